@@ -1,0 +1,18 @@
+#pragma once
+
+#include "platform/AttributedString.h"
+
+namespace platform {
+
+// Builds a styled text piece by piece; copy() gives the unchangeable result.
+class MutableAttributedString {
+ public:
+  void appendAttributedString(const AttributedString& text);
+  std::size_t length() const;
+  AttributedString copy() const { return AttributedString(mRuns); }
+
+ private:
+  std::vector<TextRun> mRuns;
+};
+
+}  // namespace platform

@@ -1,0 +1,19 @@
+#pragma once
+
+namespace platform {
+
+class Menu;
+class StatusItem;
+
+// The surface that shows a status bar: the desktop's panel, or nothing in tests.
+class StatusBarHost {
+ public:
+  virtual ~StatusBarHost() = default;
+  // Items were added or removed, or one changed its view or width.
+  virtual void statusItemsDidChange() = 0;
+  virtual void statusItemNeedsDisplay(StatusItem& item) = 0;
+  // Shows the menu under the item and returns once it has closed.
+  virtual void popUpMenu(Menu& menu, StatusItem& item) = 0;
+};
+
+}  // namespace platform

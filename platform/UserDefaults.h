@@ -1,0 +1,40 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "platform/Dictionary.h"
+#include "platform/SettingsStore.h"
+
+namespace platform {
+
+// The user's preferences: registered defaults, never stored, under values kept in a settings
+// store, which win over them. Typed reads convert as a preference store does and read zero or
+// false for a missing or unreadable value.
+class UserDefaults {
+ public:
+  explicit UserDefaults(std::shared_ptr<SettingsStore> store);
+
+  void registerDefaults(const Dictionary& defaults);
+
+  // The stored value, else the registered default, else absent.
+  std::optional<Value> objectForKey(const std::string& key) const;
+  std::int64_t integerForKey(const std::string& key) const;
+  double doubleForKey(const std::string& key) const;
+  bool boolForKey(const std::string& key) const;
+  std::optional<std::string> stringForKey(const std::string& key) const;
+
+  void setObject(const Value& value, const std::string& key);
+  void setInteger(std::int64_t value, const std::string& key);
+  void setDouble(double value, const std::string& key);
+  void setBool(bool value, const std::string& key);
+  void removeObjectForKey(const std::string& key);
+
+ private:
+  std::shared_ptr<SettingsStore> mStore;
+  Dictionary mRegistered;
+};
+
+}  // namespace platform
