@@ -19,6 +19,9 @@ enum class RunLoopMode { Default, EventTracking };
 class RunLoop {
  public:
   explicit RunLoop(const Clock& clock) : mClock(clock) {}
+  ~RunLoop();
+  RunLoop(const RunLoop&) = delete;
+  RunLoop& operator=(const RunLoop&) = delete;
 
   double now() const { return mClock.now(); }
 
@@ -43,8 +46,10 @@ class RunLoop {
   }
 
  private:
+  friend class Timer;
   bool isActive(const Timer& timer) const;
   void scheduleChanged();
+  void dropInvalidTimers();
 
   const Clock& mClock;
   RunLoopMode mMode = RunLoopMode::Default;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <functional>
 
 namespace platform {
@@ -19,7 +20,8 @@ class Timer {
 
   Timer(double fireDate, double interval, bool repeats, TimerMode mode, Action action);
 
-  void invalidate() { mValid = false; }
+  // Stops the timer for good and tells its loop, so a driver can re-arm its wake-up.
+  void invalidate();
   bool isValid() const { return mValid; }
   double fireDate() const { return mFireDate; }
   double interval() const { return mInterval; }
@@ -28,7 +30,12 @@ class Timer {
 
  private:
   friend class RunLoop;
+  // Fire dates closer than this to now count as due, so sums of a period land on their mark.
+  static constexpr double kTolerance = 1e-9;
+
+  bool isDue(double now) const { return mFireDate <= now + kTolerance; }
   void fire(double now);
+  void reschedule(double now);
 
   double mFireDate;
   double mInterval;
@@ -36,6 +43,11 @@ class Timer {
   TimerMode mMode;
   Action mAction;
   bool mValid = true;
+  bool mFiring = false;
+  // Fire dates are counted from the first one rather than summed, so they do not drift.
+  double mStartDate;
+  std::int64_t mPeriods = 0;
+  RunLoop* mLoop = nullptr;
 };
 
 }  // namespace platform
