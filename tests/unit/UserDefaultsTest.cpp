@@ -1,0 +1,73 @@
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "platform/MemorySettingsStore.h"
+#include "platform/UserDefaults.h"
+
+namespace platform {
+namespace {
+
+class UserDefaultsTest : public ::testing::Test {
+ protected:
+  std::shared_ptr<MemorySettingsStore> store = std::make_shared<MemorySettingsStore>();
+  UserDefaults defaults{store};
+};
+
+TEST_F(UserDefaultsTest, RegisteredDefaultsAnswerButAreNeverStored) {
+  defaults.registerDefaults({{"Interval", 300}, {"Launch", true}});
+  EXPECT_EQ(defaults.integerForKey("Interval"), 300);
+  EXPECT_TRUE(defaults.boolForKey("Launch"));
+  EXPECT_TRUE(store->contents().empty());
+  defaults.registerDefaults({{"Interval", 60}});
+  EXPECT_EQ(defaults.integerForKey("Interval"), 60) << "a later registration replaces the key";
+  EXPECT_TRUE(defaults.boolForKey("Launch")) << "and keeps the others";
+}
+
+TEST_F(UserDefaultsTest, StoredValueWinsUntilRemoved) {
+  defaults.registerDefaults({{"Launch", true}});
+  defaults.setBool(false, "Launch");
+  EXPECT_FALSE(defaults.boolForKey("Launch"));
+  EXPECT_EQ(store->contents(), (Dictionary{{"Launch", false}}));
+  defaults.removeObjectForKey("Launch");
+  EXPECT_TRUE(defaults.boolForKey("Launch"));
+  EXPECT_TRUE(store->contents().empty());
+}
+
+TEST_F(UserDefaultsTest, TypedReadsConvertAndFallBackToZero) {
+  store->write("Text", "300");
+  store->write("Flag", "YES");
+  store->write("Garbage", "abc");
+  store->write("Real", 2.75);
+  EXPECT_EQ(defaults.integerForKey("Text"), 300);
+  EXPECT_DOUBLE_EQ(defaults.doubleForKey("Text"), 300);
+  EXPECT_TRUE(defaults.boolForKey("Flag"));
+  EXPECT_EQ(defaults.integerForKey("Real"), 2);
+  EXPECT_EQ(defaults.stringForKey("Real"), "2.75");
+  for (const char* key : {"Garbage", "Missing"}) {
+    SCOPED_TRACE(key);
+    EXPECT_EQ(defaults.integerForKey(key), 0);
+    EXPECT_EQ(defaults.doubleForKey(key), 0.0);
+    EXPECT_FALSE(defaults.boolForKey(key));
+  }
+  EXPECT_FALSE(defaults.stringForKey("Missing"));
+  EXPECT_FALSE(defaults.objectForKey("Missing"));
+}
+
+TEST_F(UserDefaultsTest, SettersKeepTheirTypes) {
+  defaults.setInteger(7, "I");
+  defaults.setDouble(0.5, "D");
+  defaults.setObject(Value("x"), "S");
+  EXPECT_EQ(defaults.objectForKey("I"), Value(7));
+  EXPECT_EQ(defaults.objectForKey("D"), Value(0.5));
+  EXPECT_EQ(defaults.objectForKey("S"), Value("x"));
+}
+
+TEST(UserDefaultsWithoutStoreTest, KeepsValuesInMemory) {
+  UserDefaults defaults(nullptr);
+  defaults.setInteger(5, "N");
+  EXPECT_EQ(defaults.integerForKey("N"), 5);
+}
+
+}  // namespace
+}  // namespace platform
