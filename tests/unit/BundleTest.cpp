@@ -1,0 +1,97 @@
+#include <gtest/gtest.h>
+
+#include <clocale>
+#include <cstdlib>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "platform/Bundle.h"
+#include "platform/GettextLocalization.h"
+#include "platform/StringFormat.h"
+
+namespace platform {
+namespace {
+
+class TableLocalization : public Localization {
+ public:
+  explicit TableLocalization(std::map<std::string, std::string> table) : mTable(std::move(table)) {}
+  std::optional<std::string> translate(const std::string& key) const override {
+    auto it = mTable.find(key);
+    if (it == mTable.end()) return std::nullopt;
+    return it->second;
+  }
+
+ private:
+  std::map<std::string, std::string> mTable;
+};
+
+TEST(BundleTest, FallsBackToTheValueThenTheKey) {
+  Bundle bundle(
+      {{"CFBundleVersion", "1.2"}}, "/opt/lyrabar",
+      std::make_shared<TableLocalization>(std::map<std::string, std::string>{{"Yes", "Ja"}}));
+  EXPECT_EQ(bundle.localizedString("Yes", "Oui"), "Ja");
+  EXPECT_EQ(bundle.localizedString("No", "Nein"), "Nein");
+  EXPECT_EQ(bundle.localizedString("No"), "No");
+  EXPECT_EQ(bundle.infoDictionary().text("CFBundleVersion"), "1.2");
+  EXPECT_EQ(bundle.bundlePath(), "/opt/lyrabar");
+
+  Bundle untranslated({}, "", nullptr);
+  EXPECT_EQ(untranslated.localizedString("No"), "No");
+}
+
+// Reads messages in one language for the scope, through the C.UTF-8 locale: gettext ignores
+// LANGUAGE under the plain C locale, and C.UTF-8 is the one locale every Debian system has.
+// Passing through "C" first makes gettext drop the translations it has cached.
+class ScopedMessageLanguage {
+ public:
+  explicit ScopedMessageLanguage(const char* language) {
+    const char* current = std::setlocale(LC_MESSAGES, nullptr);
+    mLocale = current ? current : "C";
+    if (const char* saved = std::getenv("LANGUAGE")) mLanguage = saved;
+    std::setlocale(LC_MESSAGES, "C");
+    setenv("LANGUAGE", language, 1);
+    mActive = std::setlocale(LC_MESSAGES, "C.UTF-8") != nullptr;
+  }
+  ~ScopedMessageLanguage() {
+    if (mLanguage) {
+      setenv("LANGUAGE", mLanguage->c_str(), 1);
+    } else {
+      unsetenv("LANGUAGE");
+    }
+    std::setlocale(LC_MESSAGES, "C");
+    std::setlocale(LC_MESSAGES, mLocale.c_str());
+  }
+  bool active() const { return mActive; }
+
+ private:
+  std::string mLocale;
+  std::optional<std::string> mLanguage;
+  bool mActive = false;
+};
+
+TEST(GettextLocalizationTest, TranslatesFromTheCompiledCatalogue) {
+  GettextLocalization localization("lyrabar", LYRABAR_TEST_LOCALE_DIR);
+  Bundle bundle({}, "", std::make_shared<GettextLocalization>(localization));
+  {
+    ScopedMessageLanguage german("de");
+    if (!german.active()) GTEST_SKIP() << "no C.UTF-8 locale on this system";
+    EXPECT_EQ(localization.translate("Lyrabar %@"), "Lyrabar Version %@");
+    EXPECT_EQ(localization.translate("Quit Lyrabar"),
+              "Lyrabar schlie\xC3\x9F"
+              "en");
+    EXPECT_EQ(localization.translate("Not in the catalogue"), std::nullopt);
+    EXPECT_EQ(localization.translate(""), std::nullopt) << "not the catalogue header";
+    EXPECT_EQ(StringFormat::format(bundle.localizedString("Lyrabar %@"), {"0.1.0"}),
+              "Lyrabar Version 0.1.0");
+  }
+  {
+    ScopedMessageLanguage french("fr");
+    EXPECT_EQ(localization.translate("Lyrabar %@"), std::nullopt) << "no French catalogue";
+    EXPECT_EQ(bundle.localizedString("Lyrabar %@"), "Lyrabar %@");
+  }
+}
+
+}  // namespace
+}  // namespace platform
