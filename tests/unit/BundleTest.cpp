@@ -29,12 +29,12 @@ class TableLocalization : public Localization {
 
 TEST(BundleTest, FallsBackToTheValueThenTheKey) {
   Bundle bundle(
-      {{"CFBundleVersion", "1.2"}}, "/opt/lyrabar",
+      {{"Version", "1.2"}}, "/opt/lyrabar",
       std::make_shared<TableLocalization>(std::map<std::string, std::string>{{"Yes", "Ja"}}));
   EXPECT_EQ(bundle.localizedString("Yes", "Oui"), "Ja");
   EXPECT_EQ(bundle.localizedString("No", "Nein"), "Nein");
   EXPECT_EQ(bundle.localizedString("No"), "No");
-  EXPECT_EQ(bundle.infoDictionary().text("CFBundleVersion"), "1.2");
+  EXPECT_EQ(bundle.infoDictionary().text("Version"), "1.2");
   EXPECT_EQ(bundle.bundlePath(), "/opt/lyrabar");
 
   Bundle untranslated({}, "", nullptr);
