@@ -1,0 +1,13 @@
+#include "platform/MutableAttributedString.h"
+
+namespace platform {
+
+void MutableAttributedString::appendAttributedString(const AttributedString& text) {
+  mRuns.insert(mRuns.end(), text.runs().begin(), text.runs().end());
+}
+
+std::size_t MutableAttributedString::length() const {
+  return copy().length();
+}
+
+}  // namespace platform
