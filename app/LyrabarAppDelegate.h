@@ -1,0 +1,69 @@
+#pragma once
+
+#include <memory>
+
+#include "app/TrackInfo.h"
+#include "platform/Menu.h"
+#include "platform/MenuDelegate.h"
+#include "platform/MenuItem.h"
+#include "platform/MenuTarget.h"
+#include "platform/Notification.h"
+#include "platform/Platform.h"
+#include "platform/StatusItem.h"
+#include "platform/Timer.h"
+#include "statusview/LyrabarStatusView.h"
+
+// The application's controller: at start-up it applies the stored preferences to the status
+// view, queries the player once and installs the view; afterwards it follows the player's change
+// notifications and its end, keeping the menu's track lines and the view up to date.
+class LyrabarAppDelegate : public platform::MenuDelegate, public platform::MenuTarget {
+ public:
+  // What the interface file connects to the controller.
+  struct Outlets {
+    std::shared_ptr<platform::Menu> menu;
+    std::shared_ptr<platform::MenuItem> nameMenuItem;
+    std::shared_ptr<platform::MenuItem> artistMenuItem;
+    std::shared_ptr<platform::MenuItem> albumMenuItem;
+    std::shared_ptr<platform::MenuItem> streamTitleMenuItem;
+    std::shared_ptr<platform::MenuItem> timeMenuItem;
+    std::shared_ptr<platform::MenuItem> versionMenuItem;
+  };
+
+  explicit LyrabarAppDelegate(platform::Platform& platform);
+  ~LyrabarAppDelegate() override;
+  LyrabarAppDelegate(const LyrabarAppDelegate&) = delete;
+  LyrabarAppDelegate& operator=(const LyrabarAppDelegate&) = delete;
+
+  void connect(const Outlets& outlets);
+
+  void awakeFromNib();
+  TrackInfo fetchTrackInfo();
+  // notification is null when the player has ended.
+  void trackInfoDidChange(const platform::Notification* notification);
+  void anotherAppDidTerminate(const platform::Notification& notification);
+  void updateMenuItemsWithTrackInfo(const TrackInfo& trackInfo);
+  void trackElapsedTime(platform::MenuItem& sender);
+
+  void menuWillOpen(platform::Menu& menu) override;
+  void menuDidClose(platform::Menu& menu) override;
+  bool validateMenuItem(platform::MenuItem& item) override;
+  void performAction(std::string_view action, platform::MenuItem& sender) override;
+
+  const std::shared_ptr<platform::StatusItem>& statusItem() const { return mStatusItem; }
+  const std::shared_ptr<LyrabarStatusView>& statusView() const { return mStatusView; }
+
+ private:
+  platform::Platform& mPlatform;
+
+  std::shared_ptr<platform::StatusItem> mStatusItem;
+  std::shared_ptr<LyrabarStatusView> mStatusView;
+  std::shared_ptr<platform::Timer> mMenuUpdateTimer;
+  bool mMenuIsOpen = false;
+  std::shared_ptr<platform::Menu> mMenu;
+  std::shared_ptr<platform::MenuItem> mNameMenuItem;
+  std::shared_ptr<platform::MenuItem> mArtistMenuItem;
+  std::shared_ptr<platform::MenuItem> mAlbumMenuItem;
+  std::shared_ptr<platform::MenuItem> mStreamTitleMenuItem;
+  std::shared_ptr<platform::MenuItem> mTimeMenuItem;
+  std::shared_ptr<platform::MenuItem> mVersionMenuItem;
+};

@@ -1,0 +1,232 @@
+#include <gtest/gtest.h>
+
+#include <QImage>
+#include <QPainter>
+#include <cmath>
+
+#include "StatusViewFixture.h"
+#include "platform/PainterGraphicsContext.h"
+#include "platform/RecordingGraphicsContext.h"
+
+namespace {
+
+class Drawing : public StatusViewFixture {
+ protected:
+  std::vector<std::string> draw() {
+    platform::RecordingGraphicsContext context;
+    view->display(context);
+    return context.calls();
+  }
+
+  // The calls that place text, in order.
+  std::vector<std::string> textCalls() {
+    std::vector<std::string> calls;
+    for (const auto& call : draw()) {
+      if (call.rfind("drawText", 0) == 0) calls.push_back(call);
+    }
+    return calls;
+  }
+
+  LyrabarStatusView::Row row(const std::string& text, std::int64_t flags = 0) {
+    return std::make_shared<const platform::AttributedString>(
+        AttributedStringAdditions::menuBarAttributedString(text, flags));
+  }
+
+  static std::string at(double x, double y, const std::string& text) {
+    std::ostringstream out;
+    out << "drawText " << x << " " << y << " " << text;
+    return out.str();
+  }
+
+  // The y a row of this height gets when drawn alone.
+  static double centred(const LyrabarStatusView::Row& r) {
+    return std::ceil((22 - r->size().height) * 0.5) + 1;
+  }
+};
+
+TEST_F(Drawing, PaintsBackgroundThenShadowPauseSymbolClipAndRowsInOrder) {
+  view->setMaxWidth(0);
+  view->updateTrackInfo(track("Title", "Artist", std::nullopt, "Paused"));
+  const double w = width();
+  const auto calls = draw();
+  std::ostringstream size;
+  size << w << " 22";
+  const std::vector<std::string> expected = {
+      "save",
+      "fillColor 0.93 0.93 0.93 1",
+      "fillRect 0 0 " + size.str(),
+      "restore",
+      "save",
+      "smoothFonts off",
+      "shadow 1 1 1 0.25 offset 0 -1 blur 0",
+      "fillColor 0 0 0 1",
+      "fillRect 5 7 3 9",
+      "fillRect 10 7 3 9",
+      "clipToMask 0 0 " + size.str() + " mask " + std::to_string(int(w)) + "x22",
+      at(18, centred(view->topRow()), "Title  Artist"),
+      "restore"};
+  EXPECT_EQ(calls, expected);
+}
+
+TEST_F(Drawing, HighlightedUsesTheSelectedBackgroundNoShadowAndWhiteBars) {
+  view->updateTrackInfo(track("Title", std::nullopt, std::nullopt, "Stopped"));
+  view->setHighlighted(true);
+  const auto calls = draw();
+  EXPECT_EQ(calls[1], "fillColor 0.2 0.42 0.86 1");
+  EXPECT_EQ(std::count_if(calls.begin(), calls.end(),
+                          [](const std::string& c) { return c.rfind("shadow", 0) == 0; }),
+            0);
+  EXPECT_NE(std::find(calls.begin(), calls.end(), "fillColor 1 1 1 1"), calls.end());
+}
+
+TEST_F(Drawing, TwoNonEmptyRowsStackOtherwiseEachRowIsCentred) {
+  view->setShowArtistShowAlbumViewStyle(true, false, ViewStyleTwoLine);
+  view->setMaxWidth(0);
+  view->updateTrackInfo(track("A Longer Title", "Artist"));
+  const double w = width();
+  const double topWidth = view->topRow()->size().width;
+  const double bottomWidth = view->bottomRow()->size().width;
+  ASSERT_GT(topWidth, bottomWidth);
+  // The wider row rests at the left edge, the other against the right edge.
+  EXPECT_EQ(textCalls(),
+            (std::vector<std::string>{at(5, 11, "A Longer Title"),
+                                      at(std::floor(w - 5 - bottomWidth), 1, "Artist")}));
+
+  // An empty lower row counts as none: the title alone, centred.
+  view->setShowArtist(false);
+  EXPECT_EQ(textCalls(),
+            (std::vector<std::string>{at(5, centred(view->topRow()), "A Longer Title")}));
+
+  // A lower row alone (only the row setters make this) is centred too.
+  view->setTopRow(row(""));
+  view->setBottomRow(row("Below", MenuBarTextSmall));
+  EXPECT_EQ(textCalls(),
+            (std::vector<std::string>{at(std::floor(w - 5 - view->bottomRow()->size().width),
+                                         centred(view->bottomRow()), "Below")}));
+}
+
+TEST_F(Drawing, RowPlacementAtRestAndScrolled) {
+  view->setFrame(platform::Rect::make(0, 0, 200, 22));
+  const auto shortRow = row("Fits");
+  const auto longRow = row(longTitle);
+  const double shortWidth = shortRow->size().width;
+  const double longWidth = longRow->size().width;
+  ASSERT_GT(longWidth, 200);
+  const double y = centred(shortRow);
+
+  struct Case {
+    LyrabarStatusView::Row row;
+    double leftEdge;
+    double offset;
+    std::vector<double> xs;
+  };
+  const std::vector<Case> cases = {
+      // A row that fits rests against the right edge, however negative its offset.
+      {shortRow, 5, -90, {std::floor(195 - shortWidth)}},
+      {shortRow, 5, 0, {std::floor(195 - shortWidth)}},
+      // Half a point moves it to the next whole point left and brings the copy.
+      {shortRow,
+       5,
+       0.5,
+       {std::floor(195 - shortWidth - 0.5), std::floor(195 - shortWidth - 0.5) + shortWidth + 20}},
+      // A row that does not fit starts at the left edge.
+      {longRow, 18, -1, {18}},
+      {longRow, 18, 30.5, {-13, -13 + longWidth + 20}},
+      {longRow, 18, 200.5, {-183, -183 + longWidth + 20}},
+  };
+  for (const auto& c : cases) {
+    platform::RecordingGraphicsContext context;
+    view->drawTextRow(context, c.row, c.leftEdge, -1, c.offset);
+    std::vector<std::string> expected;
+    for (double x : c.xs) expected.push_back(at(x, y, c.row->string()));
+    EXPECT_EQ(context.calls(), expected) << "offset " << c.offset;
+  }
+
+  platform::RecordingGraphicsContext context;
+  view->drawTextRow(context, shortRow, 5, 7, 0);
+  view->drawTextRow(context, nullptr, 5, 7, 0);
+  view->drawTextRow(context, row(""), 5, 7, 0);
+  EXPECT_EQ(context.calls(), std::vector<std::string>{at(std::floor(195 - shortWidth), 7, "Fits")});
+}
+
+TEST_F(Drawing, TheSharedShadowIsOneWhiteQuarterOpacityCopyOnePointDown) {
+  const platform::Shadow& shadow = LyrabarStatusView::menuBarShadow();
+  EXPECT_EQ(&shadow, &LyrabarStatusView::menuBarShadow());
+  EXPECT_EQ(shadow.shadowColor, platform::Color::deviceWhite(1, 0.25));
+  EXPECT_EQ(shadow.shadowOffset, (platform::Size{0, -1}));
+  EXPECT_EQ(shadow.shadowBlurRadius, 0);
+}
+
+// Real pixels from Qt's raster engine.
+class DrawingPixels : public Drawing {
+ protected:
+  QImage paint() {
+    QImage image(int(std::ceil(width())), 22, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::magenta);  // anything left unpainted shows
+    QPainter painter(&image);
+    platform::PainterGraphicsContext context(painter, 22);
+    view->display(context);
+    return image;
+  }
+  // Qt counts rows from the top; the view counts y from the bottom.
+  static QColor pixel(const QImage& image, int x, int viewY) {
+    return image.pixelColor(x, 21 - viewY);
+  }
+  static QRgb rgb(double r, double g, double b) {
+    return QColor::fromRgbF(float(r), float(g), float(b)).rgb();
+  }
+  static bool isBackground(QColor c) { return c.rgb() == rgb(0.93, 0.93, 0.93); }
+};
+
+TEST_F(DrawingPixels, PauseBarsAreBlackWithAWhiteShadowBelowAndUnclipped) {
+  view->setMaxWidth(0);
+  view->updateTrackInfo(track("Title", std::nullopt, std::nullopt, "Paused"));
+  const QImage image = paint();
+  for (int y = 7; y <= 15; ++y) {
+    for (int x : {5, 7, 10, 12})
+      EXPECT_EQ(pixel(image, x, y).rgb(), QColor(Qt::black).rgb()) << x << "," << y;
+    for (int x : {4, 8, 9, 13}) EXPECT_TRUE(isBackground(pixel(image, x, y))) << x << "," << y;
+  }
+  // One point below each bar: white at a quarter over the bar's background.
+  const QColor shadow = pixel(image, 6, 6);
+  EXPECT_GT(shadow.red(), QColor::fromRgbF(0.93f, 0.93f, 0.93f).red());
+  EXPECT_TRUE(isBackground(pixel(image, 6, 5)));
+  EXPECT_TRUE(isBackground(pixel(image, 6, 16)));
+}
+
+TEST_F(DrawingPixels, HighlightedBarsAreWhiteOnTheSelectedBackgroundWithoutShadow) {
+  view->setMaxWidth(0);
+  view->updateTrackInfo(track("Title", std::nullopt, std::nullopt, "Paused"));
+  view->setHighlighted(true);
+  const QImage image = paint();
+  const QRgb highlight = rgb(0.20, 0.42, 0.86);
+  EXPECT_EQ(pixel(image, 6, 10).rgb(), QColor(Qt::white).rgb());
+  EXPECT_EQ(pixel(image, 6, 6).rgb(), highlight);
+  EXPECT_EQ(pixel(image, 0, 0).rgb(), highlight);
+  EXPECT_EQ(pixel(image, 9, 10).rgb(), highlight);
+}
+
+TEST_F(DrawingPixels, TextIsDarkAndStaysInsideTheTextArea) {
+  showScrollingTitle(200);
+  view->updateTrackInfo(track(longTitle, "Artist", "Album", "Paused"));
+  clock.advance(3.0, runLoop);
+  step(40);  // moving, with its start pushed past the left edge
+  const QImage image = paint();
+  int dark = 0;
+  for (int x = 0; x < image.width(); ++x) {
+    for (int y = 0; y < 22; ++y) {
+      const QColor c = pixel(image, x, y);
+      const bool inPauseSymbol = x <= 13 && y >= 6 && y <= 16;
+      if (x < 18 && !inPauseSymbol) {
+        EXPECT_TRUE(isBackground(c)) << x << "," << y;
+      }
+      if (x >= image.width() - 5) {
+        EXPECT_TRUE(isBackground(c)) << x << "," << y;
+      }
+      if (x >= 18 && c.value() < 100) ++dark;
+    }
+  }
+  EXPECT_GT(dark, 50);
+}
+
+}  // namespace
