@@ -1,0 +1,278 @@
+#include <gtest/gtest.h>
+
+#include <map>
+
+#include "app/MainInterface.h"
+#include "platform/ManualClock.h"
+#include "platform/MemorySettingsStore.h"
+#include "platform/ScriptedPlayer.h"
+
+namespace {
+
+class MapLocalization : public platform::Localization {
+ public:
+  std::map<std::string, std::string> table;
+  std::optional<std::string> translate(const std::string& key) const override {
+    auto found = table.find(key);
+    if (found == table.end()) return std::nullopt;
+    return found->second;
+  }
+};
+
+// Notes what the bar showed each time its items changed.
+class RecordingHost : public platform::StatusBarHost {
+ public:
+  explicit RecordingHost(platform::StatusBar& bar) : mBar(bar) {}
+  void statusItemsDidChange() override {
+    for (const auto& item : mBar.items()) {
+      if (auto view = std::dynamic_pointer_cast<LyrabarStatusView>(item->view())) {
+        installed.push_back(view->name().value_or("(none)") + " " +
+                            std::to_string(int(view->frame().size.height)));
+      }
+    }
+  }
+  void statusItemNeedsDisplay(platform::StatusItem&) override {}
+  void popUpMenu(platform::Menu& menu, platform::StatusItem&) override {
+    menu.willOpen();
+    menu.didClose();
+  }
+  std::vector<std::string> installed;
+
+ private:
+  platform::StatusBar& mBar;
+};
+
+class AppDelegate : public ::testing::Test {
+ protected:
+  AppDelegate() { bar.setHost(&host); }
+
+  void start() {
+    interface = std::make_unique<MainInterface>(platform);
+    interface->awakeFromNib();
+  }
+  LyrabarAppDelegate& controller() { return interface->delegate(); }
+  LyrabarStatusView& view() { return *controller().statusView(); }
+  const platform::Menu& menu() { return *interface->menu(); }
+
+  // The four track lines, as "title" when visible and "-" when hidden.
+  std::vector<std::string> trackLines() {
+    std::vector<std::string> lines;
+    for (std::size_t i = 0; i < 4; ++i) {
+      const auto& item = menu().items()[i];
+      lines.push_back(item->isHidden() ? "-" : item->title());
+    }
+    return lines;
+  }
+  std::vector<std::string> trackTitles() {
+    std::vector<std::string> titles;
+    for (std::size_t i = 0; i < 4; ++i) titles.push_back(menu().items()[i]->title());
+    return titles;
+  }
+  std::string versionLine() {
+    for (const auto& item : menu().items()) {
+      if (item->title().rfind("Lyrabar", 0) == 0 && item->action().empty()) return item->title();
+    }
+    return "";
+  }
+
+  void playing(std::uint32_t state = platform::kPlayerStatePlaying) {
+    player.running = true;
+    player.state = state;
+    player.track = platform::ScriptedPlayer::Track{"Artist", "Song", "Album", 217.5};
+    player.position = 83;
+  }
+
+  void postPlayerInfo(platform::Dictionary payload) {
+    distributed.post("com.apple.iTunes.playerInfo", std::move(payload));
+  }
+
+  platform::ManualClock clock;
+  platform::RunLoop runLoop{clock};
+  std::shared_ptr<platform::MemorySettingsStore> store =
+      std::make_shared<platform::MemorySettingsStore>();
+  platform::UserDefaults defaults{store};
+  std::shared_ptr<MapLocalization> localization = std::make_shared<MapLocalization>();
+  platform::Bundle bundle{
+      platform::Dictionary{{"CFBundleShortVersionString", platform::Value("2.1")}}, "/opt/lyrabar",
+      localization};
+  platform::StatusBar bar;
+  RecordingHost host{bar};
+  platform::NotificationCenter defaultCenter, distributed, workspace;
+  platform::ScriptedPlayer player{"com.apple.iTunes"};
+  platform::Platform platform{runLoop,     defaults,  bundle, bar, defaultCenter,
+                              distributed, workspace, player, {}};
+  std::unique_ptr<MainInterface> interface;
+};
+
+TEST_F(AppDelegate, FirstStartAppliesTheRegisteredDefaultsWithoutStoringThem) {
+  start();
+  EXPECT_EQ(view().viewStyle(), ViewStyleOneLine);
+  EXPECT_EQ(view().maxWidth(), 500.0);
+  EXPECT_TRUE(view().showArtist());
+  EXPECT_FALSE(view().showAlbum());
+  EXPECT_TRUE(view().shouldScroll());
+  EXPECT_FALSE(defaults.boolForKey("shownLaunchAtLoginPrompt"));
+  EXPECT_TRUE(store->contents().empty());
+}
+
+TEST_F(AppDelegate, StoredPreferencesWinOverTheDefaults) {
+  store->write("viewStyle", platform::Value(2));
+  store->write("maxWidth", platform::Value(300.0));
+  store->write("showAlbum", platform::Value(true));
+  store->write("scroll", platform::Value("false"));
+  start();
+  EXPECT_EQ(view().viewStyle(), ViewStyleTwoLine);
+  EXPECT_EQ(view().maxWidth(), 300.0);
+  EXPECT_TRUE(view().showAlbum());
+  EXPECT_FALSE(view().shouldScroll());
+}
+
+TEST_F(AppDelegate, ThePlayerNotRunningIsAskedOnlyWhetherItRunsAndIsNotStarted) {
+  start();
+  EXPECT_EQ(player.requests, std::vector<std::string>{"isRunning"});
+  EXPECT_FALSE(player.running);
+  EXPECT_EQ(trackLines(), (std::vector<std::string>{"-", "-", "-", "-"}));
+  EXPECT_EQ(view().topRow()->string(), "\u266B");
+
+  player.installed = false;
+  EXPECT_TRUE(controller().fetchTrackInfo().isAbsent());
+}
+
+TEST_F(AppDelegate, TheQueryAsksInOrderAndRecordsWhatThePlayerSays) {
+  playing();
+  player.streamTitle = "On Air";
+  start();
+  player.requests.clear();
+  const TrackInfo info = controller().fetchTrackInfo();
+  EXPECT_EQ(player.requests, (std::vector<std::string>{
+                                 "isRunning", "playerState", "currentTrack", "artist", "name",
+                                 "album", "currentStreamTitle", "playerPosition", "duration"}));
+  EXPECT_EQ(*info.entries(),
+            (platform::Dictionary{{"Player State", platform::Value("")},
+                                  {"Artist", platform::Value("Artist")},
+                                  {"Name", platform::Value("Song")},
+                                  {"Album", platform::Value("Album")},
+                                  {"Stream Title", platform::Value("On Air")},
+                                  {"Player Position", platform::Value(std::int64_t{83})},
+                                  {"Duration", platform::Value(217.5)}}));
+}
+
+TEST_F(AppDelegate, PlayerStateCodesMapToTheirTexts) {
+  start();
+  const std::vector<std::pair<std::uint32_t, std::string>> cases = {
+      {platform::fourCharCode("kPSS"), "Stopped"},
+      {platform::fourCharCode("kPSp"), "Paused"},
+      {platform::fourCharCode("kPSP"), ""},
+      {platform::fourCharCode("kPSf"), ""},
+      {0, ""}};
+  for (const auto& [code, text] : cases) {
+    playing(code);
+    EXPECT_EQ(controller().fetchTrackInfo().text("Player State"), text) << code;
+  }
+}
+
+TEST_F(AppDelegate, WithoutACurrentTrackOnlyStatePositionAndAZeroDurationAreRecorded) {
+  playing();
+  player.track.reset();
+  start();
+  player.requests.clear();
+  const TrackInfo info = controller().fetchTrackInfo();
+  EXPECT_EQ(player.requests, (std::vector<std::string>{"isRunning", "playerState", "currentTrack",
+                                                       "currentStreamTitle", "playerPosition"}));
+  EXPECT_EQ(*info.entries(),
+            (platform::Dictionary{{"Player State", platform::Value("")},
+                                  {"Player Position", platform::Value(std::int64_t{83})},
+                                  {"Duration", platform::Value(0.0)}}));
+}
+
+TEST_F(AppDelegate, AnEmptyArtistIsKeptAsEmptyAndHidesItsLine) {
+  playing();
+  player.track->artist = "";
+  start();
+  EXPECT_EQ(controller().fetchTrackInfo().text("Artist"), "");
+  EXPECT_EQ(trackLines(), (std::vector<std::string>{"Song", "-", "Album", "-"}));
+}
+
+TEST_F(AppDelegate, TheVersionLineUsesTheTranslatedFormat) {
+  start();
+  EXPECT_EQ(versionLine(), "Lyrabar 2.1");
+
+  localization->table["Lyrabar %@"] = "Lyrabar, Version %@";
+  interface.reset();
+  start();
+  EXPECT_EQ(versionLine(), "Lyrabar, Version 2.1");
+}
+
+TEST_F(AppDelegate, TheViewIsInstalledOnlyOnceItShowsTheFirstQuerysTrack) {
+  playing();
+  start();
+  ASSERT_FALSE(host.installed.empty());
+  EXPECT_EQ(host.installed.front(), "Song 22");
+  EXPECT_EQ(view().topRow()->string(), "Song  Artist");
+}
+
+TEST_F(AppDelegate, ANotificationReachesTheMenuAndTheViewAsItCameWithoutAQuery) {
+  start();
+  player.requests.clear();
+  postPlayerInfo({{"Name", platform::Value("New Song")},
+                  {"Artist", platform::Value("New Artist")},
+                  {"Player State", platform::Value("Paused")},
+                  {"Rating", platform::Value(80)},
+                  {"Location", platform::Value("file:///x")}});
+  EXPECT_TRUE(player.requests.empty());
+  EXPECT_EQ(trackLines(), (std::vector<std::string>{"New Song", "New Artist", "-", "-"}));
+  EXPECT_EQ(view().name(), "New Song");
+  EXPECT_TRUE(view().showsPauseIcon());
+}
+
+TEST_F(AppDelegate, TrackLinesShowNonEmptyValuesAndHiddenLinesKeepTheirTitles) {
+  start();
+  postPlayerInfo({{"Name", platform::Value("N")},
+                  {"Artist", platform::Value("A")},
+                  {"Album", platform::Value("L")},
+                  {"Stream Title", platform::Value("S")}});
+  EXPECT_EQ(trackLines(), (std::vector<std::string>{"N", "A", "L", "S"}));
+
+  postPlayerInfo({{"Name", platform::Value("N2")},
+                  {"Artist", platform::Value("A2")},
+                  {"Album", platform::Value("")}});
+  EXPECT_EQ(trackLines(), (std::vector<std::string>{"N2", "A2", "-", "-"}));
+  EXPECT_EQ(trackTitles(), (std::vector<std::string>{"N2", "A2", "L", "S"}));
+
+  postPlayerInfo({{"Album", platform::Value("L3")}, {"Name", platform::Value(7)}});
+  EXPECT_EQ(trackLines(), (std::vector<std::string>{"-", "-", "L3", "-"}));
+}
+
+TEST_F(AppDelegate, OnlyThePlayersEndEmptiesTheMenuAndTheView) {
+  playing();
+  start();
+  ASSERT_EQ(trackLines(), (std::vector<std::string>{"Song", "Artist", "Album", "-"}));
+
+  workspace.post(
+      "NSWorkspaceDidTerminateApplicationNotification",
+      platform::Dictionary{{"NSApplicationBundleIdentifier", platform::Value("org.other")}});
+  workspace.post(
+      "NSWorkspaceDidTerminateApplicationNotification",
+      platform::Dictionary{{"NSApplicationBundleIdentifier", platform::Value("COM.APPLE.ITUNES")}});
+  workspace.post("NSWorkspaceDidTerminateApplicationNotification");
+  EXPECT_EQ(trackLines(), (std::vector<std::string>{"Song", "Artist", "Album", "-"}));
+
+  workspace.post(
+      "NSWorkspaceDidTerminateApplicationNotification",
+      platform::Dictionary{{"NSApplicationBundleIdentifier", platform::Value("com.apple.iTunes")}});
+  EXPECT_EQ(trackLines(), (std::vector<std::string>{"-", "-", "-", "-"}));
+  EXPECT_EQ(view().name(), std::nullopt);
+  EXPECT_EQ(view().topRow()->string(), "\u266B");
+}
+
+TEST_F(AppDelegate, TeardownUnsubscribesAndTakesTheItemOffTheBar) {
+  start();
+  ASSERT_EQ(bar.items().size(), 1u);
+  interface.reset();
+  EXPECT_EQ(distributed.observerCount(), 0u);
+  EXPECT_EQ(workspace.observerCount(), 0u);
+  EXPECT_TRUE(bar.items().empty());
+  postPlayerInfo({{"Name", platform::Value("After")}});  // nobody left to call
+}
+
+}  // namespace
