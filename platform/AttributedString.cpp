@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/GraphicsContext.h"
+#include "platform/TextLayout.h"
 
 namespace platform {
 
@@ -47,6 +48,16 @@ std::string AttributedString::string() const {
 
 void AttributedString::drawAtPoint(Point point, GraphicsContext& context) const {
   context.drawAttributedString(*this, point);
+}
+
+}  // namespace platform
+
+namespace platform {
+
+const TextLayout& AttributedString::layout(bool smoothFonts) const {
+  std::shared_ptr<const TextLayout>& slot = mLayouts[smoothFonts ? 1 : 0];
+  if (!slot) slot = std::make_shared<const TextLayout>(*this, smoothFonts);
+  return *slot;
 }
 
 }  // namespace platform

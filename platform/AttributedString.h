@@ -11,6 +11,7 @@
 namespace platform {
 
 class GraphicsContext;
+class TextLayout;
 
 // A run of text under one set of attributes.
 struct TextRun {
@@ -35,11 +36,14 @@ class AttributedString {
 
   // Draws the text with the lower-left corner of its box at point.
   void drawAtPoint(Point point, GraphicsContext& context) const;
+  // The text laid out for drawing, made on first use and kept with the text.
+  const TextLayout& layout(bool smoothFonts) const;
 
  private:
   std::vector<TextRun> mRuns;
   mutable bool mMeasured = false;
   mutable Size mSize;
+  mutable std::shared_ptr<const TextLayout> mLayouts[2];
 };
 
 }  // namespace platform

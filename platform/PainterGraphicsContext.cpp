@@ -1,6 +1,5 @@
 #include "platform/PainterGraphicsContext.h"
 
-#include <QFontMetricsF>
 #include <QImage>
 #include <QPaintDevice>
 #include <QPainter>
@@ -9,7 +8,7 @@
 #include <cmath>
 #include <optional>
 
-#include "platform/QtFonts.h"
+#include "platform/TextLayout.h"
 
 namespace platform {
 
@@ -91,28 +90,13 @@ void PainterGraphicsContext::fillRect(const Rect& rect) {
 void PainterGraphicsContext::drawAttributedString(const AttributedString& text, Point point) {
   const State& state = mStates.back();
   QPainter& painter = currentPainter();
-  const Size size = text.size();
-  double ascent = 0;
-  for (const auto& run : text.runs()) ascent = std::max(ascent, run.attributes.font.ascent());
-  const double baseline = mViewHeight - point.y - size.height + ascent;
-
-  auto drawRuns = [&](QPointF offset, const std::optional<Color>& shadowColor) {
-    double x = point.x;
-    for (const auto& run : text.runs()) {
-      const QFont font = QtFonts::qfont(run.attributes.font, state.smoothFonts);
-      const QString string = QString::fromStdString(run.text);
-      painter.setFont(font);
-      painter.setPen(shadowColor ? qcolor(*shadowColor, run.attributes.foregroundColor.alpha)
-                                 : qcolor(run.attributes.foregroundColor));
-      painter.drawText(QPointF(x, baseline) + offset, string);
-      x += QFontMetricsF(font).horizontalAdvance(string);
-    }
-  };
+  const TextLayout& layout = text.layout(state.smoothFonts);
+  const QPointF topLeft(point.x, mViewHeight - point.y - text.size().height);
   if (state.shadow) {
-    drawRuns(QPointF(state.shadow->shadowOffset.width, -state.shadow->shadowOffset.height),
-             state.shadow->shadowColor);
+    const QPointF offset(state.shadow->shadowOffset.width, -state.shadow->shadowOffset.height);
+    layout.draw(painter, topLeft + offset, state.shadow->shadowColor);
   }
-  drawRuns(QPointF(0, 0), std::nullopt);
+  layout.draw(painter, topLeft, std::nullopt);
 }
 
 void PainterGraphicsContext::clipToMask(const Rect& rect, const GreyImage* mask) {
@@ -130,23 +114,30 @@ void PainterGraphicsContext::clipToMask(const Rect& rect, const GreyImage* mask)
   layer->mask.fill(0);
 
   // Where does each physical pixel fall in the view, and so in the mask? Nearest pixel, no
-  // smoothing: the mask's edges stay sharp.
+  // smoothing: the mask's edges stay sharp. Painters here only move and scale, so columns and
+  // rows can be mapped separately.
   const QTransform toDevice = outer.worldTransform() * QTransform::fromScale(ratio, ratio);
   bool invertible = false;
   const QTransform toView = toDevice.inverted(&invertible);
-  if (mask != nullptr && invertible && rect.size.width > 0 && rect.size.height > 0) {
+  const bool axisAligned = toView.m12() == 0 && toView.m21() == 0;
+  if (mask != nullptr && invertible && axisAligned && rect.size.width > 0 && rect.size.height > 0) {
+    auto maskIndex = [](double along, std::size_t count) -> std::optional<std::size_t> {
+      if (!(along >= 0 && along < 1)) return std::nullopt;
+      return std::min(count - 1, std::size_t(along * double(count)));
+    };
+    std::vector<std::optional<std::size_t>> columns(std::size_t(pixels.width()));
+    for (int px = 0; px < pixels.width(); ++px) {
+      const double viewX = toView.map(QPointF(px + 0.5, 0)).x();
+      columns[std::size_t(px)] =
+          maskIndex((viewX - rect.origin.x) / rect.size.width, mask->width());
+    }
     for (int py = 0; py < pixels.height(); ++py) {
+      const double viewY = mViewHeight - toView.map(QPointF(0, py + 0.5)).y();
+      const auto my = maskIndex((viewY - rect.origin.y) / rect.size.height, mask->height());
+      if (!my) continue;
       std::uint8_t* row = layer->mask.scanLine(py);
       for (int px = 0; px < pixels.width(); ++px) {
-        const QPointF p = toView.map(QPointF(px + 0.5, py + 0.5));
-        const double viewY = mViewHeight - p.y();
-        const double u = (p.x() - rect.origin.x) / rect.size.width;
-        const double v = (viewY - rect.origin.y) / rect.size.height;
-        if (u < 0 || u >= 1 || v < 0 || v >= 1) continue;
-        const auto mx = std::size_t(u * double(mask->width()));
-        const auto my = std::size_t(v * double(mask->height()));
-        // A clip inside a clip needs nothing more: the outer layer cuts this one's result again.
-        row[px] = mask->pixel(mx, my);
+        if (const auto& mx = columns[std::size_t(px)]) row[px] = mask->pixel(*mx, *my);
       }
     }
   }

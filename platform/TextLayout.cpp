@@ -1,0 +1,42 @@
+#include "platform/TextLayout.h"
+
+#include <QFontMetricsF>
+#include <algorithm>
+
+#include "platform/QtFonts.h"
+
+namespace platform {
+
+TextLayout::TextLayout(const AttributedString& text, bool smoothFonts) {
+  double ascent = 0;
+  for (const auto& run : text.runs()) ascent = std::max(ascent, run.attributes.font.ascent());
+  double x = 0;
+  for (const auto& run : text.runs()) {
+    Run laidOut;
+    laidOut.font = QtFonts::qfont(run.attributes.font, smoothFonts);
+    laidOut.text = QStaticText(QString::fromStdString(run.text));
+    laidOut.text.setTextFormat(Qt::PlainText);
+    laidOut.text.setPerformanceHint(QStaticText::AggressiveCaching);
+    laidOut.text.prepare(QTransform(), laidOut.font);
+    laidOut.color = run.attributes.foregroundColor;
+    // Runs of different sizes share one baseline.
+    const QFontMetricsF metrics(laidOut.font);
+    laidOut.offset = QPointF(x, ascent - metrics.ascent());
+    x += metrics.horizontalAdvance(QString::fromStdString(run.text));
+    mRuns.push_back(std::move(laidOut));
+  }
+}
+
+void TextLayout::draw(QPainter& painter, QPointF topLeft,
+                      const std::optional<Color>& shadowColor) const {
+  for (const auto& run : mRuns) {
+    const Color& c = shadowColor ? *shadowColor : run.color;
+    const double alpha = shadowColor ? shadowColor->alpha * run.color.alpha : run.color.alpha;
+    painter.setFont(run.font);
+    painter.setPen(QColor::fromRgbF(float(c.red), float(c.green), float(c.blue),
+                                    float(std::clamp(alpha, 0.0, 1.0))));
+    painter.drawStaticText(topLeft + run.offset, run.text);
+  }
+}
+
+}  // namespace platform
