@@ -68,6 +68,19 @@ TEST_F(EdgeMask, ReusedUntilSizeOrPauseStateChanges) {
   EXPECT_EQ(view->alphaMask()->width(), 300u);
 }
 
+TEST_F(EdgeMask, AScrollStepReusesTheRowsAndTheMask) {
+  showScrollingTitle(200);
+  clock.advance(3.0, runLoop);
+  drawOnce();
+  const auto mask = view->alphaMask();
+  const auto row = view->topRow();
+  step(30);
+  drawOnce();
+  EXPECT_EQ(view->topRowScrollOffset(), 30);
+  EXPECT_EQ(view->alphaMask(), mask);
+  EXPECT_EQ(view->topRow(), row);
+}
+
 TEST_F(EdgeMask, AFractionalWidthIsCutToWholePixelsAndRebuiltEveryDraw) {
   frame(100.5);
   drawOnce();
