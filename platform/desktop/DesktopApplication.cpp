@@ -1,0 +1,125 @@
+#include "platform/desktop/DesktopApplication.h"
+
+#include <xcb/xcb.h>
+
+#include <clocale>
+#include <cstdio>
+#include <cstdlib>
+#include <exception>
+#include <optional>
+#include <string>
+
+#include <QDBusConnection>
+#include <QDir>
+#include <QMetaObject>
+
+#include "platform/Bundle.h"
+#include "platform/GettextLocalization.h"
+#include "platform/NotificationCenter.h"
+#include "platform/RunLoop.h"
+#include "platform/StatusBar.h"
+#include "platform/SteadyClock.h"
+#include "platform/UserDefaults.h"
+#include "platform/desktop/GuardedApplication.h"
+#include "platform/desktop/PanelWindow.h"
+#include "platform/desktop/QSettingsStore.h"
+#include "platform/desktop/RunLoopDriver.h"
+#include "platform/desktop/TerminationSignals.h"
+#include "platform/player/MprisBridge.h"
+
+namespace platform {
+
+namespace {
+
+// Asked before Qt starts, which would abort without a word we chose.
+bool canReachX11Display() {
+  const char* display = std::getenv("DISPLAY");
+  if (display == nullptr || *display == '\0') return false;
+  xcb_connection_t* connection = xcb_connect(nullptr, nullptr);
+  const bool reached = xcb_connection_has_error(connection) == 0;
+  xcb_disconnect(connection);
+  return reached;
+}
+
+std::optional<std::string> playerFilter() {
+  const char* value = std::getenv("LYRABAR_PLAYER");
+  if (value == nullptr || *value == '\0') return std::nullopt;
+  return std::string(value);
+}
+
+// Posted, not called: quitting before the loop runs, or from inside a handler, must still end
+// the loop once it is running.
+void quitSoon() {
+  QMetaObject::invokeMethod(qApp, &QCoreApplication::quit, Qt::QueuedConnection);
+}
+
+}  // namespace
+
+int DesktopApplication::applicationMain(int argc, char** argv, InterfaceLoader loadInterface) {
+  try {
+    return run(argc, argv, loadInterface);
+  } catch (const std::exception& error) {
+    std::fprintf(stderr, "lyrabar: %s\n", error.what());
+  } catch (...) {
+    std::fprintf(stderr, "lyrabar: stopped by an unexpected error\n");
+  }
+  return 1;
+}
+
+int DesktopApplication::run(int argc, char** argv, const InterfaceLoader& loadInterface) {
+  std::setlocale(LC_ALL, "");
+  if (!canReachX11Display()) {
+    std::fprintf(stderr,
+                 "lyrabar: no X11 display to show the panel on (DISPLAY is %s).\n"
+                 "Run it inside an X11 desktop session, or under a virtual one: xvfb-run ./run\n",
+                 std::getenv("DISPLAY") ? "unreachable" : "not set");
+    return 1;
+  }
+  qputenv("QT_QPA_PLATFORM", "xcb");
+
+  GuardedApplication application(argc, argv);
+  application.setApplicationName(QStringLiteral("lyrabar"));
+  application.setQuitOnLastWindowClosed(false);
+  TerminationSignals termination(quitSoon);
+
+  SteadyClock clock;
+  RunLoop runLoop(clock);
+  RunLoopDriver driver(runLoop);
+
+  UserDefaults userDefaults(std::make_shared<QSettingsStore>(QSettingsStore::defaultPath()));
+
+  const QString executable = QCoreApplication::applicationFilePath();
+  const QString localeDirectory =
+      QDir::cleanPath(QCoreApplication::applicationDirPath() + QStringLiteral("/../share/locale"));
+  const Bundle mainBundle(
+      Dictionary{{"CFBundleShortVersionString", Value(LYRABAR_VERSION)}}, executable.toStdString(),
+      std::make_shared<GettextLocalization>("lyrabar", localeDirectory.toStdString()));
+
+  StatusBar statusBar;
+  PanelWindow panel(statusBar, runLoop);
+
+  NotificationCenter defaultCenter;
+  NotificationCenter distributedCenter;
+  NotificationCenter workspaceCenter;
+  MprisBridge players(QDBusConnection::sessionBus(), distributedCenter, workspaceCenter,
+                      playerFilter());
+
+  Platform platform{runLoop,           userDefaults,    mainBundle, statusBar, defaultCenter,
+                    distributedCenter, workspaceCenter, players,    quitSoon};
+
+  std::unique_ptr<InterfaceFile> interface = loadInterface(platform);
+  if (!interface) {
+    std::fprintf(stderr, "lyrabar: the interface could not be loaded\n");
+    return 1;
+  }
+  interface->awakeFromNib();
+  panel.showOnPrimaryScreen();
+  interface->applicationDidFinishLaunching();
+
+  const int exitCode = application.exec();
+  // The interface holds references into every service above.
+  interface.reset();
+  return exitCode;
+}
+
+}  // namespace platform

@@ -1,0 +1,26 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+
+#include "platform/InterfaceFile.h"
+#include "platform/Platform.h"
+
+namespace platform {
+
+// The program's start on the X11 desktop: makes the services (run loop, preferences, bundle,
+// status bar on a panel window, notification centres, the player bridge), loads the interface
+// over them, runs the event loop until the program terminates or gets SIGTERM or SIGINT, and
+// destroys the interface before the services it uses.
+class DesktopApplication {
+ public:
+  using InterfaceLoader = std::function<std::unique_ptr<InterfaceFile>(Platform&)>;
+
+  // The process's exit code; 1 when there is no X11 display to run on.
+  static int applicationMain(int argc, char** argv, InterfaceLoader loadInterface);
+
+ private:
+  static int run(int argc, char** argv, const InterfaceLoader& loadInterface);
+};
+
+}  // namespace platform

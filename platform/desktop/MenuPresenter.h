@@ -1,0 +1,27 @@
+#pragma once
+
+#include <QPoint>
+
+#include "platform/Menu.h"
+#include "platform/RunLoop.h"
+
+namespace platform {
+
+// Shows a model menu as a pop-up and returns once it has closed. While it is open the run loop
+// runs in event-tracking mode, so only common-mode timers fire, and the pop-up follows changes
+// to the model. The chosen item is performed after the menu has closed and its delegate has
+// been told, as desktop menus do. A request made while a menu is open is ignored.
+class MenuPresenter {
+ public:
+  explicit MenuPresenter(RunLoop& runLoop) : mRunLoop(runLoop) {}
+
+  // globalPosition is where the menu's top-left corner goes, in screen coordinates.
+  void popUp(Menu& menu, QPoint globalPosition);
+  bool isShowing() const { return mShowing; }
+
+ private:
+  RunLoop& mRunLoop;
+  bool mShowing = false;
+};
+
+}  // namespace platform

@@ -1,0 +1,52 @@
+#pragma once
+
+#include <memory>
+#include <vector>
+
+#include <QRect>
+#include <QWidget>
+
+#include "platform/StatusBar.h"
+#include "platform/StatusBarHost.h"
+#include "platform/StatusItem.h"
+#include "platform/desktop/MenuPresenter.h"
+
+namespace platform {
+
+// The status bar on screen: a strip as thick as the bar across the top of the primary screen,
+// a dock window that never takes the focus. It paints the bar's background and its items at
+// the right end, newest rightmost, passes clicks to the item views and pops up their menus.
+// It hosts the bar from construction to destruction.
+class PanelWindow : public QWidget, public StatusBarHost {
+ public:
+  PanelWindow(StatusBar& bar, RunLoop& runLoop);
+  ~PanelWindow() override;
+
+  // Places the window on the primary screen, marks it as a panel and maps it.
+  void showOnPrimaryScreen();
+
+  // Where each item sits in the window, left to right.
+  struct Slot {
+    std::shared_ptr<StatusItem> item;
+    QRect rect;
+  };
+  std::vector<Slot> layout() const;
+
+  void statusItemsDidChange() override;
+  void statusItemNeedsDisplay(StatusItem& item) override;
+  void popUpMenu(Menu& menu, StatusItem& item) override;
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
+  void mousePressEvent(QMouseEvent* event) override;
+
+ private:
+  static constexpr int kThickness = static_cast<int>(StatusBar::kThickness);
+  void placeOnScreen();
+  QRect rectOf(const StatusItem& item) const;
+
+  StatusBar& mBar;
+  MenuPresenter mMenus;
+};
+
+}  // namespace platform

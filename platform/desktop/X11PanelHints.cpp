@@ -1,0 +1,72 @@
+#include "platform/desktop/X11PanelHints.h"
+
+#include <xcb/xcb.h>
+
+#include <array>
+#include <cstdint>
+#include <cstring>
+#include <memory>
+
+#include <QGuiApplication>
+
+namespace platform {
+
+namespace {
+
+xcb_atom_t internAtom(xcb_connection_t* connection, const char* name) {
+  const xcb_intern_atom_cookie_t cookie =
+      xcb_intern_atom(connection, 0, static_cast<std::uint16_t>(std::strlen(name)), name);
+  std::unique_ptr<xcb_intern_atom_reply_t, decltype(&std::free)> reply(
+      xcb_intern_atom_reply(connection, cookie, nullptr), &std::free);
+  return reply ? reply->atom : xcb_atom_t{XCB_ATOM_NONE};
+}
+
+template <std::size_t N>
+void setProperty(xcb_connection_t* connection, xcb_window_t window, const char* name,
+                 xcb_atom_t type, const std::array<std::uint32_t, N>& values) {
+  const xcb_atom_t property = internAtom(connection, name);
+  if (property == XCB_ATOM_NONE) return;
+  xcb_change_property(connection, XCB_PROP_MODE_REPLACE, window, property, type, 32, N,
+                      values.data());
+}
+
+xcb_connection_t* x11Connection() {
+  auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
+  return x11 ? x11->connection() : nullptr;
+}
+
+}  // namespace
+
+void X11PanelHints::markAsDock(QWidget& window) {
+  xcb_connection_t* connection = x11Connection();
+  if (!connection) return;
+  const auto id = static_cast<xcb_window_t>(window.winId());
+
+  setProperty(connection, id, "_NET_WM_WINDOW_TYPE", XCB_ATOM_ATOM,
+              std::array<std::uint32_t, 1>{internAtom(connection, "_NET_WM_WINDOW_TYPE_DOCK")});
+  // Kept by Qt when it maps the window: it merges its own states into this list.
+  setProperty(connection, id, "_NET_WM_STATE", XCB_ATOM_ATOM,
+              std::array<std::uint32_t, 2>{internAtom(connection, "_NET_WM_STATE_STICKY"),
+                                           internAtom(connection, "_NET_WM_STATE_SKIP_TASKBAR")});
+  setProperty(connection, id, "_NET_WM_DESKTOP", XCB_ATOM_CARDINAL,
+              std::array<std::uint32_t, 1>{0xFFFFFFFFu});
+  xcb_flush(connection);
+}
+
+void X11PanelHints::reserveStrut(QWidget& window, const QRect& geometry) {
+  xcb_connection_t* connection = x11Connection();
+  if (!connection) return;
+  const auto id = static_cast<xcb_window_t>(window.winId());
+
+  // Struts are counted from the root window's edge, so a screen lower down reserves more.
+  const auto top = static_cast<std::uint32_t>(geometry.bottom() + 1);
+  const auto startX = static_cast<std::uint32_t>(geometry.left());
+  const auto endX = static_cast<std::uint32_t>(geometry.right());
+  setProperty(connection, id, "_NET_WM_STRUT_PARTIAL", XCB_ATOM_CARDINAL,
+              std::array<std::uint32_t, 12>{0, 0, top, 0, 0, 0, 0, 0, startX, endX, 0, 0});
+  setProperty(connection, id, "_NET_WM_STRUT", XCB_ATOM_CARDINAL,
+              std::array<std::uint32_t, 4>{0, 0, top, 0});
+  xcb_flush(connection);
+}
+
+}  // namespace platform

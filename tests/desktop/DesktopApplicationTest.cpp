@@ -1,0 +1,41 @@
+#include "platform/desktop/DesktopApplication.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <optional>
+#include <string>
+
+namespace platform {
+namespace {
+
+TEST(DesktopApplicationTest, WithoutADisplayExplainsAndFailsBeforeLoadingAnything) {
+  const char* saved = std::getenv("DISPLAY");
+  const std::optional<std::string> previous =
+      saved ? std::optional<std::string>(saved) : std::nullopt;
+  bool loaded = false;
+  char name[] = "lyrabar";
+  char* argv[] = {name, nullptr};
+
+  for (const char* display : {"", ":9999"}) {
+    ::setenv("DISPLAY", display, 1);
+    ::testing::internal::CaptureStderr();
+    const int code = DesktopApplication::applicationMain(1, argv, [&](Platform&) {
+      loaded = true;
+      return std::unique_ptr<InterfaceFile>();
+    });
+    const std::string message = ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(code, 1) << display;
+    EXPECT_NE(message.find("xvfb-run ./run"), std::string::npos) << message;
+  }
+  EXPECT_FALSE(loaded);
+
+  if (previous) {
+    ::setenv("DISPLAY", previous->c_str(), 1);
+  } else {
+    ::unsetenv("DISPLAY");
+  }
+}
+
+}  // namespace
+}  // namespace platform

@@ -1,0 +1,103 @@
+#include "platform/desktop/MenuMirror.h"
+
+#include <gtest/gtest.h>
+
+#include <QAction>
+
+#include "platform/MenuTarget.h"
+
+namespace platform {
+namespace {
+
+class SwitchTarget : public MenuTarget {
+ public:
+  bool enable = true;
+  bool validateMenuItem(MenuItem&) override { return enable; }
+  void performAction(std::string_view, MenuItem&) override {}
+};
+
+std::shared_ptr<MenuItem> command(Menu& menu, const std::string& title, MenuTarget& target) {
+  auto item = std::make_shared<MenuItem>(title, "act");
+  item->setTarget(&target);
+  menu.addItem(item);
+  return item;
+}
+
+TEST(MenuMirrorTest, EachItemBecomesAnActionThatShowsItsFlags) {
+  SwitchTarget target;
+  Menu menu;
+  auto plain = command(menu, "Rock & Roll", target);
+  auto checked = command(menu, "Checked", target);
+  checked->setState(MenuItemState::On);
+  auto hidden = command(menu, "Hidden", target);
+  hidden->setHidden(true);
+  auto disabled = command(menu, "Disabled", target);
+  disabled->setEnabled(false);
+  menu.addItem(MenuItem::separatorItem());
+
+  MenuMirror mirror(menu);
+  const QList<QAction*> actions = mirror.qmenu().actions();
+  ASSERT_EQ(actions.size(), 5);
+  EXPECT_EQ(actions[0]->text(), "Rock && Roll");  // shown as "Rock & Roll", not a mnemonic
+  EXPECT_FALSE(actions[0]->isCheckable());
+  EXPECT_TRUE(actions[1]->isCheckable() && actions[1]->isChecked());
+  EXPECT_FALSE(actions[2]->isVisible());
+  EXPECT_FALSE(actions[3]->isEnabled());
+  EXPECT_TRUE(actions[4]->isSeparator());
+  EXPECT_EQ(mirror.choiceFor(actions[1]).item, checked);
+  EXPECT_EQ(mirror.choiceFor(actions[1]).menu, &menu);
+  EXPECT_EQ(mirror.choiceFor(actions[4]).menu, nullptr);
+}
+
+TEST(MenuMirrorTest, FollowsChangesAndNewItems) {
+  SwitchTarget target;
+  Menu menu;
+  auto item = command(menu, "Before", target);
+  MenuMirror mirror(menu);
+  menu.setChangeHandler([&] { mirror.sync(); });
+
+  item->setTitle("After");
+  item->setState(MenuItemState::On);
+  item->setHidden(true);
+  QAction* action = mirror.qmenu().actions().at(0);
+  EXPECT_EQ(action->text(), "After");
+  EXPECT_TRUE(action->isChecked());
+  EXPECT_FALSE(action->isVisible());
+
+  item->setState(MenuItemState::Off);
+  EXPECT_FALSE(action->isCheckable());
+
+  auto added = command(menu, "Added", target);
+  ASSERT_EQ(mirror.qmenu().actions().size(), 2);
+  EXPECT_EQ(mirror.choiceFor(mirror.qmenu().actions().at(1)).item, added);
+  menu.setChangeHandler(nullptr);
+}
+
+TEST(MenuMirrorTest, SubmenusAreBuiltAndValidatedWhenTheyOpen) {
+  SwitchTarget target;
+  Menu menu;
+  auto parent = std::make_shared<MenuItem>("More", "");
+  auto submenu = std::make_shared<Menu>("More");
+  auto inner = command(*submenu, "Inner", target);
+  parent->setSubmenu(submenu);
+  menu.addItem(parent);
+
+  MenuMirror mirror(menu);
+  menu.setChangeHandler([&] { mirror.sync(); });
+  QAction* parentAction = mirror.qmenu().actions().at(0);
+  ASSERT_NE(parentAction->menu(), nullptr);
+  EXPECT_EQ(parentAction->text(), "More");
+  EXPECT_EQ(mirror.choiceFor(parentAction).menu, nullptr);
+  QAction* innerAction = parentAction->menu()->actions().at(0);
+  EXPECT_EQ(mirror.choiceFor(innerAction).menu, submenu.get());
+  EXPECT_TRUE(innerAction->isEnabled());
+
+  target.enable = false;
+  emit parentAction->menu()->aboutToShow();
+  EXPECT_FALSE(inner->isEnabled());
+  EXPECT_FALSE(innerAction->isEnabled());
+  menu.setChangeHandler(nullptr);
+}
+
+}  // namespace
+}  // namespace platform
