@@ -31,14 +31,17 @@ namespace platform {
 
 namespace {
 
-// Asked before Qt starts, which would abort without a word we chose.
-bool canReachX11Display() {
+// A connection of our own, asked for before Qt starts, which would abort without a word we
+// chose. It is held until Qt has its own: a bare X server resets when its last client leaves,
+// and would refuse Qt while it does.
+using X11Connection = std::unique_ptr<xcb_connection_t, decltype(&xcb_disconnect)>;
+
+X11Connection connectToX11Display() {
   const char* display = std::getenv("DISPLAY");
-  if (display == nullptr || *display == '\0') return false;
-  xcb_connection_t* connection = xcb_connect(nullptr, nullptr);
-  const bool reached = xcb_connection_has_error(connection) == 0;
-  xcb_disconnect(connection);
-  return reached;
+  if (display == nullptr || *display == '\0') return X11Connection(nullptr, &xcb_disconnect);
+  X11Connection connection(xcb_connect(nullptr, nullptr), &xcb_disconnect);
+  if (xcb_connection_has_error(connection.get()) != 0) connection.reset();
+  return connection;
 }
 
 std::optional<std::string> playerFilter() {
@@ -68,7 +71,8 @@ int DesktopApplication::applicationMain(int argc, char** argv, InterfaceLoader l
 
 int DesktopApplication::run(int argc, char** argv, const InterfaceLoader& loadInterface) {
   std::setlocale(LC_ALL, "");
-  if (!canReachX11Display()) {
+  X11Connection probe = connectToX11Display();
+  if (!probe) {
     std::fprintf(stderr,
                  "lyrabar: no X11 display to show the panel on (DISPLAY is %s).\n"
                  "Run it inside an X11 desktop session, or under a virtual one: xvfb-run ./run\n",
@@ -80,6 +84,7 @@ int DesktopApplication::run(int argc, char** argv, const InterfaceLoader& loadIn
   GuardedApplication application(argc, argv);
   application.setApplicationName(QStringLiteral("lyrabar"));
   application.setQuitOnLastWindowClosed(false);
+  probe.reset();
   TerminationSignals termination(quitSoon);
 
   SteadyClock clock;
