@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # Configures and builds Lyrabar into ./build; sourced by ./run and ./test after the packages.
 
 # build_lyrabar ROOT: an optimised build with debug information, on every core.

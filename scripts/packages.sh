@@ -1,3 +1,4 @@
+# shellcheck shell=bash disable=SC2034  # the lists are read by the scripts that source this
 # Debian packages that building and testing Lyrabar need, and a check that installs them.
 # Sourced by ./run and ./test; defines no behaviour of its own when sourced.
 

@@ -29,7 +29,7 @@ work=$(mktemp -d)
 mkdir -p "$shots" "$work/config" "$work/home" "$work/runtime"
 chmod 700 "$work/runtime"
 rm -f "$shots"/*.png
-xvfb_pid= mpv_pid= lyrabar_pid=
+xvfb_pid='' mpv_pid='' lyrabar_pid=''
 
 stop() {
   local pid=$1 i
@@ -84,12 +84,14 @@ expect_screen() {
   echo "e2e: $state: $last_seen"
 }
 
-# --- the X server: -displayfd picks a free display and names it once it takes connections
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp -br 3>"$work/display" 2>"$work/xvfb.log" &
+# --- the X server: -displayfd picks a free display and names it once it takes connections;
+# -noreset keeps it from resetting, and refusing clients, whenever the last one leaves
+Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp -noreset -br 3>"$work/display" 2>"$work/xvfb.log" &
 xvfb_pid=$!
 display_named() { [[ -s $work/display ]] && grep -q '^[0-9]' "$work/display"; }
 poll 100 0.1 display_named || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
-export DISPLAY=:$(head -n1 "$work/display")
+DISPLAY=:$(head -n1 "$work/display")
+export DISPLAY
 export HOME=$work/home XDG_RUNTIME_DIR=$work/runtime XDG_CONFIG_HOME=$work/config
 unset QT_QPA_PLATFORM
 
@@ -114,8 +116,9 @@ props=$(xprop -id "$panel" _NET_WM_WINDOW_TYPE _NET_WM_STRUT_PARTIAL)
 grep -q '_NET_WM_WINDOW_TYPE_DOCK' <<<"$props" || fail "panel is not a dock window: $props"
 grep -q 'STRUT_PARTIAL(CARDINAL) = 0, 0, 22, 0' <<<"$props" || fail "no 22-pixel strut: $props"
 geometry=$(xdotool getwindowgeometry "$panel")
-grep -q 'Position: 0,0' <<<"$geometry" && grep -q 'Geometry: 1024x22' <<<"$geometry" ||
+if ! grep -q 'Position: 0,0' <<<"$geometry" || ! grep -q 'Geometry: 1024x22' <<<"$geometry"; then
   fail "panel is not the screen's top 22 rows: $geometry"
+fi
 
 expect_screen playing playing
 
