@@ -1,0 +1,218 @@
+#include "platform/player/MprisBridge.h"
+
+#include <QDBusPendingCall>
+#include <QDBusPendingCallWatcher>
+
+#include "platform/player/DBusSignalTap.h"
+#include "platform/player/DBusValueReader.h"
+#include "platform/player/MprisPlayerApplication.h"
+#include "platform/player/MprisPlayerRegistry.h"
+#include "platform/player/MprisProtocol.h"
+
+namespace platform {
+
+namespace {
+
+constexpr const char* kPlayerInfoNotification = "com.apple.iTunes.playerInfo";
+constexpr const char* kTerminateNotification = "NSWorkspaceDidTerminateApplicationNotification";
+constexpr const char* kBundleIdentifierKey = "NSApplicationBundleIdentifier";
+
+const QString kBusService = QStringLiteral("org.freedesktop.DBus");
+const QString kBusPath = QStringLiteral("/org/freedesktop/DBus");
+
+// The bus daemon answers at once unless something is badly wrong; start-up waits this long.
+constexpr int kListTimeoutMs = 1000;
+// Answers to calls that block nobody may take their time.
+constexpr int kFetchTimeoutMs = 3000;
+
+QDBusMessage busCall(const char* member) {
+  return QDBusMessage::createMethodCall(kBusService, kBusPath, kBusService,
+                                        QString::fromLatin1(member));
+}
+
+std::optional<QString> stringArgument(const QDBusMessage& message, int index) {
+  const QVariantList arguments = message.arguments();
+  if (index >= arguments.size() ||
+      arguments.at(index).metaType() != QMetaType::fromType<QString>()) {
+    return std::nullopt;
+  }
+  return arguments.at(index).toString();
+}
+
+}  // namespace
+
+MprisBridge::MprisBridge(QDBusConnection connection, NotificationCenter& distributedCenter,
+                         NotificationCenter& workspaceCenter,
+                         std::optional<std::string> playerFilter)
+    : mConnection(std::move(connection)),
+      mDistributedCenter(distributedCenter),
+      mWorkspaceCenter(workspaceCenter),
+      mFilter(playerFilter),
+      mPlayers(std::make_shared<MprisPlayerRegistry>()),
+      mCalls(std::make_unique<QObject>()) {
+  // Listen first, then list, so that no player slips between the two.
+  mOwnerTap = std::make_unique<DBusSignalTap>(
+      mConnection, kBusService, kBusPath, kBusService, QStringLiteral("NameOwnerChanged"),
+      [this](const QDBusMessage& signal) { nameOwnerChanged(signal); });
+  mPropertiesTap = std::make_unique<DBusSignalTap>(
+      mConnection, QString(), MprisProtocol::kObjectPath, MprisProtocol::kPropertiesInterface,
+      MprisProtocol::kPropertiesChanged,
+      [this](const QDBusMessage& signal) { propertiesChanged(signal); });
+  listPlayers();
+}
+
+MprisBridge::~MprisBridge() = default;
+
+std::shared_ptr<PlayerApplication> MprisBridge::applicationWithBundleIdentifier(
+    const std::string& bundleIdentifier) {
+  if (bundleIdentifier != kBundleIdentifier) return nullptr;
+  const auto busName = mPlayers->chosen();
+  if (!busName) return nullptr;
+  return std::make_shared<MprisPlayerApplication>(mConnection, *busName, mPlayers);
+}
+
+void MprisBridge::listPlayers() {
+  const QDBusMessage reply = mConnection.call(busCall("ListNames"), QDBus::Block, kListTimeoutMs);
+  if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty()) return;
+  for (const QString& name : DBusValueReader::texts(reply.arguments().constFirst())) {
+    if (mFilter.matches(name) && !mPlayers->contains(name)) playerAppeared(name, QString());
+  }
+}
+
+void MprisBridge::nameOwnerChanged(const QDBusMessage& signal) {
+  const auto name = stringArgument(signal, 0);
+  const auto oldOwner = stringArgument(signal, 1);
+  const auto newOwner = stringArgument(signal, 2);
+  if (!name || !oldOwner || !newOwner || !mFilter.matches(*name)) return;
+
+  MprisPlayerRegistry::Player* known = mPlayers->find(*name);
+  if (known && oldOwner->isEmpty()) {
+    // News of a name the listing at start already found.
+    if (known->uniqueName.isEmpty()) known->uniqueName = *newOwner;
+    return;
+  }
+  if (known && !known->uniqueName.isEmpty() && *oldOwner != known->uniqueName) {
+    return;  // news of an owner before the one we know
+  }
+  if (known) playerLeft(*name);
+  if (!newOwner->isEmpty()) playerAppeared(*name, *newOwner);
+}
+
+void MprisBridge::propertiesChanged(const QDBusMessage& signal) {
+  if (signal.path() != MprisProtocol::kObjectPath) return;
+  if (stringArgument(signal, 0) != QString(MprisProtocol::kPlayerInterface)) return;
+  const QVariantList arguments = signal.arguments();
+  if (arguments.size() < 2) return;
+  const auto changed = DBusValueReader::map(arguments.at(1));
+  if (!changed) return;
+  const QStringList invalidated =
+      arguments.size() > 2 ? DBusValueReader::texts(arguments.at(2)) : QStringList();
+  const auto mentions = [&](const char* property) {
+    const QString name = QString::fromLatin1(property);
+    return changed->contains(name) || invalidated.contains(name);
+  };
+  const bool shown = mentions("PlaybackStatus") || mentions("Metadata");
+  const bool refetch = invalidated.contains(QStringLiteral("PlaybackStatus")) ||
+                       invalidated.contains(QStringLiteral("Metadata"));
+
+  for (const QString& name : mPlayers->namesOwnedBy(signal.service())) {
+    MprisPlayerRegistry::Player* player = mPlayers->find(name);
+    if (!player) continue;
+    if (!player->state) {
+      // The first reply, still on its way, tells the state with this change in it; only the
+      // fact that the player was active now would be lost.
+      if (shown) mPlayers->markActive(name);
+      continue;
+    }
+    if (player->state->apply(*changed)) mPlayers->markActive(name);
+    if (refetch) fetchState(name);
+  }
+  follow();
+}
+
+void MprisBridge::playerAppeared(const QString& busName, const QString& uniqueName) {
+  mPlayers->add(busName, uniqueName);
+  if (uniqueName.isEmpty()) fetchOwner(busName);
+  fetchState(busName);
+  follow();
+}
+
+void MprisBridge::playerLeft(const QString& busName) {
+  const bool wasFollowed = mFollowed == busName;
+  mPlayers->remove(busName);
+  if (wasFollowed) {
+    mFollowed.reset();
+    mLastPosted.reset();
+    mWorkspaceCenter.post(kTerminateNotification,
+                          Dictionary{{kBundleIdentifierKey, kBundleIdentifier}});
+  }
+  follow();
+}
+
+void MprisBridge::fetchState(const QString& busName) {
+  const MprisPlayerRegistry::Player* player = mPlayers->find(busName);
+  if (!player) return;
+  const std::uint64_t serial = player->serial;
+  callAsync(MprisProtocol::getPlayerProperties(busName), kFetchTimeoutMs,
+            [this, busName, serial](const QDBusMessage& reply) {
+              MprisPlayerRegistry::Player* player = mPlayers->find(busName);
+              if (!player || player->serial != serial) return;
+              if (player->uniqueName.isEmpty() && reply.type() == QDBusMessage::ReplyMessage) {
+                player->uniqueName = reply.service();
+              }
+              auto state = MprisPlayerState::fromReply(reply);
+              if (state) {
+                const bool news = player->state && !player->state->showsSameAs(*state);
+                player->state = std::move(*state);
+                if (news) mPlayers->markActive(busName);
+              } else if (!player->state) {
+                // It does not answer; it still counts as a player, a stopped one.
+                player->state.emplace();
+              }
+              follow();
+            });
+}
+
+void MprisBridge::fetchOwner(const QString& busName) {
+  const MprisPlayerRegistry::Player* player = mPlayers->find(busName);
+  if (!player) return;
+  const std::uint64_t serial = player->serial;
+  QDBusMessage call = busCall("GetNameOwner");
+  call << busName;
+  callAsync(call, kFetchTimeoutMs, [this, busName, serial](const QDBusMessage& reply) {
+    MprisPlayerRegistry::Player* player = mPlayers->find(busName);
+    const auto owner = stringArgument(reply, 0);
+    if (player && player->serial == serial && player->uniqueName.isEmpty() && owner &&
+        reply.type() == QDBusMessage::ReplyMessage) {
+      player->uniqueName = *owner;
+    }
+  });
+}
+
+void MprisBridge::callAsync(const QDBusMessage& call, int timeoutMs,
+                            std::function<void(const QDBusMessage&)> done) {
+  auto* watcher = new QDBusPendingCallWatcher(mConnection.asyncCall(call, timeoutMs), mCalls.get());
+  QObject::connect(watcher, &QDBusPendingCallWatcher::finished, mCalls.get(),
+                   [watcher, done = std::move(done)] {
+                     watcher->deleteLater();
+                     done(watcher->reply());
+                   });
+}
+
+void MprisBridge::follow() {
+  const auto chosen = mPlayers->chosen();
+  if (chosen != mFollowed) {
+    mFollowed = chosen;
+    mLastPosted.reset();
+  }
+  if (!mFollowed) return;
+  const MprisPlayerRegistry::Player* player = mPlayers->find(*mFollowed);
+  // A player is followed before its state arrives; there is nothing to tell until then.
+  if (!player || !player->state) return;
+  Dictionary info = player->state->playerInfo();
+  if (mLastPosted == info) return;
+  mLastPosted = info;
+  mDistributedCenter.post(kPlayerInfoNotification, std::move(info));
+}
+
+}  // namespace platform

@@ -1,0 +1,73 @@
+#pragma once
+
+#include <QDBusConnection>
+#include <QDBusMessage>
+#include <QObject>
+#include <QString>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "platform/ApplicationFactory.h"
+#include "platform/Dictionary.h"
+#include "platform/NotificationCenter.h"
+#include "platform/player/MprisPlayerFilter.h"
+
+namespace platform {
+
+class DBusSignalTap;
+class MprisPlayerRegistry;
+
+// Stands in for the panel's player with one MPRIS player on a D-Bus connection: the one the
+// filter names, otherwise the most recently active, a playing one first. It posts the followed
+// player's state and track on the distributed center whenever they change, posts the end of the
+// application on the workspace center when that player leaves the bus, and makes scripting
+// objects that ask the player directly. It lives on the thread that made it; the bus reaches it
+// through that thread's Qt event loop, and only listing the players at start blocks, briefly.
+class MprisBridge : public ApplicationFactory {
+ public:
+  // The identifier the panel asks for, and the one its notifications name.
+  static constexpr const char* kBundleIdentifier = "com.apple.iTunes";
+
+  // playerFilter is a bus-name suffix such as "mpv" (see MprisPlayerFilter); absent for any.
+  MprisBridge(QDBusConnection connection, NotificationCenter& distributedCenter,
+              NotificationCenter& workspaceCenter, std::optional<std::string> playerFilter);
+  ~MprisBridge() override;
+  MprisBridge(const MprisBridge&) = delete;
+  MprisBridge& operator=(const MprisBridge&) = delete;
+
+  // Null for any other identifier, and when no player is there to follow.
+  std::shared_ptr<PlayerApplication> applicationWithBundleIdentifier(
+      const std::string& bundleIdentifier) override;
+
+  // The bus name of the player followed now, if any.
+  std::optional<QString> followedPlayer() const { return mFollowed; }
+
+ private:
+  void listPlayers();
+  void nameOwnerChanged(const QDBusMessage& signal);
+  void propertiesChanged(const QDBusMessage& signal);
+  void playerAppeared(const QString& busName, const QString& uniqueName);
+  void playerLeft(const QString& busName);
+  void fetchState(const QString& busName);
+  void fetchOwner(const QString& busName);
+  void callAsync(const QDBusMessage& call, int timeoutMs,
+                 std::function<void(const QDBusMessage&)> done);
+  // Settles which player to follow and posts its state when that is news.
+  void follow();
+
+  QDBusConnection mConnection;
+  NotificationCenter& mDistributedCenter;
+  NotificationCenter& mWorkspaceCenter;
+  MprisPlayerFilter mFilter;
+  std::shared_ptr<MprisPlayerRegistry> mPlayers;
+  std::optional<QString> mFollowed;
+  std::optional<Dictionary> mLastPosted;
+  // Parent of the calls under way; destroying it drops their answers.
+  std::unique_ptr<QObject> mCalls;
+  std::unique_ptr<DBusSignalTap> mOwnerTap;
+  std::unique_ptr<DBusSignalTap> mPropertiesTap;
+};
+
+}  // namespace platform

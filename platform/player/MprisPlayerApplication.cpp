@@ -1,0 +1,54 @@
+#include "platform/player/MprisPlayerApplication.h"
+
+#include <QDBusMessage>
+
+#include "platform/player/MprisPlayerRegistry.h"
+#include "platform/player/MprisPlayerTrack.h"
+#include "platform/player/MprisProtocol.h"
+
+namespace platform {
+
+MprisPlayerApplication::MprisPlayerApplication(QDBusConnection connection, QString busName,
+                                               std::weak_ptr<const MprisPlayerRegistry> players)
+    : mConnection(std::move(connection)),
+      mBusName(std::move(busName)),
+      mPlayers(std::move(players)) {}
+
+bool MprisPlayerApplication::isRunning() {
+  const auto players = mPlayers.lock();
+  return players && players->contains(mBusName);
+}
+
+const MprisPlayerState& MprisPlayerApplication::snapshot() {
+  if (mSnapshot) return *mSnapshot;
+  mSnapshot.emplace();
+  // A player known to be gone is not worth the wait.
+  if (!isRunning()) return *mSnapshot;
+  const QDBusMessage reply =
+      mConnection.call(MprisProtocol::getPlayerProperties(mBusName), QDBus::Block, kQueryTimeoutMs);
+  if (auto state = MprisPlayerState::fromReply(reply)) mSnapshot = std::move(*state);
+  if (mSnapshot->metadata().hasTrack()) {
+    mTrack = std::make_shared<MprisPlayerTrack>(mSnapshot->metadata(), mConnection, mBusName);
+  }
+  return *mSnapshot;
+}
+
+std::uint32_t MprisPlayerApplication::playerState() {
+  return snapshot().playerStateCode();
+}
+
+std::shared_ptr<PlayerTrack> MprisPlayerApplication::currentTrack() {
+  snapshot();
+  return mTrack;
+}
+
+std::optional<std::string> MprisPlayerApplication::currentStreamTitle() {
+  return snapshot().metadata().streamTitle();
+}
+
+std::int64_t MprisPlayerApplication::playerPosition() {
+  // Whole seconds, cut toward zero.
+  return snapshot().positionMicroseconds() / 1000000;
+}
+
+}  // namespace platform

@@ -1,0 +1,56 @@
+#include "platform/player/MprisPlayerRegistry.h"
+
+#include <tuple>
+
+namespace platform {
+
+MprisPlayerRegistry::Player& MprisPlayerRegistry::add(const QString& busName,
+                                                      const QString& uniqueName) {
+  ++mClock;
+  Player& player = mPlayers[busName];
+  player = Player{uniqueName, std::nullopt, mClock, mClock};
+  return player;
+}
+
+MprisPlayerRegistry::Player* MprisPlayerRegistry::find(const QString& busName) {
+  const auto it = mPlayers.find(busName);
+  return it == mPlayers.end() ? nullptr : &it->second;
+}
+
+const MprisPlayerRegistry::Player* MprisPlayerRegistry::find(const QString& busName) const {
+  const auto it = mPlayers.find(busName);
+  return it == mPlayers.end() ? nullptr : &it->second;
+}
+
+QStringList MprisPlayerRegistry::namesOwnedBy(const QString& uniqueName) const {
+  QStringList names;
+  if (uniqueName.isEmpty()) return names;
+  for (const auto& [name, player] : mPlayers) {
+    if (player.uniqueName == uniqueName) names.append(name);
+  }
+  return names;
+}
+
+void MprisPlayerRegistry::markActive(const QString& busName) {
+  if (Player* player = find(busName)) player->lastActive = ++mClock;
+}
+
+std::optional<QString> MprisPlayerRegistry::chosen() const {
+  const auto rank = [](const Player& p) {
+    const int standing = !p.state                                                 ? 0
+                         : p.state->status() == MprisPlayerState::Status::Playing ? 2
+                                                                                  : 1;
+    return std::make_tuple(standing, p.lastActive);
+  };
+  std::optional<QString> best;
+  const Player* bestPlayer = nullptr;
+  for (const auto& [name, player] : mPlayers) {
+    if (!bestPlayer || rank(player) > rank(*bestPlayer)) {
+      best = name;
+      bestPlayer = &player;
+    }
+  }
+  return best;
+}
+
+}  // namespace platform

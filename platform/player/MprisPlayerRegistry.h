@@ -1,0 +1,48 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <cstdint>
+#include <map>
+#include <optional>
+
+#include "platform/player/MprisPlayerState.h"
+
+namespace platform {
+
+// The MPRIS players the bridge knows to be on the bus, and the choice of the one to follow:
+// a playing player before any other, then the most recently active, where activity is
+// appearing on the bus or changing status or track. A player whose state has not yet arrived
+// is chosen only when no other is known. Knows nothing of D-Bus itself.
+class MprisPlayerRegistry {
+ public:
+  struct Player {
+    // The owner's unique connection name; empty until known.
+    QString uniqueName;
+    // Absent until the first reply from the player (or its failure).
+    std::optional<MprisPlayerState> state;
+    // Tells this appearance of the name from later ones, so late replies find their own.
+    std::uint64_t serial = 0;
+    std::uint64_t lastActive = 0;
+  };
+
+  // Adds a newly seen player, active now. A name already known is replaced.
+  Player& add(const QString& busName, const QString& uniqueName);
+  void remove(const QString& busName) { mPlayers.erase(busName); }
+  Player* find(const QString& busName);
+  const Player* find(const QString& busName) const;
+  bool contains(const QString& busName) const { return find(busName) != nullptr; }
+  bool empty() const { return mPlayers.empty(); }
+  // The well-known names a connection owns; one process may hold several.
+  QStringList namesOwnedBy(const QString& uniqueName) const;
+  void markActive(const QString& busName);
+
+  // The player to follow, or absent when there is none.
+  std::optional<QString> chosen() const;
+
+ private:
+  std::map<QString, Player> mPlayers;
+  std::uint64_t mClock = 0;
+};
+
+}  // namespace platform

@@ -1,0 +1,89 @@
+#include "platform/player/MprisPlayerState.h"
+
+#include <algorithm>
+
+#include "platform/PlayerApplication.h"
+#include "platform/player/DBusValueReader.h"
+
+namespace platform {
+
+namespace {
+
+const QString kPlaybackStatus = QStringLiteral("PlaybackStatus");
+const QString kMetadata = QStringLiteral("Metadata");
+const QString kPosition = QStringLiteral("Position");
+
+MprisPlayerState::Status statusFrom(const QVariant& value) {
+  const auto text = DBusValueReader::text(value);
+  if (text == QLatin1String("Playing")) return MprisPlayerState::Status::Playing;
+  if (text == QLatin1String("Paused")) return MprisPlayerState::Status::Paused;
+  return MprisPlayerState::Status::Stopped;
+}
+
+}  // namespace
+
+MprisPlayerState MprisPlayerState::fromProperties(const QVariantMap& properties) {
+  MprisPlayerState state;
+  state.apply(properties);
+  return state;
+}
+
+std::optional<MprisPlayerState> MprisPlayerState::fromReply(const QDBusMessage& reply) {
+  if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty()) {
+    return std::nullopt;
+  }
+  const auto properties = DBusValueReader::map(reply.arguments().constFirst());
+  if (!properties) return std::nullopt;
+  return fromProperties(*properties);
+}
+
+bool MprisPlayerState::apply(const QVariantMap& changed) {
+  const MprisPlayerState before = *this;
+  if (const auto it = changed.find(kPlaybackStatus); it != changed.end()) {
+    mStatus = statusFrom(*it);
+  }
+  if (const auto it = changed.find(kMetadata); it != changed.end()) {
+    mMetadata = MprisMetadata::fromVariant(*it);
+  }
+  if (const auto it = changed.find(kPosition); it != changed.end()) {
+    mPosition = std::max<std::int64_t>(0, DBusValueReader::integer(*it).value_or(0));
+  }
+  return !showsSameAs(before);
+}
+
+std::uint32_t MprisPlayerState::playerStateCode() const {
+  switch (mStatus) {
+    case Status::Playing:
+      return kPlayerStatePlaying;
+    case Status::Paused:
+      return kPlayerStatePaused;
+    case Status::Stopped:
+      break;
+  }
+  return kPlayerStateStopped;
+}
+
+Dictionary MprisPlayerState::playerInfo() const {
+  Dictionary info;
+  switch (mStatus) {
+    case Status::Playing:
+      info.set("Player State", "Playing");
+      break;
+    case Status::Paused:
+      info.set("Player State", "Paused");
+      break;
+    case Status::Stopped:
+      info.set("Player State", "Stopped");
+      break;
+  }
+  const auto put = [&info](const char* key, const std::optional<std::string>& text) {
+    if (text) info.set(key, *text);
+  };
+  put("Name", mMetadata.title());
+  put("Artist", mMetadata.artist());
+  put("Album", mMetadata.album());
+  put("Stream Title", mMetadata.streamTitle());
+  return info;
+}
+
+}  // namespace platform

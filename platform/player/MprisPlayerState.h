@@ -1,0 +1,49 @@
+#pragma once
+
+#include <QDBusMessage>
+#include <QVariantMap>
+#include <cstdint>
+#include <optional>
+
+#include "platform/Dictionary.h"
+#include "platform/player/MprisMetadata.h"
+
+namespace platform {
+
+// One player as the panel sees it at one moment: playback status, track metadata and position,
+// read from the properties of MPRIS's Player interface. The default is a stopped player with no
+// track, which is also how a player that does not answer reads.
+class MprisPlayerState {
+ public:
+  enum class Status { Stopped, Playing, Paused };
+
+  MprisPlayerState() = default;
+  static MprisPlayerState fromProperties(const QVariantMap& properties);
+  // The state in a reply to Properties.GetAll; absent when the call failed or the reply is
+  // not a property map.
+  static std::optional<MprisPlayerState> fromReply(const QDBusMessage& reply);
+
+  // Takes in the properties a PropertiesChanged signal carries. True when the status or the
+  // track changed, the only changes the panel shows.
+  bool apply(const QVariantMap& changed);
+
+  // Whether the two show the same on the panel: status and track, not position.
+  bool showsSameAs(const MprisPlayerState& other) const {
+    return mStatus == other.mStatus && mMetadata == other.mMetadata;
+  }
+
+  Status status() const { return mStatus; }
+  const MprisMetadata& metadata() const { return mMetadata; }
+  std::int64_t positionMicroseconds() const { return mPosition; }
+  // kPlayerStatePlaying, kPlayerStatePaused or kPlayerStateStopped.
+  std::uint32_t playerStateCode() const;
+  // The payload of a player-info notification; absent fields are left out.
+  Dictionary playerInfo() const;
+
+ private:
+  Status mStatus = Status::Stopped;
+  MprisMetadata mMetadata;
+  std::int64_t mPosition = 0;
+};
+
+}  // namespace platform

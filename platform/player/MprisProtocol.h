@@ -1,0 +1,29 @@
+#pragma once
+
+#include <QDBusMessage>
+#include <QLatin1String>
+#include <QString>
+
+namespace platform {
+
+// The names of the MPRIS D-Bus interface and the few calls the bridge makes on it. No call made
+// here may start a player that is not running.
+class MprisProtocol {
+ public:
+  static constexpr QLatin1String kBusNamePrefix{"org.mpris.MediaPlayer2."};
+  static constexpr QLatin1String kObjectPath{"/org/mpris/MediaPlayer2"};
+  static constexpr QLatin1String kRootInterface{"org.mpris.MediaPlayer2"};
+  static constexpr QLatin1String kPlayerInterface{"org.mpris.MediaPlayer2.Player"};
+  static constexpr QLatin1String kPropertiesInterface{"org.freedesktop.DBus.Properties"};
+  static constexpr QLatin1String kPropertiesChanged{"PropertiesChanged"};
+
+  // Whether a well-known bus name is an MPRIS player's.
+  static bool isPlayerName(const QString& busName);
+
+  // Properties.GetAll of the player interface.
+  static QDBusMessage getPlayerProperties(const QString& busName);
+  // MediaPlayer2.Raise: show the player's window.
+  static QDBusMessage raise(const QString& busName);
+};
+
+}  // namespace platform

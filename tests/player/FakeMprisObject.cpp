@@ -1,0 +1,59 @@
+#include "FakeMprisObject.h"
+
+#include <QDBusVariant>
+#include <QMutexLocker>
+
+namespace platform::test {
+
+namespace {
+const QString kPlayerInterface = QStringLiteral("org.mpris.MediaPlayer2.Player");
+const QString kRootInterface = QStringLiteral("org.mpris.MediaPlayer2");
+const QString kPropertiesInterface = QStringLiteral("org.freedesktop.DBus.Properties");
+}  // namespace
+
+FakeMprisObject::FakeMprisObject(QVariantMap properties, bool silent)
+    : mProperties(std::move(properties)), mSilent(silent) {}
+
+void FakeMprisObject::setProperties(const QVariantMap& changed) {
+  const QMutexLocker lock(&mMutex);
+  for (auto it = changed.begin(); it != changed.end(); ++it) mProperties.insert(it.key(), *it);
+}
+
+int FakeMprisObject::callCount(const QString& member) const {
+  const QMutexLocker lock(&mMutex);
+  return mCalls.value(member);
+}
+
+QString FakeMprisObject::introspect(const QString&) const {
+  return QStringLiteral(
+      "<interface name=\"org.mpris.MediaPlayer2\"><method name=\"Raise\"/></interface>"
+      "<interface name=\"org.mpris.MediaPlayer2.Player\"/>");
+}
+
+bool FakeMprisObject::handleMessage(const QDBusMessage& message,
+                                    const QDBusConnection& connection) {
+  // Anything else, such as a request for the interface description, is QtDBus's to answer.
+  if (message.interface() != kPropertiesInterface && message.interface() != kRootInterface) {
+    return false;
+  }
+  const QMutexLocker lock(&mMutex);
+  ++mCalls[message.member()];
+  if (mSilent) return true;  // the caller waits for an answer that never comes
+
+  const QVariantList arguments = message.arguments();
+  const QString interface = arguments.value(0).toString();
+  if (message.member() == QLatin1String("GetAll") && interface == kPlayerInterface) {
+    connection.send(message.createReply(QVariant::fromValue(mProperties)));
+  } else if (message.member() == QLatin1String("Get") && interface == kPlayerInterface &&
+             mProperties.contains(arguments.value(1).toString())) {
+    const QVariant value = mProperties.value(arguments.value(1).toString());
+    connection.send(message.createReply(QVariant::fromValue(QDBusVariant(value))));
+  } else if (message.member() == QLatin1String("Raise") && message.interface() == kRootInterface) {
+    connection.send(message.createReply());
+  } else {
+    connection.send(message.createErrorReply(QDBusError::UnknownMethod, message.member()));
+  }
+  return true;
+}
+
+}  // namespace platform::test

@@ -1,0 +1,36 @@
+#include <gtest/gtest.h>
+
+#include "platform/player/MprisPlayerFilter.h"
+
+namespace platform {
+namespace {
+
+TEST(MprisPlayerFilterTest, MatchesTheNamedPlayerAndItsInstances) {
+  struct Case {
+    std::optional<std::string> filter;
+    const char* busName;
+    bool matches;
+  };
+  const Case cases[] = {
+      {"mpv", "org.mpris.MediaPlayer2.mpv", true},
+      {"mpv", "org.mpris.MediaPlayer2.mpv.instance1234", true},
+      {"mpv", "org.mpris.MediaPlayer2.mpvx", false},
+      {"mpv", "org.mpris.MediaPlayer2.vlc", false},
+      {"mpv", "org.mpris.MediaPlayer2.MPV", false},
+      {"mpv", "org.example.mpv", false},
+      {" vlc ", "org.mpris.MediaPlayer2.vlc", true},
+      {"org.mpris.MediaPlayer2.vlc", "org.mpris.MediaPlayer2.vlc", true},
+      {std::nullopt, "org.mpris.MediaPlayer2.anything", true},
+      {"", "org.mpris.MediaPlayer2.anything", true},
+      {std::nullopt, "org.mpris.MediaPlayer2", false},
+      {std::nullopt, "org.mpris.MediaPlayer2.", false},
+      {std::nullopt, "org.freedesktop.DBus", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.filter.value_or("(none)") + " / " + c.busName);
+    EXPECT_EQ(MprisPlayerFilter(c.filter).matches(QString::fromLatin1(c.busName)), c.matches);
+  }
+}
+
+}  // namespace
+}  // namespace platform
