@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QDBusConnection>
-#include <QDBusContext>
 #include <QDBusMessage>
 #include <QObject>
 #include <QString>
@@ -10,11 +9,10 @@
 namespace platform {
 
 // Hands every D-Bus signal that matches one rule to a callback, on the thread the tap lives in,
-// through that thread's event loop. QtDBus delivers signals only to meta-object methods and this
-// library is built without the meta-object compiler, so the tap names QObject's own destroyed()
-// as the target, catches the call before it runs, and reads the message from QDBusContext. The
-// callback must not destroy the tap.
-class DBusSignalTap : public QObject, public QDBusContext {
+// through that thread's event loop. The callback must not destroy the tap.
+class DBusSignalTap : public QObject {
+  Q_OBJECT
+
  public:
   using Handler = std::function<void(const QDBusMessage&)>;
 
@@ -28,14 +26,13 @@ class DBusSignalTap : public QObject, public QDBusContext {
   // False when the connection refused the rule (a connection that is not connected, for one).
   bool isListening() const { return mListening; }
 
-  void* qt_metacast(const char* className) override;
-  int qt_metacall(QMetaObject::Call call, int id, void** arguments) override;
+ private Q_SLOTS:
+  void deliver(const QDBusMessage& message);
 
  private:
   QDBusConnection mConnection;
   QString mService, mPath, mInterface, mMember;
   Handler mHandler;
-  int mTargetIndex;
   bool mListening = false;
 };
 
