@@ -6,8 +6,4 @@ void MutableAttributedString::appendAttributedString(const AttributedString& tex
   mRuns.insert(mRuns.end(), text.runs().begin(), text.runs().end());
 }
 
-std::size_t MutableAttributedString::length() const {
-  return copy().length();
-}
-
 }  // namespace platform

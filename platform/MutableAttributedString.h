@@ -8,7 +8,6 @@ namespace platform {
 class MutableAttributedString {
  public:
   void appendAttributedString(const AttributedString& text);
-  std::size_t length() const;
   AttributedString copy() const { return AttributedString(mRuns); }
 
  private:

@@ -34,6 +34,8 @@ TEST(DBusValueReaderTest, ReadsTextWhereTheMeaningIsPlain) {
       {"not a number", std::numeric_limits<double>::quiet_NaN(), std::nullopt},
       {"bool", true, std::nullopt},
       {"bytes with terminator", QByteArray("Disc\0", 5), "Disc"},
+      // Invalid UTF-8 turns into replacement characters, never into a crash or a cut text.
+      {"invalid UTF-8 bytes", QByteArray("Ab\xC3\x28\xFF"), QString::fromUtf8("Ab\uFFFD(\uFFFD")},
       {"object path", QVariant::fromValue(QDBusObjectPath("/t/1")), "/t/1"},
       {"string list", QStringList{"A", "", "B"}, "A, B"},
       {"mixed list", QVariantList{"A", 2, QVariantMap{{"k", "v"}}}, "A, 2"},
