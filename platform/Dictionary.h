@@ -17,7 +17,9 @@ class Dictionary {
   Dictionary() = default;
   Dictionary(std::initializer_list<Map::value_type> entries) : mEntries(entries) {}
 
-  void set(std::string key, Value value) { mEntries.insert_or_assign(std::move(key), std::move(value)); }
+  void set(std::string key, Value value) {
+    mEntries.insert_or_assign(std::move(key), std::move(value));
+  }
   void remove(std::string_view key);
   // The entry under key, or null.
   const Value* find(std::string_view key) const;

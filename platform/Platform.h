@@ -2,12 +2,15 @@
 
 #include <functional>
 
+#include "platform/AlertPanel.h"
 #include "platform/ApplicationFactory.h"
 #include "platform/Bundle.h"
 #include "platform/NotificationCenter.h"
 #include "platform/RunLoop.h"
+#include "platform/SharedFileList.h"
 #include "platform/StatusBar.h"
 #include "platform/UserDefaults.h"
+#include "platform/Workspace.h"
 
 namespace platform {
 
@@ -22,6 +25,9 @@ struct Platform {
   NotificationCenter& distributedCenter;
   NotificationCenter& workspaceCenter;
   ApplicationFactory& applications;
+  Workspace& workspace;
+  AlertPanel& alerts;
+  SharedFileListFactory& sharedFileLists;
   // Ends the application's run loop; the program then tears down and exits.
   std::function<void()> terminate;
 };

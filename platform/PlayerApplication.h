@@ -11,7 +11,8 @@ namespace platform {
 
 // Four-character player-state codes, most significant byte first.
 constexpr std::uint32_t fourCharCode(const char (&code)[5]) {
-  return (std::uint32_t(std::uint8_t(code[0])) << 24) | (std::uint32_t(std::uint8_t(code[1])) << 16) |
+  return (std::uint32_t(std::uint8_t(code[0])) << 24) |
+         (std::uint32_t(std::uint8_t(code[1])) << 16) |
          (std::uint32_t(std::uint8_t(code[2])) << 8) | std::uint32_t(std::uint8_t(code[3]));
 }
 constexpr std::uint32_t kPlayerStateStopped = fourCharCode("kPSS");
@@ -24,6 +25,8 @@ class PlayerApplication {
  public:
   virtual ~PlayerApplication() = default;
   virtual bool isRunning() = 0;
+  // The name the player gives itself, such as "VLC media player"; absent when it gives none.
+  virtual std::optional<std::string> identity() = 0;
   virtual std::uint32_t playerState() = 0;
   // The current track, or null when there is none.
   virtual std::shared_ptr<PlayerTrack> currentTrack() = 0;

@@ -31,6 +31,10 @@ class ScriptedApplication : public PlayerApplication {
     mPlayer.requests.push_back("isRunning");
     return mPlayer.running;
   }
+  std::optional<std::string> identity() override {
+    mPlayer.requests.push_back("identity");
+    return mPlayer.identity;
+  }
   std::uint32_t playerState() override {
     mPlayer.requests.push_back("playerState");
     return mPlayer.state;

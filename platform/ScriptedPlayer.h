@@ -26,6 +26,7 @@ class ScriptedPlayer : public ApplicationFactory {
 
   bool installed = true;
   bool running = false;
+  std::optional<std::string> identity;
   std::uint32_t state = kPlayerStateStopped;
   std::optional<Track> track;
   std::optional<std::string> streamTitle;

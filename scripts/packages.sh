@@ -5,7 +5,8 @@
 # To configure and build (the test frameworks are needed to configure at all).
 LYRABAR_BUILD_PACKAGES=(
   build-essential cmake pkg-config qt6-base-dev libicu-dev gettext
-  libgtest-dev libgmock-dev googletest libbenchmark-dev libxcb1-dev fonts-dejavu-core
+  libgtest-dev libgmock-dev googletest libbenchmark-dev libxcb1-dev libglib2.0-dev
+  fonts-dejavu-core
 )
 # To run the end-to-end test: a private X server and bus, a real player and screen reading.
 LYRABAR_TEST_PACKAGES=(

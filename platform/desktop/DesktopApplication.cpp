@@ -21,6 +21,7 @@
 #include "platform/SteadyClock.h"
 #include "platform/UserDefaults.h"
 #include "platform/desktop/GuardedApplication.h"
+#include "platform/desktop/MessageBoxAlertPanel.h"
 #include "platform/desktop/PanelWindow.h"
 #include "platform/desktop/QSettingsStore.h"
 #include "platform/desktop/RunLoopDriver.h"
@@ -49,6 +50,16 @@ std::optional<std::string> playerFilter() {
   if (value == nullptr || *value == '\0') return std::nullopt;
   return std::string(value);
 }
+
+// Stand-ins until the desktop has its own launcher and login items.
+class NoWorkspace : public Workspace {
+ public:
+  bool launchAppWithBundleIdentifier(const std::string&, unsigned) override { return false; }
+};
+class NoSharedFileLists : public SharedFileListFactory {
+ public:
+  std::shared_ptr<SharedFileList> createSessionLoginItems() override { return nullptr; }
+};
 
 // Posted, not called: quitting before the loop runs, or from inside a handler, must still end
 // the loop once it is running.
@@ -109,8 +120,13 @@ int DesktopApplication::run(int argc, char** argv, const InterfaceLoader& loadIn
   MprisBridge players(QDBusConnection::sessionBus(), distributedCenter, workspaceCenter,
                       playerFilter());
 
+  NoWorkspace workspace;
+  MessageBoxAlertPanel alerts;
+  NoSharedFileLists sharedFileLists;
+
   Platform platform{runLoop,           userDefaults,    mainBundle, statusBar, defaultCenter,
-                    distributedCenter, workspaceCenter, players,    quitSoon};
+                    distributedCenter, workspaceCenter, players,    workspace, alerts,
+                    sharedFileLists,   quitSoon};
 
   std::unique_ptr<InterfaceFile> interface = loadInterface(platform);
   if (!interface) {

@@ -19,6 +19,10 @@ bool MprisPlayerApplication::isRunning() {
   return players && players->contains(mBusName);
 }
 
+std::optional<std::string> MprisPlayerApplication::identity() {
+  return std::nullopt;
+}
+
 const MprisPlayerState& MprisPlayerApplication::snapshot() {
   if (mSnapshot) return *mSnapshot;
   mSnapshot.emplace();

@@ -25,6 +25,7 @@ class MprisPlayerApplication : public PlayerApplication {
                          std::weak_ptr<const MprisPlayerRegistry> players);
 
   bool isRunning() override;
+  std::optional<std::string> identity() override;
   std::uint32_t playerState() override;
   std::shared_ptr<PlayerTrack> currentTrack() override;
   std::optional<std::string> currentStreamTitle() override;

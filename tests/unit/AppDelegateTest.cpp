@@ -5,7 +5,9 @@
 #include "app/MainInterface.h"
 #include "platform/ManualClock.h"
 #include "platform/MemorySettingsStore.h"
+#include "platform/ScriptedAlertPanel.h"
 #include "platform/ScriptedPlayer.h"
+#include "platform/ScriptedWorkspace.h"
 
 namespace {
 
@@ -17,6 +19,11 @@ class MapLocalization : public platform::Localization {
     if (found == table.end()) return std::nullopt;
     return found->second;
   }
+};
+
+class NoLoginItems : public platform::SharedFileListFactory {
+ public:
+  std::shared_ptr<platform::SharedFileList> createSessionLoginItems() override { return nullptr; }
 };
 
 // Notes what the bar showed each time its items changed.
@@ -99,8 +106,11 @@ class AppDelegate : public ::testing::Test {
   RecordingHost host{bar};
   platform::NotificationCenter defaultCenter, distributed, workspace;
   platform::ScriptedPlayer player{"com.apple.iTunes"};
-  platform::Platform platform{runLoop,     defaults,  bundle, bar, defaultCenter,
-                              distributed, workspace, player, {}};
+  platform::ScriptedWorkspace launcher;
+  platform::ScriptedAlertPanel alerts;
+  NoLoginItems loginItems;
+  platform::Platform platform{runLoop,   defaults, bundle,   bar,    defaultCenter, distributed,
+                              workspace, player,   launcher, alerts, loginItems,    {}};
   std::unique_ptr<MainInterface> interface;
 };
 
