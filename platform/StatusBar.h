@@ -16,7 +16,11 @@ class StatusBar {
  public:
   static constexpr double kThickness = 22;
 
-  double thickness() const { return kThickness; }
+  StatusBar() = default;
+  // A bar of another thickness, for a panel drawn at another scale.
+  explicit StatusBar(double thickness) : mThickness(thickness) {}
+
+  double thickness() const { return mThickness; }
   // A new item; a length of StatusItem::kVariableLength makes it as wide as its view.
   std::shared_ptr<StatusItem> statusItemWithLength(double length);
   // The live items, oldest first.
@@ -31,6 +35,7 @@ class StatusBar {
   friend class StatusItem;
   void itemsChanged();
 
+  double mThickness = kThickness;
   std::vector<std::weak_ptr<StatusItem>> mItems;
   StatusBarHost* mHost = nullptr;
   StatusBarAppearance mAppearance;

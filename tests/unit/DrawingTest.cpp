@@ -2,11 +2,13 @@
 
 #include <QImage>
 #include <QPainter>
+#include <array>
 #include <cmath>
 
 #include "StatusViewFixture.h"
 #include "platform/PainterGraphicsContext.h"
 #include "platform/RecordingGraphicsContext.h"
+#include "platform/StatusBarAppearance.h"
 
 namespace {
 
@@ -204,6 +206,51 @@ TEST_F(DrawingPixels, HighlightedBarsAreWhiteOnTheSelectedBackgroundWithoutShado
   EXPECT_EQ(pixel(image, 6, 6).rgb(), highlight);
   EXPECT_EQ(pixel(image, 0, 0).rgb(), highlight);
   EXPECT_EQ(pixel(image, 9, 10).rgb(), highlight);
+}
+
+TEST_F(DrawingPixels, TheAlbumIsDrawnAtSixTenthsInEveryChannelHighlightedOrNot) {
+  view->setMaxWidth(0);
+  view->setShowAlbum(true);
+  view->updateTrackInfo(track("Title", "Artist", "Album"));
+  // The row fits its view exactly, so it rests at x 5: title, two spaces, artist, two spaces,
+  // album.
+  const double artistStart = 5 + widthOf("Title", MenuBarTextBold) + widthOf("  ", 0);
+  const double artistEnd = artistStart + widthOf("Artist", 0);
+  const double albumEnd = 5 + view->topRow()->size().width;
+  const double albumStart = albumEnd - widthOf("Album", MenuBarTextDimmed);
+  ASSERT_LT(artistEnd, albumStart);
+
+  const platform::StatusBarAppearance look;
+  for (bool highlighted : {false, true}) {
+    view->setHighlighted(highlighted);
+    const QImage image = paint();
+    const platform::Color& background = highlighted ? look.highlight : look.background;
+    const double text = highlighted ? 1.0 : 0.0;
+    // The fullest ink of a stretch: the brightest pixel in each channel for white text, the
+    // darkest for black.
+    auto ink = [&](double from, double to) {
+      std::array<int, 3> best{};
+      best.fill(highlighted ? 0 : 255);
+      for (int x = int(std::ceil(from)); x < int(std::floor(to)); ++x) {
+        for (int y = 0; y < 22; ++y) {
+          const QColor c = pixel(image, x, y);
+          const std::array<int, 3> channels{c.red(), c.green(), c.blue()};
+          for (std::size_t i = 0; i < 3; ++i) {
+            best[i] = highlighted ? std::max(best[i], channels[i]) : std::min(best[i], channels[i]);
+          }
+        }
+      }
+      return best;
+    };
+    const std::array<double, 3> under{background.red, background.green, background.blue};
+    const auto artist = ink(artistStart, artistEnd);
+    const auto album = ink(albumStart, albumEnd);
+    for (std::size_t i = 0; i < 3; ++i) {
+      EXPECT_NEAR(artist[i], 255 * text, 2) << "highlighted " << highlighted << " channel " << i;
+      EXPECT_NEAR(album[i], 255 * (0.6 * text + 0.4 * under[i]), 2)
+          << "highlighted " << highlighted << " channel " << i;
+    }
+  }
 }
 
 TEST_F(DrawingPixels, TextIsDarkAndStaysInsideTheTextArea) {

@@ -66,6 +66,14 @@ TEST_F(EdgeMask, ReusedUntilSizeOrPauseStateChanges) {
   drawOnce();
   EXPECT_NE(view->alphaMask(), first);
   EXPECT_EQ(view->alphaMask()->width(), 300u);
+
+  // The height alone changes: a mask of the old height would be stretched, not remade.
+  const auto wide = view->alphaMask();
+  view->setFrame(platform::Rect::make(0, 0, 300, 30));
+  drawOnce();
+  EXPECT_NE(view->alphaMask(), wide);
+  EXPECT_EQ(view->alphaMask()->width(), 300u);
+  EXPECT_EQ(view->alphaMask()->height(), 30u);
 }
 
 TEST_F(EdgeMask, AScrollStepReusesTheRowsAndTheMask) {

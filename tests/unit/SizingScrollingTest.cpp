@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string>
+#include <vector>
 
 #include "StatusViewFixture.h"
 
@@ -24,19 +26,58 @@ TEST_F(Sizing, WithoutAnEffectiveCapTheViewIsTheWidestRowPlusMargins) {
   EXPECT_EQ(view->frame().origin, (platform::Point{0, 0}));
 }
 
-TEST_F(Sizing, ARowScrollsOnlyWhenStrictlyWiderThanTheTextArea) {
-  view->setShowArtist(false);
+TEST_F(Sizing, TheHeightIsTheBarsThicknessAndNoneWithoutAnItem) {
   view->updateTrackInfo(track("Title"));
-  const double row = view->topRow()->size().width;
+  EXPECT_EQ(view->frame().size.height, bar.thickness());
+  view->setStatusItem(nullptr);
+  view->updateTrackInfo(track("Title"));
+  EXPECT_EQ(view->frame().size.height, 0);
+  EXPECT_EQ(width(), widthOf("Title", MenuBarTextBold) + 10);
 
-  view->setMaxWidth(row + 10);
-  EXPECT_FALSE(view->scrollsTopRow());
-  EXPECT_FALSE(view->isScrolling());
+  for (double thickness : {24.0, 30.5}) {
+    platform::StatusBar thickBar(thickness);
+    view->setStatusItem(thickBar.statusItemWithLength(platform::StatusItem::kVariableLength));
+    view->updateTrackInfo(track("Title"));
+    EXPECT_EQ(view->frame().size.height, thickness);
+    view->setStatusItem(item);  // let go of the item before its bar goes away
+  }
+}
 
-  view->setMaxWidth(row + 9);
-  EXPECT_EQ(width(), row + 9);
-  EXPECT_TRUE(view->scrollsTopRow());
-  EXPECT_TRUE(view->isScrolling());
+TEST_F(Sizing, ARowScrollsOnlyWhenStrictlyWiderThanTheTextArea) {
+  struct Case {
+    const char* name;
+    std::int32_t style;
+    std::string title;
+    std::string artist;
+    bool bottom;  // the row measured against the text area
+  };
+  const std::vector<Case> cases = {
+      {"top row", ViewStyleOneLine, "Title", "", false},
+      {"bottom row", ViewStyleTwoLine, "T", "A Wider Artist Line", true},
+  };
+  for (const auto& c : cases) {
+    for (const std::string state : {"Playing", "Paused"}) {
+      const std::string label = std::string(c.name) + ", " + state;
+      view->setShowArtistShowAlbumViewStyle(true, false, c.style);
+      view->setMaxWidth(0);
+      view->updateTrackInfo(track(c.title, c.artist, std::nullopt, state));
+      const double rowWidth = (c.bottom ? view->bottomRow() : view->topRow())->size().width;
+      if (c.bottom) {
+        ASSERT_GT(rowWidth, view->topRow()->size().width);
+      }
+      const double pauseAllowance = state == "Paused" ? 13 : 0;
+      auto scrolls = [&] { return c.bottom ? view->scrollsBottomRow() : view->scrollsTopRow(); };
+
+      view->setMaxWidth(rowWidth + 10);
+      EXPECT_FALSE(scrolls()) << label;
+      EXPECT_FALSE(view->isScrolling()) << label;
+
+      view->setMaxWidth(rowWidth + 9);
+      EXPECT_EQ(width(), rowWidth + 9 + pauseAllowance) << label;
+      EXPECT_TRUE(scrolls()) << label;
+      EXPECT_TRUE(view->isScrolling()) << label;
+    }
+  }
 }
 
 TEST_F(Sizing, ThePauseAllowanceComesAfterTheCapAndLeavesTheFlagsAlone) {
@@ -90,25 +131,48 @@ TEST_F(Sizing, StartAndStopAreIdempotent) {
   EXPECT_EQ(view->topRowScrollOffset(), 1);
 }
 
-TEST_F(Sizing, TheScrollCycleRestsThreeSecondsMovesAndWrapsBeforeWidthPlusGap) {
-  showScrollingTitle();
-  const double rowWidth = view->topRow()->size().width;
-  EXPECT_EQ(view->topRowScrollOffset(), -90);
+// Each row on its own: the top row of one row, and the bottom row of two under a short title.
+class ScrollCycle : public StatusViewFixture, public ::testing::WithParamInterface<bool> {
+ protected:
+  bool bottom() const { return GetParam(); }
+  double offset() const {
+    return bottom() ? view->bottomRowScrollOffset() : view->topRowScrollOffset();
+  }
+  double otherOffset() const {
+    return bottom() ? view->topRowScrollOffset() : view->bottomRowScrollOffset();
+  }
+  double rowWidth() const { return (bottom() ? view->bottomRow() : view->topRow())->size().width; }
+};
+
+TEST_P(ScrollCycle, RestsThreeSecondsMovesAndWrapsBeforeItsOwnWidthPlusGap) {
+  if (bottom()) {
+    showScrollingBottomRow();
+  } else {
+    showScrollingTitle();
+  }
+  if (HasFatalFailure()) return;
+  EXPECT_EQ(offset(), -90);
   clock.advance(3.0, runLoop);  // 90 steps at rest
-  EXPECT_EQ(view->topRowScrollOffset(), 0);
+  EXPECT_EQ(offset(), 0);
   step();
-  EXPECT_EQ(view->topRowScrollOffset(), 1);
+  EXPECT_EQ(offset(), 1);
 
   // The last offset is the last whole step below width + 20; the next step wraps.
-  const double last = std::ceil(rowWidth + 20) - 1;
+  const double last = std::ceil(rowWidth() + 20) - 1;
   step(int(last) - 1);
-  EXPECT_EQ(view->topRowScrollOffset(), last);
-  EXPECT_LT(view->topRowScrollOffset(), rowWidth + 20);
+  EXPECT_EQ(offset(), last);
+  EXPECT_LT(offset(), rowWidth() + 20);
   step();
-  EXPECT_EQ(view->topRowScrollOffset(), -90);
+  EXPECT_EQ(offset(), -90);
   step();
-  EXPECT_EQ(view->topRowScrollOffset(), -89);
+  EXPECT_EQ(offset(), -89);
+  EXPECT_EQ(otherOffset(), -90);  // the row that fits never moved
 }
+
+INSTANTIATE_TEST_SUITE_P(Rows, ScrollCycle, ::testing::Values(false, true),
+                         [](const ::testing::TestParamInfo<bool>& info) {
+                           return info.param ? "BottomRow" : "TopRow";
+                         });
 
 TEST_F(Sizing, ALateTimerStillMovesOnePointPerFiring) {
   showScrollingTitle();

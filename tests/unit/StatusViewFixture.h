@@ -57,6 +57,17 @@ class StatusViewFixture : public ::testing::Test {
     ASSERT_TRUE(view->isScrolling());
   }
 
+  // Two rows: a short title over an artist line wider than the cap, so only the bottom row
+  // scrolls and its offset is the only one that moves.
+  void showScrollingBottomRow(double cap = 200) {
+    view->setShowArtistShowAlbumViewStyle(true, true, ViewStyleTwoLine);
+    view->setMaxWidth(cap);
+    view->updateTrackInfo(track("Title", longTitle, "Album"));
+    ASSERT_TRUE(view->scrollsBottomRow());
+    ASSERT_FALSE(view->scrollsTopRow());
+    ASSERT_TRUE(view->isScrolling());
+  }
+
   const std::string longTitle =
       "An Exceedingly Long Title That Never Fits Into Two Hundred Points Of Menu Bar";
 

@@ -91,6 +91,28 @@ TEST_F(StatusViewState, WhileScrollingOnlyChangedTextsRestartTheRows) {
   EXPECT_EQ(view->bottomRowScrollOffset(), -90);
 }
 
+TEST_F(StatusViewState, InTwoRowsAChangedTextRestartsTheScrollingBottomRow) {
+  showScrollingBottomRow();
+  step(100);
+  ASSERT_EQ(view->bottomRowScrollOffset(), 10);
+  ASSERT_EQ(view->topRowScrollOffset(), -90);
+
+  view->updateTrackInfo(track("Title", longTitle, "Album", "Paused"));
+  EXPECT_EQ(view->bottomRowScrollOffset(), 10);
+
+  // Each record differs from the one before in one text only.
+  const std::vector<TrackInfo> changes = {track("Other Title", longTitle, "Album"),
+                                          track("Other Title", longTitle + " II", "Album"),
+                                          track("Other Title", longTitle + " II", "Other Album")};
+  for (std::size_t i = 0; i < changes.size(); ++i) {
+    step(100);
+    ASSERT_GT(view->bottomRowScrollOffset(), 0) << i;
+    view->updateTrackInfo(changes[i]);
+    EXPECT_EQ(view->bottomRowScrollOffset(), -90) << i;
+    EXPECT_EQ(view->topRowScrollOffset(), -90) << i;
+  }
+}
+
 struct SetterCase {
   const char* name;
   std::function<void(LyrabarStatusView&)> apply;
