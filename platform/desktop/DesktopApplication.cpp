@@ -20,6 +20,7 @@
 #include "platform/StatusBar.h"
 #include "platform/SteadyClock.h"
 #include "platform/UserDefaults.h"
+#include "platform/desktop/DesktopWorkspace.h"
 #include "platform/desktop/GuardedApplication.h"
 #include "platform/desktop/MessageBoxAlertPanel.h"
 #include "platform/desktop/PanelWindow.h"
@@ -51,11 +52,7 @@ std::optional<std::string> playerFilter() {
   return std::string(value);
 }
 
-// Stand-ins until the desktop has its own launcher and login items.
-class NoWorkspace : public Workspace {
- public:
-  bool launchAppWithBundleIdentifier(const std::string&, unsigned) override { return false; }
-};
+// A stand-in until the desktop has its own login items.
 class NoSharedFileLists : public SharedFileListFactory {
  public:
   std::shared_ptr<SharedFileList> createSessionLoginItems() override { return nullptr; }
@@ -120,7 +117,7 @@ int DesktopApplication::run(int argc, char** argv, const InterfaceLoader& loadIn
   MprisBridge players(QDBusConnection::sessionBus(), distributedCenter, workspaceCenter,
                       playerFilter());
 
-  NoWorkspace workspace;
+  DesktopWorkspace workspace(players);
   MessageBoxAlertPanel alerts;
   NoSharedFileLists sharedFileLists;
 

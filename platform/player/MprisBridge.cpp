@@ -100,22 +100,31 @@ void MprisBridge::nameOwnerChanged(const QDBusMessage& signal) {
 
 void MprisBridge::propertiesChanged(const QDBusMessage& signal) {
   if (signal.path() != MprisProtocol::kObjectPath) return;
-  if (stringArgument(signal, 0) != QString(MprisProtocol::kPlayerInterface)) return;
+  const auto interface = stringArgument(signal, 0);
   const QVariantList arguments = signal.arguments();
-  if (arguments.size() < 2) return;
+  if (!interface || arguments.size() < 2) return;
   const auto changed = DBusValueReader::map(arguments.at(1));
   if (!changed) return;
   const QStringList invalidated =
       arguments.size() > 2 ? DBusValueReader::texts(arguments.at(2)) : QStringList();
+  if (*interface == MprisProtocol::kPlayerInterface) {
+    playerPropertiesChanged(signal.service(), *changed, invalidated);
+  } else if (*interface == MprisProtocol::kRootInterface) {
+    rootPropertiesChanged(signal.service(), *changed, invalidated);
+  }
+}
+
+void MprisBridge::playerPropertiesChanged(const QString& sender, const QVariantMap& changed,
+                                          const QStringList& invalidated) {
   const auto mentions = [&](const char* property) {
     const QString name = QString::fromLatin1(property);
-    return changed->contains(name) || invalidated.contains(name);
+    return changed.contains(name) || invalidated.contains(name);
   };
   const bool shown = mentions("PlaybackStatus") || mentions("Metadata");
   const bool refetch = invalidated.contains(QStringLiteral("PlaybackStatus")) ||
                        invalidated.contains(QStringLiteral("Metadata"));
 
-  for (const QString& name : mPlayers->namesOwnedBy(signal.service())) {
+  for (const QString& name : mPlayers->namesOwnedBy(sender)) {
     MprisPlayerRegistry::Player* player = mPlayers->find(name);
     if (!player) continue;
     if (!player->state) {
@@ -124,16 +133,36 @@ void MprisBridge::propertiesChanged(const QDBusMessage& signal) {
       if (shown) mPlayers->markActive(name);
       continue;
     }
-    if (player->state->apply(*changed)) mPlayers->markActive(name);
+    if (player->state->apply(changed)) mPlayers->markActive(name);
     if (refetch) fetchState(name);
   }
   follow();
+}
+
+void MprisBridge::rootPropertiesChanged(const QString& sender, const QVariantMap& changed,
+                                        const QStringList& invalidated) {
+  const bool refetch = invalidated.contains(QStringLiteral("Identity")) ||
+                       invalidated.contains(QStringLiteral("CanRaise"));
+  for (const QString& name : mPlayers->namesOwnedBy(sender)) {
+    MprisPlayerRegistry::Player* player = mPlayers->find(name);
+    if (!player) continue;
+    // A reply still on its way left the player after this signal; it may rightly overwrite it.
+    player->root.apply(changed);
+    if (refetch) fetchRoot(name);
+  }
+}
+
+bool MprisBridge::raiseFollowedPlayer() {
+  if (!mFollowed) return false;
+  if (mPlayers->mayRaise(*mFollowed)) mConnection.send(MprisProtocol::raise(*mFollowed));
+  return true;
 }
 
 void MprisBridge::playerAppeared(const QString& busName, const QString& uniqueName) {
   mPlayers->add(busName, uniqueName);
   if (uniqueName.isEmpty()) fetchOwner(busName);
   fetchState(busName);
+  fetchRoot(busName);
   follow();
 }
 
@@ -170,6 +199,20 @@ void MprisBridge::fetchState(const QString& busName) {
                 player->state.emplace();
               }
               follow();
+            });
+}
+
+void MprisBridge::fetchRoot(const QString& busName) {
+  const MprisPlayerRegistry::Player* player = mPlayers->find(busName);
+  if (!player) return;
+  const std::uint64_t serial = player->serial;
+  callAsync(MprisProtocol::getRootProperties(busName), kFetchTimeoutMs,
+            [this, busName, serial](const QDBusMessage& reply) {
+              MprisPlayerRegistry::Player* player = mPlayers->find(busName);
+              if (!player || player->serial != serial) return;
+              // A player that does not answer stays unknown: named by nobody, raised all the same.
+              if (auto root = MprisRootProperties::fromReply(reply))
+                player->root = std::move(*root);
             });
 }
 

@@ -4,6 +4,8 @@
 #include <QDBusMessage>
 #include <QObject>
 #include <QString>
+#include <QStringList>
+#include <QVariantMap>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -23,8 +25,10 @@ class MprisPlayerRegistry;
 // filter names, otherwise the most recently active, a playing one first. It posts the followed
 // player's state and track on the distributed center whenever they change, posts the end of the
 // application on the workspace center when that player leaves the bus, and makes scripting
-// objects that ask the player directly. It lives on the thread that made it; the bus reaches it
-// through that thread's Qt event loop, and only listing the players at start blocks, briefly.
+// objects that ask the player directly. What each player says of itself (its name, whether it
+// can raise its window) is read when it appears and kept up to date from its signals. It lives on
+// the thread that made it; the bus reaches it through that thread's Qt event loop, and only listing
+// the players at start blocks, briefly.
 class MprisBridge : public ApplicationFactory {
  public:
   // The identifier the panel asks for, and the one its notifications name.
@@ -43,14 +47,23 @@ class MprisBridge : public ApplicationFactory {
 
   // The bus name of the player followed now, if any.
   std::optional<QString> followedPlayer() const { return mFollowed; }
+  // Asks the followed player to show its window, unless it has said it cannot; does not wait.
+  // False when no player is followed.
+  bool raiseFollowedPlayer();
 
  private:
   void listPlayers();
   void nameOwnerChanged(const QDBusMessage& signal);
   void propertiesChanged(const QDBusMessage& signal);
+  void playerPropertiesChanged(const QString& sender, const QVariantMap& changed,
+                               const QStringList& invalidated);
+  void rootPropertiesChanged(const QString& sender, const QVariantMap& changed,
+                             const QStringList& invalidated);
   void playerAppeared(const QString& busName, const QString& uniqueName);
   void playerLeft(const QString& busName);
   void fetchState(const QString& busName);
+  // Reads the player's name and whether it can raise, for identity() and Raise.
+  void fetchRoot(const QString& busName);
   void fetchOwner(const QString& busName);
   void callAsync(const QDBusMessage& call, int timeoutMs,
                  std::function<void(const QDBusMessage&)> done);

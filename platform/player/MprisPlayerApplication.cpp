@@ -20,7 +20,10 @@ bool MprisPlayerApplication::isRunning() {
 }
 
 std::optional<std::string> MprisPlayerApplication::identity() {
-  return std::nullopt;
+  const auto players = mPlayers.lock();
+  const MprisPlayerRegistry::Player* player = players ? players->find(mBusName) : nullptr;
+  if (!player) return std::nullopt;
+  return player->root.identity();
 }
 
 const MprisPlayerState& MprisPlayerApplication::snapshot() {
@@ -32,7 +35,8 @@ const MprisPlayerState& MprisPlayerApplication::snapshot() {
       mConnection.call(MprisProtocol::getPlayerProperties(mBusName), QDBus::Block, kQueryTimeoutMs);
   if (auto state = MprisPlayerState::fromReply(reply)) mSnapshot = std::move(*state);
   if (mSnapshot->metadata().hasTrack()) {
-    mTrack = std::make_shared<MprisPlayerTrack>(mSnapshot->metadata(), mConnection, mBusName);
+    mTrack =
+        std::make_shared<MprisPlayerTrack>(mSnapshot->metadata(), mConnection, mBusName, mPlayers);
   }
   return *mSnapshot;
 }

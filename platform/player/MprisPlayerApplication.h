@@ -12,10 +12,10 @@ namespace platform {
 
 class MprisPlayerRegistry;
 
-// One scripting object for a player on the bus. isRunning() answers from what the bridge has
-// seen of the bus, without a call. The first other request asks the player for its properties
-// once, waiting at most kQueryTimeoutMs, and every later request of this object is answered
-// from that reply; a player that fails to answer in time reads as stopped with no track.
+// One scripting object for a player on the bus. isRunning() and identity() answer from what the
+// bridge has seen of the bus, without a call. The first other request asks the player for its
+// properties once, waiting at most kQueryTimeoutMs, and every later request of this object is
+// answered from that reply; a player that fails to answer in time reads as stopped with no track.
 class MprisPlayerApplication : public PlayerApplication {
  public:
   // Long enough for a player busy decoding, short enough that the panel never visibly stalls.

@@ -8,7 +8,7 @@ MprisPlayerRegistry::Player& MprisPlayerRegistry::add(const QString& busName,
                                                       const QString& uniqueName) {
   ++mClock;
   Player& player = mPlayers[busName];
-  player = Player{uniqueName, std::nullopt, mClock, mClock};
+  player = Player{uniqueName, std::nullopt, MprisRootProperties(), mClock, mClock};
   return player;
 }
 
@@ -33,6 +33,11 @@ QStringList MprisPlayerRegistry::namesOwnedBy(const QString& uniqueName) const {
 
 void MprisPlayerRegistry::markActive(const QString& busName) {
   if (Player* player = find(busName)) player->lastActive = ++mClock;
+}
+
+bool MprisPlayerRegistry::mayRaise(const QString& busName) const {
+  const Player* player = find(busName);
+  return player && player->root.canRaise().value_or(true);
 }
 
 std::optional<QString> MprisPlayerRegistry::chosen() const {

@@ -7,13 +7,15 @@
 #include <optional>
 
 #include "platform/player/MprisPlayerState.h"
+#include "platform/player/MprisRootProperties.h"
 
 namespace platform {
 
 // The MPRIS players the bridge knows to be on the bus, and the choice of the one to follow:
 // a playing player before any other, then the most recently active, where activity is
 // appearing on the bus or changing status or track. A player whose state has not yet arrived
-// is chosen only when no other is known. Knows nothing of D-Bus itself.
+// is chosen only when no other is known. It also keeps what each player says of itself. Knows
+// nothing of D-Bus itself.
 class MprisPlayerRegistry {
  public:
   struct Player {
@@ -21,6 +23,8 @@ class MprisPlayerRegistry {
     QString uniqueName;
     // Absent until the first reply from the player (or its failure).
     std::optional<MprisPlayerState> state;
+    // Its name and abilities; unknown until it says.
+    MprisRootProperties root;
     // Tells this appearance of the name from later ones, so late replies find their own.
     std::uint64_t serial = 0;
     std::uint64_t lastActive = 0;
@@ -36,6 +40,8 @@ class MprisPlayerRegistry {
   // The well-known names a connection owns; one process may hold several.
   QStringList namesOwnedBy(const QString& uniqueName) const;
   void markActive(const QString& busName);
+  // Whether Raise is worth sending: the player is known and has not said it cannot raise.
+  bool mayRaise(const QString& busName) const;
 
   // The player to follow, or absent when there is none.
   std::optional<QString> chosen() const;

@@ -2,17 +2,22 @@
 
 #include <QDBusConnection>
 #include <QString>
+#include <memory>
 
 #include "platform/PlayerTrack.h"
 #include "platform/player/MprisMetadata.h"
 
 namespace platform {
 
+class MprisPlayerRegistry;
+
 // The current track of one query's reply. Its fields stay as the reply had them; reveal() asks
-// the player to raise its window and does not wait for an answer.
+// the player to raise its window, unless the player has said it cannot or has left the bus, and
+// does not wait for an answer.
 class MprisPlayerTrack : public PlayerTrack {
  public:
-  MprisPlayerTrack(MprisMetadata metadata, QDBusConnection connection, QString busName);
+  MprisPlayerTrack(MprisMetadata metadata, QDBusConnection connection, QString busName,
+                   std::weak_ptr<const MprisPlayerRegistry> players);
 
   std::optional<std::string> artist() override { return mMetadata.artist(); }
   std::optional<std::string> name() override { return mMetadata.title(); }
@@ -24,6 +29,7 @@ class MprisPlayerTrack : public PlayerTrack {
   MprisMetadata mMetadata;
   QDBusConnection mConnection;
   QString mBusName;
+  std::weak_ptr<const MprisPlayerRegistry> mPlayers;
 };
 
 }  // namespace platform

@@ -22,6 +22,8 @@ class MprisProtocol {
 
   // Properties.GetAll of the player interface.
   static QDBusMessage getPlayerProperties(const QString& busName);
+  // Properties.GetAll of the root interface: the player's name and what it can do.
+  static QDBusMessage getRootProperties(const QString& busName);
   // MediaPlayer2.Raise: show the player's window.
   static QDBusMessage raise(const QString& busName);
 };

@@ -19,9 +19,24 @@ void FakeMprisObject::setProperties(const QVariantMap& changed) {
   for (auto it = changed.begin(); it != changed.end(); ++it) mProperties.insert(it.key(), *it);
 }
 
+void FakeMprisObject::setRootProperties(const QVariantMap& changed) {
+  const QMutexLocker lock(&mMutex);
+  for (auto it = changed.begin(); it != changed.end(); ++it) mRootProperties.insert(it.key(), *it);
+}
+
+void FakeMprisObject::setSilent(bool silent) {
+  const QMutexLocker lock(&mMutex);
+  mSilent = silent;
+}
+
 int FakeMprisObject::callCount(const QString& member) const {
   const QMutexLocker lock(&mMutex);
   return mCalls.value(member);
+}
+
+int FakeMprisObject::rootCallCount(const QString& member) const {
+  const QMutexLocker lock(&mMutex);
+  return mRootCalls.value(member);
 }
 
 QString FakeMprisObject::introspect(const QString&) const {
@@ -36,17 +51,22 @@ bool FakeMprisObject::handleMessage(const QDBusMessage& message,
   if (message.interface() != kPropertiesInterface && message.interface() != kRootInterface) {
     return false;
   }
+  const QVariantList arguments = message.arguments();
+  const bool propertiesCall = message.interface() == kPropertiesInterface;
+  const QString interface = propertiesCall ? arguments.value(0).toString() : QString();
   const QMutexLocker lock(&mMutex);
-  ++mCalls[message.member()];
+  ++(interface == kRootInterface ? mRootCalls : mCalls)[message.member()];
   if (mSilent) return true;  // the caller waits for an answer that never comes
 
-  const QVariantList arguments = message.arguments();
-  const QString interface = arguments.value(0).toString();
-  if (message.member() == QLatin1String("GetAll") && interface == kPlayerInterface) {
-    connection.send(message.createReply(QVariant::fromValue(mProperties)));
-  } else if (message.member() == QLatin1String("Get") && interface == kPlayerInterface &&
-             mProperties.contains(arguments.value(1).toString())) {
-    const QVariant value = mProperties.value(arguments.value(1).toString());
+  const QVariantMap* properties = interface == kPlayerInterface ? &mProperties
+                                  : interface == kRootInterface ? &mRootProperties
+                                                                : nullptr;
+  const QString property = arguments.value(1).toString();
+  if (message.member() == QLatin1String("GetAll") && properties) {
+    connection.send(message.createReply(QVariant::fromValue(*properties)));
+  } else if (message.member() == QLatin1String("Get") && properties &&
+             properties->contains(property)) {
+    const QVariant value = properties->value(property);
     connection.send(message.createReply(QVariant::fromValue(QDBusVariant(value))));
   } else if (message.member() == QLatin1String("Raise") && message.interface() == kRootInterface) {
     connection.send(message.createReply());

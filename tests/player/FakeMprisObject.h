@@ -11,14 +11,20 @@
 namespace platform::test {
 
 // The object a fake player exports at /org/mpris/MediaPlayer2. It answers Properties.Get and
-// GetAll for the Player interface and MediaPlayer2.Raise from its own thread, or, told to stay
-// silent, never answers at all. Every call is counted by member name. Thread-safe.
+// GetAll for the Player and the root interface and MediaPlayer2.Raise from its own thread, or,
+// while told to stay silent, never answers at all. Every call is counted by member name, those
+// that ask for root properties apart. Thread-safe.
 class FakeMprisObject : public QDBusVirtualObject {
  public:
   explicit FakeMprisObject(QVariantMap properties, bool silent);
 
   void setProperties(const QVariantMap& changed);
+  void setRootProperties(const QVariantMap& changed);
+  void setSilent(bool silent);
+  // Calls of the member, other than for root properties.
   int callCount(const QString& member) const;
+  // Properties calls (Get, GetAll) about the root interface.
+  int rootCallCount(const QString& member) const;
 
   QString introspect(const QString& path) const override;
   bool handleMessage(const QDBusMessage& message, const QDBusConnection& connection) override;
@@ -26,8 +32,10 @@ class FakeMprisObject : public QDBusVirtualObject {
  private:
   mutable QMutex mMutex;
   QVariantMap mProperties;
+  QVariantMap mRootProperties;
   QMap<QString, int> mCalls;
-  const bool mSilent;
+  QMap<QString, int> mRootCalls;
+  bool mSilent;
 };
 
 }  // namespace platform::test

@@ -39,10 +39,24 @@ void FakeMprisPlayer::change(const QVariantMap& changed) {
 }
 
 void FakeMprisPlayer::announce(const QVariantMap& changed, const QStringList& invalidated) {
+  announceOn(QStringLiteral("org.mpris.MediaPlayer2.Player"), changed, invalidated);
+}
+
+void FakeMprisPlayer::changeRoot(const QVariantMap& changed) {
+  setRoot(changed);
+  announceRoot(changed);
+}
+
+void FakeMprisPlayer::announceRoot(const QVariantMap& changed, const QStringList& invalidated) {
+  announceOn(QStringLiteral("org.mpris.MediaPlayer2"), changed, invalidated);
+}
+
+void FakeMprisPlayer::announceOn(const QString& interface, const QVariantMap& changed,
+                                 const QStringList& invalidated) {
   QDBusMessage signal =
       QDBusMessage::createSignal(kObjectPath, QStringLiteral("org.freedesktop.DBus.Properties"),
                                  QStringLiteral("PropertiesChanged"));
-  signal << QStringLiteral("org.mpris.MediaPlayer2.Player") << changed << invalidated;
+  signal << interface << changed << invalidated;
   mConnection.send(signal);
 }
 

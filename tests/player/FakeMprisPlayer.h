@@ -28,18 +28,28 @@ class FakeMprisPlayer {
   void change(const QVariantMap& changed);
   // Sends PropertiesChanged as given, whether or not anything changed.
   void announce(const QVariantMap& changed, const QStringList& invalidated = {});
+  // The same for the root interface (Identity, CanRaise, ...), which starts with no properties.
+  void changeRoot(const QVariantMap& changed);
+  void announceRoot(const QVariantMap& changed, const QStringList& invalidated = {});
   // Leaves the bus now, as a player that quits does.
   void quit();
 
   // Stores properties without a word on the bus.
   void set(const QVariantMap& changed) { mObject->setProperties(changed); }
+  void setRoot(const QVariantMap& changed) { mObject->setRootProperties(changed); }
+  // From now on answers, or leaves every call unanswered.
+  void setReplies(Replies replies) { mObject->setSilent(replies == Replies::Never); }
 
   // False when the name or the object could not be registered.
   bool onBus() const { return mOnBus; }
   int callCount(const QString& member) const { return mObject->callCount(member); }
+  int rootCallCount(const QString& member) const { return mObject->rootCallCount(member); }
   const QString& busName() const { return mBusName; }
 
  private:
+  void announceOn(const QString& interface, const QVariantMap& changed,
+                  const QStringList& invalidated);
+
   QString mBusName;
   QString mConnectionName;
   QDBusConnection mConnection;

@@ -1,0 +1,42 @@
+#include "platform/player/MprisRootProperties.h"
+
+#include "platform/player/BoundedText.h"
+#include "platform/player/DBusValueReader.h"
+
+namespace platform {
+
+namespace {
+
+const QString kIdentity = QStringLiteral("Identity");
+const QString kCanRaise = QStringLiteral("CanRaise");
+
+std::optional<bool> booleanFrom(const QVariant& value) {
+  const QVariant plain = DBusValueReader::plain(value);
+  if (plain.metaType() != QMetaType::fromType<bool>()) return std::nullopt;
+  return plain.toBool();
+}
+
+}  // namespace
+
+std::optional<MprisRootProperties> MprisRootProperties::fromReply(const QDBusMessage& reply) {
+  if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty()) {
+    return std::nullopt;
+  }
+  const auto properties = DBusValueReader::map(reply.arguments().constFirst());
+  if (!properties) return std::nullopt;
+  MprisRootProperties root;
+  root.apply(*properties);
+  return root;
+}
+
+void MprisRootProperties::apply(const QVariantMap& changed) {
+  if (const auto it = changed.find(kIdentity); it != changed.end()) {
+    const auto text = DBusValueReader::text(*it);
+    mIdentity = text ? BoundedText::from(*text) : std::nullopt;
+  }
+  if (const auto it = changed.find(kCanRaise); it != changed.end()) {
+    mCanRaise = booleanFrom(*it);
+  }
+}
+
+}  // namespace platform

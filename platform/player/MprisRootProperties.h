@@ -1,0 +1,33 @@
+#pragma once
+
+#include <QDBusMessage>
+#include <QVariantMap>
+#include <optional>
+#include <string>
+
+namespace platform {
+
+// What a player says of itself on MPRIS's root interface: the name it gives itself and whether
+// it can raise its window. Each is absent until the player says, and stays absent when what it
+// says cannot be read.
+class MprisRootProperties {
+ public:
+  MprisRootProperties() = default;
+  // The properties in a reply to Properties.GetAll; absent when the call failed or the reply is
+  // not a property map.
+  static std::optional<MprisRootProperties> fromReply(const QDBusMessage& reply);
+
+  // Takes in the properties a PropertiesChanged signal carries; others are left as they were.
+  void apply(const QVariantMap& changed);
+
+  // Bounded text; absent when the player gave none or an empty one.
+  const std::optional<std::string>& identity() const { return mIdentity; }
+  // Absent when unknown.
+  std::optional<bool> canRaise() const { return mCanRaise; }
+
+ private:
+  std::optional<std::string> mIdentity;
+  std::optional<bool> mCanRaise;
+};
+
+}  // namespace platform

@@ -1,0 +1,91 @@
+#include <gtest/gtest.h>
+
+#include <QDBusConnection>
+#include <QDBusMessage>
+#include <QDBusVirtualObject>
+#include <QProcess>
+#include <QVariantMap>
+#include <memory>
+#include <optional>
+
+#include "PollEventLoop.h"
+#include "platform/NotificationCenter.h"
+#include "platform/desktop/DesktopWorkspace.h"
+#include "platform/player/MprisBridge.h"
+
+namespace platform {
+namespace {
+
+// An MPRIS player that says nothing of itself and counts the calls to raise it. It answers from
+// the test's thread, which is enough for a bridge that only ever calls players without waiting.
+class RaiseCountingPlayer : public QDBusVirtualObject {
+ public:
+  int raises = 0;
+
+  QString introspect(const QString&) const override { return {}; }
+  bool handleMessage(const QDBusMessage& message, const QDBusConnection& connection) override {
+    if (message.interface() == QLatin1String("org.mpris.MediaPlayer2") &&
+        message.member() == QLatin1String("Raise")) {
+      ++raises;
+      connection.send(message.createReply());
+      return true;
+    }
+    if (message.interface() == QLatin1String("org.freedesktop.DBus.Properties") &&
+        message.member() == QLatin1String("GetAll")) {
+      connection.send(message.createReply(QVariant::fromValue(QVariantMap())));
+      return true;
+    }
+    return false;
+  }
+};
+
+// The launcher with a player running, on a bus daemon of the test's own.
+class DesktopWorkspacePlayerTest : public ::testing::Test {
+ protected:
+  QProcess daemon;
+  RaiseCountingPlayer player;
+  NotificationCenter distributed;
+  NotificationCenter workspace;
+  std::unique_ptr<MprisBridge> bridge;
+
+  void SetUp() override {
+    daemon.start(QStringLiteral("dbus-daemon"),
+                 {QStringLiteral("--session"), QStringLiteral("--nofork"),
+                  QStringLiteral("--print-address=1")});
+    if (!daemon.waitForStarted(5000)) GTEST_SKIP() << "no dbus-daemon to run a private bus";
+    while (!daemon.canReadLine() && daemon.waitForReadyRead(5000)) {
+    }
+    const QString address = QString::fromUtf8(daemon.readLine().trimmed());
+    ASSERT_FALSE(address.isEmpty());
+    QDBusConnection playerConnection =
+        QDBusConnection::connectToBus(address, QStringLiteral("desktop-test-player"));
+    ASSERT_TRUE(
+        playerConnection.registerVirtualObject(QStringLiteral("/org/mpris/MediaPlayer2"), &player));
+    ASSERT_TRUE(playerConnection.registerService(QStringLiteral("org.mpris.MediaPlayer2.desk")));
+    bridge = std::make_unique<MprisBridge>(
+        QDBusConnection::connectToBus(address, QStringLiteral("desktop-test-bridge")), distributed,
+        workspace, std::nullopt);
+  }
+
+  void TearDown() override {
+    bridge.reset();
+    QDBusConnection::disconnectFromBus(QStringLiteral("desktop-test-bridge"));
+    QDBusConnection::disconnectFromBus(QStringLiteral("desktop-test-player"));
+    if (daemon.state() != QProcess::NotRunning) {
+      daemon.terminate();
+      if (!daemon.waitForFinished(5000)) daemon.kill();
+    }
+  }
+};
+
+TEST_F(DesktopWorkspacePlayerTest, BringsTheRunningPlayerForwardInsteadOfStartingOne) {
+  ASSERT_EQ(bridge->followedPlayer(), QStringLiteral("org.mpris.MediaPlayer2.desk"));
+  // With nothing to start, only the running player can make the answer true.
+  DesktopWorkspace launcher(*bridge, {});
+  EXPECT_TRUE(launcher.launchAppWithBundleIdentifier("com.apple.iTunes", 0));
+  EXPECT_TRUE(test::pollEventLoop([&] { return player.raises == 1; }));
+  EXPECT_FALSE(launcher.launchAppWithBundleIdentifier("com.example.Other", 0));
+}
+
+}  // namespace
+}  // namespace platform

@@ -1,0 +1,143 @@
+#include <gtest/gtest.h>
+
+// GLib before Qt: Qt's keyword macros break GLib's headers.
+#include <gio/gio.h>
+
+#include <QDBusConnection>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <memory>
+#include <optional>
+#include <utility>
+#include <vector>
+
+#include "PollEventLoop.h"
+#include "platform/NotificationCenter.h"
+#include "platform/desktop/DesktopWorkspace.h"
+#include "platform/player/MprisBridge.h"
+
+namespace platform {
+namespace {
+
+// The launcher with no player on any bus, against a desktop of its own: XDG directories that
+// hold one application, a script that notes each start of it, and the default for "audio/flac".
+// GLib reads these directories once per process, so the suite sets them up once, before GLib
+// looks; ctest runs each test in a process of its own.
+class DesktopWorkspaceTest : public ::testing::Test {
+ protected:
+  static inline QTemporaryDir* sRoot = nullptr;
+  static inline std::vector<std::pair<const char*, std::optional<QByteArray>>> sSavedEnvironment;
+
+  static QString path(const QString& relative) { return sRoot->filePath(relative); }
+  static QString marker() { return path(QStringLiteral("launched")); }
+
+  static void write(const QString& relative, const QByteArray& text) {
+    QFile file(path(relative));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(text);
+  }
+
+  static void SetUpTestSuite() {
+    sRoot = new QTemporaryDir();
+    ASSERT_TRUE(sRoot->isValid());
+    const std::pair<const char*, const char*> directories[] = {
+        {"XDG_DATA_HOME", "data"},
+        {"XDG_CONFIG_HOME", "config"},
+        {"XDG_DATA_DIRS", "system-data"},
+        {"XDG_CONFIG_DIRS", "system-config"}};
+    for (const auto& [variable, directory] : directories) {
+      sSavedEnvironment.emplace_back(variable, qEnvironmentVariableIsSet(variable)
+                                                   ? std::optional(qgetenv(variable))
+                                                   : std::nullopt);
+      ASSERT_TRUE(QDir().mkpath(path(QString::fromLatin1(directory))));
+      qputenv(variable, path(QString::fromLatin1(directory)).toUtf8());
+    }
+    ASSERT_TRUE(QDir().mkpath(path(QStringLiteral("data/applications"))));
+
+    // Notes how many arguments it was given; the rename makes the note appear whole.
+    const QByteArray note = marker().toUtf8();
+    write(QStringLiteral("player.sh"), "#!/bin/sh\necho \"$#\" > '" + note + ".part' && mv '" +
+                                           note + ".part' '" + note + "'\n");
+    QFile::setPermissions(path(QStringLiteral("player.sh")),
+                          QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    write(QStringLiteral("data/applications/lyrabar-test-player.desktop"),
+          "[Desktop Entry]\nType=Application\nName=Test Player\nExec=\"" +
+              path(QStringLiteral("player.sh")).toUtf8() + "\" %U\nMimeType=audio/flac;\n");
+    write(QStringLiteral("config/mimeapps.list"),
+          "[Default Applications]\naudio/flac=lyrabar-test-player.desktop\n"
+          "audio/x-lyrabar-gone=lyrabar-no-such-player.desktop\n");
+  }
+
+  static void TearDownTestSuite() {
+    for (const auto& [variable, value] : sSavedEnvironment) {
+      if (value) {
+        qputenv(variable, *value);
+      } else {
+        qunsetenv(variable);
+      }
+    }
+    sSavedEnvironment.clear();
+    delete sRoot;
+    sRoot = nullptr;
+  }
+
+  void SetUp() override {
+    if (QString::fromUtf8(g_get_user_data_dir()) != path(QStringLiteral("data"))) {
+      GTEST_SKIP() << "GLib read its directories before this suite set them; run it alone";
+    }
+    QFile::remove(marker());
+  }
+
+  void TearDown() override {
+    bridge.reset();
+    QDBusConnection::disconnectFromBus(QStringLiteral("no-bus"));
+  }
+
+  // A bridge on a connection that never connected: it sees no player.
+  MprisBridge& bridgeWithoutPlayers() {
+    bridge = std::make_unique<MprisBridge>(
+        QDBusConnection::connectToBus(QStringLiteral("unix:path=/nonexistent/lyrabar-bus"),
+                                      QStringLiteral("no-bus")),
+        distributed, workspace, std::nullopt);
+    return *bridge;
+  }
+
+  // The note of a start, once it appears: the script runs in a process of its own.
+  static std::optional<QByteArray> waitForLaunch() {
+    if (!test::pollEventLoop([] { return QFile::exists(marker()); })) return std::nullopt;
+    QFile file(marker());
+    if (!file.open(QIODevice::ReadOnly)) return std::nullopt;
+    return file.readAll();
+  }
+
+  NotificationCenter distributed;
+  NotificationCenter workspace;
+  std::unique_ptr<MprisBridge> bridge;
+};
+
+TEST_F(DesktopWorkspaceTest, StartsTheFirstDefaultFoundWithNoFiles) {
+  DesktopWorkspace launcher(bridgeWithoutPlayers(),
+                            {"audio/x-lyrabar-none", "audio/x-lyrabar-gone", "audio/flac"});
+  EXPECT_TRUE(launcher.launchAppWithBundleIdentifier("com.apple.iTunes", 0));
+  EXPECT_EQ(waitForLaunch(), QByteArray("0\n"));
+}
+
+TEST_F(DesktopWorkspaceTest, FalseWhenNoDefaultCanBeFound) {
+  // A default that names an entry not installed counts as none.
+  DesktopWorkspace launcher(bridgeWithoutPlayers(),
+                            {"audio/x-lyrabar-none", "audio/x-lyrabar-gone"});
+  EXPECT_FALSE(launcher.launchAppWithBundleIdentifier("com.apple.iTunes", 0));
+  DesktopWorkspace nothingToAsk(*bridge, {});
+  EXPECT_FALSE(nothingToAsk.launchAppWithBundleIdentifier("com.apple.iTunes", 0));
+}
+
+TEST_F(DesktopWorkspaceTest, KnowsNoOtherApplication) {
+  DesktopWorkspace launcher(bridgeWithoutPlayers(), {"audio/flac"});
+  EXPECT_FALSE(launcher.launchAppWithBundleIdentifier("com.example.Other", 0));
+  EXPECT_FALSE(launcher.launchAppWithBundleIdentifier("com.apple.itunes", 0));
+  EXPECT_FALSE(launcher.launchAppWithBundleIdentifier("", 0));
+}
+
+}  // namespace
+}  // namespace platform

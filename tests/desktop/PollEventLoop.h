@@ -1,0 +1,26 @@
+#pragma once
+
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QEventLoop>
+#include <QTimer>
+#include <chrono>
+
+namespace platform::test {
+
+// Runs the Qt event loop until the condition holds or the limit passes; true when it held. A
+// short timer wakes the loop now and then for conditions no Qt event announces, such as a file
+// another process writes.
+template <typename Condition>
+bool pollEventLoop(Condition condition, std::chrono::milliseconds limit = std::chrono::seconds(5)) {
+  const QDeadlineTimer deadline(limit);
+  QTimer tick;
+  tick.start(10);
+  while (!condition()) {
+    if (deadline.hasExpired()) return false;
+    QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
+  }
+  return true;
+}
+
+}  // namespace platform::test
