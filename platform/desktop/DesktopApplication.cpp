@@ -27,6 +27,7 @@
 #include "platform/desktop/QSettingsStore.h"
 #include "platform/desktop/RunLoopDriver.h"
 #include "platform/desktop/TerminationSignals.h"
+#include "platform/desktop/XdgAutostartLists.h"
 #include "platform/player/MprisBridge.h"
 
 namespace platform {
@@ -51,12 +52,6 @@ std::optional<std::string> playerFilter() {
   if (value == nullptr || *value == '\0') return std::nullopt;
   return std::string(value);
 }
-
-// A stand-in until the desktop has its own login items.
-class NoSharedFileLists : public SharedFileListFactory {
- public:
-  std::shared_ptr<SharedFileList> createSessionLoginItems() override { return nullptr; }
-};
 
 // Posted, not called: quitting before the loop runs, or from inside a handler, must still end
 // the loop once it is running.
@@ -119,7 +114,7 @@ int DesktopApplication::run(int argc, char** argv, const InterfaceLoader& loadIn
 
   DesktopWorkspace workspace(players);
   MessageBoxAlertPanel alerts;
-  NoSharedFileLists sharedFileLists;
+  XdgAutostartLists sharedFileLists;
 
   Platform platform{runLoop,           userDefaults,    mainBundle, statusBar, defaultCenter,
                     distributedCenter, workspaceCenter, players,    workspace, alerts,

@@ -1,0 +1,24 @@
+#pragma once
+
+#include <string>
+#include <utility>
+
+namespace platform {
+
+// The location of a file, kept as the path it was made from. Two URLs are equal exactly when
+// their paths are the same bytes: nothing is resolved or normalised, so "/a/../b" is not "/b".
+class FileURL {
+ public:
+  static FileURL fileURLWithPath(std::string path) { return FileURL(std::move(path)); }
+
+  const std::string& path() const { return mPath; }
+
+  bool operator==(const FileURL&) const = default;
+
+ private:
+  explicit FileURL(std::string path) : mPath(std::move(path)) {}
+
+  std::string mPath;
+};
+
+}  // namespace platform

@@ -1,0 +1,36 @@
+#pragma once
+
+#include <QFileSystemWatcher>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <string>
+
+namespace platform {
+
+// Tells of changes to a folder's contents: files added, removed, renamed or rewritten in place,
+// and the folder itself appearing or going. A missing folder is waited for by watching its
+// nearest existing ancestor. Reports come from the Qt event loop and may come more often than
+// the changes they follow.
+class FolderWatcher {
+ public:
+  FolderWatcher(const std::string& folder, std::function<void()> changed);
+  FolderWatcher(const FolderWatcher&) = delete;
+  FolderWatcher& operator=(const FolderWatcher&) = delete;
+
+  // The paths under watch, for tests.
+  QStringList watchedPaths() const;
+
+ private:
+  void rewatch();
+  void directoryChanged(const QString& path);
+  QStringList wantedPaths() const;
+
+  QString mFolder;
+  std::function<void()> mChanged;
+  bool mFolderExists = false;
+  QFileSystemWatcher mWatcher;
+};
+
+}  // namespace platform

@@ -1,0 +1,220 @@
+#include "platform/desktop/XdgAutostartList.h"
+
+// GLib before Qt: Qt's keyword macros break GLib's headers.
+#include <glib.h>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <QByteArray>
+#include <QDir>
+#include <QSaveFile>
+#include <QString>
+
+#include <algorithm>
+#include <cerrno>
+#include <filesystem>
+#include <system_error>
+
+#include "platform/desktop/DesktopEntryExec.h"
+#include "platform/desktop/FolderWatcher.h"
+
+namespace platform {
+
+namespace {
+
+constexpr const char* kGroup = "Desktop Entry";
+constexpr std::string_view kSuffix = ".desktop";
+// Far above any real entry; bounds what one query may read, as every menu validation asks.
+constexpr off_t kMaximumEntrySize = 1 << 20;
+constexpr int kMaximumNameTries = 1000;
+
+struct KeyFileFree {
+  void operator()(GKeyFile* keyFile) const { g_key_file_free(keyFile); }
+};
+using KeyFile = std::unique_ptr<GKeyFile, KeyFileFree>;
+
+struct TextFree {
+  void operator()(gchar* text) const { g_free(text); }
+};
+using Text = std::unique_ptr<gchar, TextFree>;
+
+struct Descriptor {
+  explicit Descriptor(int value) : fd(value) {}
+  ~Descriptor() {
+    if (fd >= 0) ::close(fd);
+  }
+  Descriptor(const Descriptor&) = delete;
+  Descriptor& operator=(const Descriptor&) = delete;
+  int fd;
+};
+
+KeyFile keyFileFromData(const std::string& data) {
+  KeyFile keyFile(g_key_file_new());
+  if (!g_key_file_load_from_data(keyFile.get(), data.data(), data.size(), G_KEY_FILE_NONE,
+                                 nullptr)) {
+    return nullptr;
+  }
+  return keyFile;
+}
+
+// Reads a regular file without blocking: a pipe or a device named like an entry must not hang
+// the query.
+KeyFile readKeyFile(const std::string& path) {
+  const Descriptor file(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
+  const int fd = file.fd;
+  if (fd < 0) return nullptr;
+  struct stat info {};
+  if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || info.st_size > kMaximumEntrySize) {
+    return nullptr;
+  }
+  std::string data;
+  char buffer[8192];
+  for (;;) {
+    const ssize_t count = ::read(fd, buffer, sizeof buffer);
+    if (count < 0) return nullptr;
+    if (count == 0) break;
+    data.append(buffer, static_cast<std::size_t>(count));
+    if (data.size() > static_cast<std::size_t>(kMaximumEntrySize)) return nullptr;
+  }
+  return keyFileFromData(data);
+}
+
+bool isHidden(GKeyFile* keyFile) {
+  return g_key_file_get_boolean(keyFile, kGroup, "Hidden", nullptr) == TRUE;
+}
+
+std::optional<std::string> programOf(GKeyFile* keyFile) {
+  const Text exec(g_key_file_get_string(keyFile, kGroup, "Exec", nullptr));
+  if (!exec) return std::nullopt;
+  return DesktopEntryExec::programOfLine(exec.get());
+}
+
+bool isEntryName(std::string_view name) {
+  return name.size() > kSuffix.size() && name.ends_with(kSuffix) &&
+         name.find('/') == std::string_view::npos;
+}
+
+std::string entryText(const std::string& execLine) {
+  const KeyFile keyFile(g_key_file_new());
+  // Set as strings, so the key file escapes what its own syntax needs, backslashes above all.
+  g_key_file_set_string(keyFile.get(), kGroup, "Type", "Application");
+  g_key_file_set_string(keyFile.get(), kGroup, "Name", "Lyrabar");
+  g_key_file_set_string(keyFile.get(), kGroup, "Comment", "Shows the playing track in the panel");
+  g_key_file_set_string(keyFile.get(), kGroup, "Exec", execLine.c_str());
+  g_key_file_set_boolean(keyFile.get(), kGroup, "Terminal", FALSE);
+  gsize length = 0;
+  const Text data(g_key_file_to_data(keyFile.get(), &length, nullptr));
+  return data ? std::string(data.get(), length) : std::string();
+}
+
+// Creates the folder and any missing parents, private to the user as the autostart folder
+// should be.
+bool makeFolder(const std::filesystem::path& folder) {
+  std::filesystem::path prefix;
+  for (const auto& part : folder) {
+    prefix /= part;
+    if (::mkdir(prefix.c_str(), 0700) != 0 && errno != EEXIST) return false;
+  }
+  std::error_code error;
+  return std::filesystem::is_directory(folder, error);
+}
+
+}  // namespace
+
+XdgAutostartList::XdgAutostartList(std::string folder)
+    : mFolder(std::move(folder)),
+      mWatcher(std::make_unique<FolderWatcher>(mFolder, [this] { listChanged(); })) {}
+
+XdgAutostartList::~XdgAutostartList() = default;
+
+std::string XdgAutostartList::defaultFolder() {
+  QString base = qEnvironmentVariable("XDG_CONFIG_HOME");
+  if (base.isEmpty() || QDir::isRelativePath(base)) base = QDir::homePath() + "/.config";
+  return (base + "/autostart").toStdString();
+}
+
+std::vector<SharedFileListItemRef> XdgAutostartList::copySnapshot() const {
+  std::vector<std::string> names;
+  std::error_code error;
+  for (std::filesystem::directory_iterator it(mFolder, error), end; !error && it != end;
+       it.increment(error)) {
+    const std::string name = it->path().filename().string();
+    std::error_code typeError;
+    if (!isEntryName(name) || it->is_directory(typeError)) continue;
+    // One that cannot be read stays an entry; it just resolves to nothing.
+    const KeyFile keyFile = readKeyFile(it->path().string());
+    if (keyFile && isHidden(keyFile.get())) continue;
+    names.push_back(name);
+  }
+  // Byte order, the same in every locale.
+  std::sort(names.begin(), names.end());
+  std::vector<SharedFileListItemRef> items;
+  items.reserve(names.size());
+  for (auto& name : names) {
+    items.push_back(std::make_shared<SharedFileListItem>(*this, std::move(name)));
+  }
+  return items;
+}
+
+std::optional<FileURL> XdgAutostartList::resolveItem(const SharedFileListItem& item) const {
+  const std::optional<std::string> path = entryPath(item);
+  if (!path) return std::nullopt;
+  const KeyFile keyFile = readKeyFile(*path);
+  if (!keyFile || isHidden(keyFile.get())) return std::nullopt;
+  std::optional<std::string> program = programOf(keyFile.get());
+  if (!program) return std::nullopt;
+  return FileURL::fileURLWithPath(std::move(*program));
+}
+
+SharedFileListItemRef XdgAutostartList::insertItemURLBeforeFirst(const FileURL& url) {
+  const std::string& program = url.path();
+  // A bare name would be looked up on the session's PATH, which may start another program.
+  if (program.empty() || program.front() != '/') return nullptr;
+  const std::optional<std::string> execLine = DesktopEntryExec::lineForProgram(program);
+  if (!execLine) return nullptr;
+  const std::string text = entryText(*execLine);
+  // Read back as the desktop will read it, key-file escapes and all.
+  const KeyFile written = keyFileFromData(text);
+  if (!written || programOf(written.get()) != program) return nullptr;
+
+  if (!makeFolder(mFolder)) return nullptr;
+  const std::optional<std::string> name = freeEntryName();
+  if (!name) return nullptr;
+  // Written beside the target and renamed into place, so no half-written entry is ever seen.
+  QSaveFile file(QString::fromStdString(mFolder + "/" + *name));
+  if (!file.open(QIODevice::WriteOnly)) return nullptr;
+  const QByteArray bytes = QByteArray::fromStdString(text);
+  if (file.write(bytes) != bytes.size() || !file.commit()) return nullptr;
+  listChanged();
+  return std::make_shared<SharedFileListItem>(*this, *name);
+}
+
+void XdgAutostartList::removeItem(const SharedFileListItem& item) {
+  const std::optional<std::string> path = entryPath(item);
+  if (!path) return;
+  std::error_code error;
+  if (std::filesystem::remove(*path, error)) listChanged();
+}
+
+std::optional<std::string> XdgAutostartList::entryPath(const SharedFileListItem& item) const {
+  // Only this list's own names lead to a file: nothing outside the folder is ever touched.
+  if (!item.belongsTo(*this) || !isEntryName(item.identifier())) return std::nullopt;
+  return mFolder + "/" + item.identifier();
+}
+
+std::optional<std::string> XdgAutostartList::freeEntryName() const {
+  for (int n = 1; n <= kMaximumNameTries; ++n) {
+    const std::string name =
+        n == 1 ? std::string("lyrabar.desktop") : "lyrabar-" + std::to_string(n) + ".desktop";
+    std::error_code error;
+    // A dangling link or a hidden entry still holds its name.
+    if (!std::filesystem::exists(std::filesystem::symlink_status(mFolder + "/" + name, error))) {
+      return name;
+    }
+  }
+  return std::nullopt;
+}
+
+}  // namespace platform

@@ -1,0 +1,318 @@
+#include <gtest/gtest.h>
+
+// GLib before Qt: Qt's keyword macros break GLib's headers.
+#include <gio/gdesktopappinfo.h>
+#include <gio/gio.h>
+#include <sys/stat.h>
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "PollEventLoop.h"
+#include "platform/ManualClock.h"
+#include "platform/RunLoop.h"
+#include "platform/desktop/XdgAutostartList.h"
+#include "platform/desktop/XdgAutostartLists.h"
+
+namespace platform {
+namespace {
+
+class XdgAutostartListTest : public ::testing::Test {
+ protected:
+  QString path(const QString& relative) const { return root.filePath(relative); }
+  std::string folderPath() const { return path(QStringLiteral("autostart")).toStdString(); }
+
+  void write(const QString& relative, const QByteArray& text) {
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(path(relative)).absolutePath()));
+    QFile file(path(relative));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(text);
+  }
+  QByteArray read(const QString& relative) const {
+    QFile file(path(relative));
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("(unreadable)");
+  }
+  QStringList entries() const {
+    return QDir(path(QStringLiteral("autostart")))
+        .entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
+  }
+
+  std::vector<std::string> names(const XdgAutostartList& list) const {
+    std::vector<std::string> result;
+    for (const auto& item : list.copySnapshot()) result.push_back(item->identifier());
+    return result;
+  }
+
+  QTemporaryDir root;
+};
+
+TEST_F(XdgAutostartListTest, EntriesReadInFileNameOrderAndBrokenOnesHaveNoLocation) {
+  ASSERT_TRUE(root.isValid());
+  struct Case {
+    const char* name;
+    QByteArray text;
+    std::optional<std::string> location;  // absent: not an entry at all, or no location
+  };
+  const Case cases[] = {
+      {"b.desktop", "[Desktop Entry]\nType=Application\nExec=/usr/bin/b --flag %U\n", "/usr/bin/b"},
+      {"a.desktop", "[Desktop Entry]\nExec=\"/usr/bin/a\"\nHidden=false\n", "/usr/bin/a"},
+      {"Z.desktop", "[Desktop Entry]\nExec=/usr/bin/pct%%sign %f\n", "/usr/bin/pct%sign"},
+      {"hidden.desktop", "[Desktop Entry]\nExec=/usr/bin/hidden\nHidden=true\n", std::nullopt},
+      {"no-exec.desktop", "[Desktop Entry]\nName=Nothing\n", std::nullopt},
+      {"empty-exec.desktop", "[Desktop Entry]\nExec=\n", std::nullopt},
+      {"only-code.desktop", "[Desktop Entry]\nExec=%f\n", std::nullopt},
+      {"empty-program.desktop", "[Desktop Entry]\nExec=\"\" arg\n", std::nullopt},
+      {"unterminated.desktop", "[Desktop Entry]\nExec=\"/usr/bin/open\n", std::nullopt},
+      {"other-group.desktop", "[Something Else]\nExec=/usr/bin/other\n", std::nullopt},
+      {"garbage.desktop", QByteArray("\x00\xff\xfe not a key file\n[[[", 26), std::nullopt},
+      {"relative.desktop", "[Desktop Entry]\nExec=lyrabar\n", "lyrabar"},
+      {"notes.txt", "[Desktop Entry]\nExec=/usr/bin/notes\n", std::nullopt},
+  };
+  for (const Case& c : cases) write(QStringLiteral("autostart/") + c.name, c.text);
+  // Not a file one can read: a folder, a dangling link and a pipe that nobody writes to.
+  ASSERT_TRUE(QDir().mkpath(path(QStringLiteral("autostart/folder.desktop"))));
+  ASSERT_TRUE(
+      QFile::link(path(QStringLiteral("gone")), path(QStringLiteral("autostart/link.desktop"))));
+  ASSERT_EQ(
+      ::mkfifo(path(QStringLiteral("autostart/pipe.desktop")).toLocal8Bit().constData(), 0600), 0);
+
+  XdgAutostartList list(folderPath());
+  EXPECT_EQ(names(list),
+            (std::vector<std::string>{"Z.desktop", "a.desktop", "b.desktop", "empty-exec.desktop",
+                                      "empty-program.desktop", "garbage.desktop", "link.desktop",
+                                      "no-exec.desktop", "only-code.desktop", "other-group.desktop",
+                                      "pipe.desktop", "relative.desktop", "unterminated.desktop"}));
+  for (const auto& item : list.copySnapshot()) {
+    std::optional<std::string> expected;
+    for (const Case& c : cases) {
+      if (item->identifier() == c.name) expected = c.location;
+    }
+    const std::optional<FileURL> location = list.resolveItem(*item);
+    EXPECT_EQ(location ? std::optional(location->path()) : std::nullopt, expected)
+        << item->identifier();
+  }
+
+  // An item of another list names nothing here, even with a name that exists.
+  XdgAutostartList elsewhere(path(QStringLiteral("elsewhere")).toStdString());
+  const SharedFileListItem foreign(elsewhere, "a.desktop");
+  EXPECT_FALSE(list.resolveItem(foreign));
+  list.removeItem(foreign);
+  EXPECT_TRUE(QFile::exists(path(QStringLiteral("autostart/a.desktop"))));
+}
+
+TEST_F(XdgAutostartListTest, AMissingOrUnusableFolderHoldsNothing) {
+  XdgAutostartList missing(folderPath());
+  EXPECT_TRUE(missing.copySnapshot().empty());
+  write(QStringLiteral("file-not-folder"), "[Desktop Entry]\nExec=/usr/bin/x\n");
+  XdgAutostartList notAFolder(path(QStringLiteral("file-not-folder")).toStdString());
+  EXPECT_TRUE(notAFolder.copySnapshot().empty());
+  EXPECT_EQ(notAFolder.insertItemURLBeforeFirst(FileURL::fileURLWithPath("/usr/bin/x")), nullptr);
+}
+
+// Every path, however awkward, is written so that the desktop starts exactly that program: each
+// one is a script that notes the name it was started by, and GIO launches the written entry.
+TEST_F(XdgAutostartListTest, WrittenEntriesStartExactlyTheProgram) {
+  ASSERT_TRUE(root.isValid());
+  const char* const programs[] = {
+      "plain",
+      "with  two spaces",
+      "double\"quote",
+      "dollar$HOME and ${HOME}",
+      "back\\slash\\n and trailing\\",
+      "back`tick`",
+      "single'quote",
+      "Gr\xC3\xBC\xC3\x9F"
+      "e \xE2\x99\xAB",
+      "semi;colon=equals#hash",
+      "glob*?[x]~ & | < > ( )",
+  };
+  const QString marker = path(QStringLiteral("started"));
+  XdgAutostartList list(folderPath());
+  for (const char* name : programs) {
+    SCOPED_TRACE(name);
+    const QString program = path(QStringLiteral("bin/") + QString::fromUtf8(name));
+    write(QStringLiteral("bin/") + QString::fromUtf8(name),
+          "#!/bin/sh\nprintf '%s' \"$0\" > '" + marker.toUtf8() + ".part' && mv '" +
+              marker.toUtf8() + ".part' '" + marker.toUtf8() + "'\n");
+    QFile::setPermissions(program, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    const FileURL url = FileURL::fileURLWithPath(program.toStdString());
+
+    const auto item = list.insertItemURLBeforeFirst(url);
+    ASSERT_NE(item, nullptr);
+    EXPECT_EQ(list.resolveItem(*item), url);
+    const std::string entry = folderPath() + "/" + item->identifier();
+    GDesktopAppInfo* info = g_desktop_app_info_new_from_filename(entry.c_str());
+    ASSERT_NE(info, nullptr) << read(QStringLiteral("autostart/") +
+                                     QString::fromStdString(item->identifier()))
+                                    .toStdString();
+    QFile::remove(marker);
+    GError* error = nullptr;
+    const bool launched = g_app_info_launch(G_APP_INFO(info), nullptr, nullptr, &error);
+    g_object_unref(info);
+    ASSERT_TRUE(launched) << (error ? error->message : "");
+    ASSERT_TRUE(test::pollEventLoop([&] { return QFile::exists(marker); }));
+    EXPECT_EQ(read(QStringLiteral("started")), program.toUtf8());
+    list.removeItem(*item);
+  }
+  EXPECT_TRUE(entries().isEmpty());
+}
+
+TEST_F(XdgAutostartListTest, AnEntryIsAPlainDesktopEntryUnderAFreeName) {
+  // Someone else's entry holds the first name; a hidden entry still holds it.
+  write(QStringLiteral("autostart/lyrabar.desktop"),
+        "[Desktop Entry]\nExec=/usr/bin/x\nHidden=true\n");
+  XdgAutostartList list(folderPath());
+  const auto item = list.insertItemURLBeforeFirst(FileURL::fileURLWithPath("/opt/a b/c\"d\\e"));
+  ASSERT_NE(item, nullptr);
+  EXPECT_EQ(item->identifier(), "lyrabar-2.desktop");
+  EXPECT_EQ(read(QStringLiteral("autostart/lyrabar-2.desktop")),
+            "[Desktop Entry]\n"
+            "Type=Application\n"
+            "Name=Lyrabar\n"
+            "Comment=Shows the playing track in the panel\n"
+            "Exec=\"/opt/a b/c\\\\\"d\\\\\\\\e\"\n"
+            "Terminal=false\n");
+  EXPECT_EQ(read(QStringLiteral("autostart/lyrabar.desktop")),
+            "[Desktop Entry]\nExec=/usr/bin/x\nHidden=true\n");
+  EXPECT_EQ(entries(), (QStringList{"lyrabar-2.desktop", "lyrabar.desktop"}))
+      << "no temporary file is left beside them";
+}
+
+TEST_F(XdgAutostartListTest, MissingFoldersAreCreatedPrivate) {
+  const std::string folder = path(QStringLiteral("config/deep/autostart")).toStdString();
+  XdgAutostartList list(folder);
+  ASSERT_NE(list.insertItemURLBeforeFirst(FileURL::fileURLWithPath("/usr/bin/x")), nullptr);
+  for (const char* created : {"config", "config/deep", "config/deep/autostart"}) {
+    struct stat info {};
+    ASSERT_EQ(::stat(path(QString::fromLatin1(created)).toLocal8Bit().constData(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0700u) << created;
+  }
+}
+
+TEST_F(XdgAutostartListTest, ProgramsNoEntryCanNameSafelyAreRefused) {
+  XdgAutostartList list(folderPath());
+  for (const std::string& program :
+       {std::string(), std::string("relative/lyrabar"), std::string("lyrabar"),
+        std::string("/opt/new\nline"), std::string("/opt/carriage\rreturn"),
+        std::string("/opt/tab\there"), std::string("/opt/delete\x7f"),
+        std::string("/opt/nul\0byte", 13), std::string("/opt/bad\xff utf-8"),
+        std::string("/opt/percent%f"), std::string("/opt/100%")}) {
+    EXPECT_EQ(list.insertItemURLBeforeFirst(FileURL::fileURLWithPath(program)), nullptr) << program;
+  }
+  EXPECT_FALSE(QFileInfo::exists(path(QStringLiteral("autostart")))) << "nothing was written";
+}
+
+TEST_F(XdgAutostartListTest, RemovingDeletesOnlyThatEntry) {
+  const QByteArray other = "[Desktop Entry]\nExec=/usr/bin/other\n";
+  write(QStringLiteral("autostart/other.desktop"), other);
+  write(QStringLiteral("autostart/alpha.desktop"), other);
+  XdgAutostartList list(folderPath());
+  const auto item = list.insertItemURLBeforeFirst(FileURL::fileURLWithPath("/usr/bin/lyrabar"));
+  ASSERT_NE(item, nullptr);
+  EXPECT_EQ(names(list),
+            (std::vector<std::string>{"alpha.desktop", "lyrabar.desktop", "other.desktop"}))
+      << "the new entry takes its place by name";
+  list.removeItem(*item);
+  list.removeItem(*item);
+  EXPECT_EQ(entries(), (QStringList{"alpha.desktop", "other.desktop"}));
+  EXPECT_EQ(read(QStringLiteral("autostart/other.desktop")), other);
+}
+
+TEST_F(XdgAutostartListTest, TheFolderComesFromTheEnvironmentWhenUsable) {
+  const std::optional<QByteArray> saved = qEnvironmentVariableIsSet("XDG_CONFIG_HOME")
+                                              ? std::optional(qgetenv("XDG_CONFIG_HOME"))
+                                              : std::nullopt;
+  const QByteArray savedHome = qgetenv("HOME");
+  qputenv("HOME", "/home/tester");
+  const std::pair<std::optional<QByteArray>, std::string> cases[] = {
+      {std::nullopt, "/home/tester/.config/autostart"},
+      {QByteArray(""), "/home/tester/.config/autostart"},
+      {QByteArray("relative/config"), "/home/tester/.config/autostart"},
+      {QByteArray("/srv/config"), "/srv/config/autostart"},
+  };
+  for (const auto& [value, expected] : cases) {
+    if (value) {
+      qputenv("XDG_CONFIG_HOME", *value);
+    } else {
+      qunsetenv("XDG_CONFIG_HOME");
+    }
+    EXPECT_EQ(XdgAutostartList::defaultFolder(), expected);
+    const auto made = XdgAutostartLists().createSessionLoginItems();
+    ASSERT_NE(made, nullptr);
+    EXPECT_EQ(static_cast<XdgAutostartList&>(*made).folder(), expected);
+  }
+  qputenv("HOME", savedHome);
+  if (saved) {
+    qputenv("XDG_CONFIG_HOME", *saved);
+  } else {
+    qunsetenv("XDG_CONFIG_HOME");
+  }
+}
+
+// What the observer saw of the list each time it was called.
+struct Seen {
+  std::vector<std::size_t> sizes;
+};
+void noteSize(SharedFileList& list, void* context) {
+  static_cast<Seen*>(context)->sizes.push_back(list.copySnapshot().size());
+}
+
+TEST_F(XdgAutostartListTest, ChangesByAnyoneReachTheObserverInTheDefaultMode) {
+  ManualClock clock;
+  RunLoop loop(clock);
+  Seen seen;
+  XdgAutostartList list(folderPath());  // the folder does not exist yet
+  list.addObserver(loop, TimerMode::Default, noteSize, &seen);
+  // Turns the Qt event loop until the file watcher's report has been delivered and the observer
+  // saw the list as expected.
+  const auto observerSees = [&](std::size_t size) {
+    return test::pollEventLoop([&] {
+      clock.advance(0, loop);
+      return !seen.sizes.empty() && seen.sizes.back() == size;
+    });
+  };
+
+  write(QStringLiteral("autostart/one.desktop"), "[Desktop Entry]\nExec=/usr/bin/one\n");
+  EXPECT_TRUE(observerSees(1)) << "a folder made later is seen";
+  write(QStringLiteral("autostart/two.desktop"), "[Desktop Entry]\nExec=/usr/bin/two\n");
+  EXPECT_TRUE(observerSees(2));
+  {
+    // Rewritten in place: no entry of the folder changes, only the file.
+    QFile file(path(QStringLiteral("autostart/two.desktop")));
+    ASSERT_TRUE(file.open(QIODevice::Append));
+    file.write("Hidden=true\n");
+  }
+  EXPECT_TRUE(observerSees(1));
+
+  // Held while a menu is tracked, delivered once the loop is back in the default mode. An
+  // observer of the common modes shows when the report has come.
+  Seen tracking;
+  list.addObserver(loop, TimerMode::Common, noteSize, &tracking);
+  loop.setCurrentMode(RunLoopMode::EventTracking);
+  const std::size_t calls = seen.sizes.size();
+  ASSERT_TRUE(QFile::remove(path(QStringLiteral("autostart/one.desktop"))));
+  ASSERT_TRUE(test::pollEventLoop([&] {
+    clock.advance(0, loop);
+    return !tracking.sizes.empty() && tracking.sizes.back() == 0;
+  }));
+  EXPECT_EQ(seen.sizes.size(), calls);
+  loop.setCurrentMode(RunLoopMode::Default);
+  EXPECT_TRUE(observerSees(0));
+
+  ASSERT_TRUE(QDir(path(QStringLiteral("autostart"))).removeRecursively());
+  const std::size_t beforeRemoval = seen.sizes.size();
+  EXPECT_TRUE(test::pollEventLoop([&] {
+    clock.advance(0, loop);
+    return seen.sizes.size() > beforeRemoval;
+  })) << "the folder's going is a change too";
+}
+
+}  // namespace
+}  // namespace platform
