@@ -1,15 +1,24 @@
 #include "app/LyrabarAppDelegate.h"
 
+#include <cmath>
+#include <limits>
+#include <map>
 #include <utility>
 
+#include "platform/AlertPanel.h"
 #include "platform/PlayerApplication.h"
 #include "platform/StringFormat.h"
+#include "support/LBDurationFormatter.h"
 
 namespace {
 
 constexpr const char* kPlayerBundleIdentifier = "com.apple.iTunes";
 constexpr const char* kPlayerInfoNotification = "com.apple.iTunes.playerInfo";
 constexpr const char* kDidTerminateNotification = "NSWorkspaceDidTerminateApplicationNotification";
+constexpr double kMenuUpdateInterval = 1.0;
+constexpr double kLargeViewWidth = 500;
+constexpr double kMediumViewWidth = 300;
+constexpr double kSmallViewWidth = 210;
 
 std::string playerStateText(std::uint32_t code) {
   if (code == platform::kPlayerStateStopped) return "Stopped";
@@ -25,6 +34,20 @@ void updateTrackLine(platform::MenuItem* item, const std::optional<std::string>&
   } else {
     item->setHidden(true);
   }
+}
+
+// The difference of two whole numbers of seconds, as a signed count. A duration beyond what the
+// count can hold, or none at all (NaN), is brought to the nearest count instead of overflowing.
+std::int64_t wholeSeconds(double seconds) {
+  constexpr double kLimit = 9.2e18;
+  if (std::isnan(seconds)) return 0;
+  if (seconds >= kLimit) return std::numeric_limits<std::int64_t>::max();
+  if (seconds <= -kLimit) return std::numeric_limits<std::int64_t>::min();
+  return std::int64_t(seconds);
+}
+
+platform::MenuItemState checkMark(bool on) {
+  return on ? platform::MenuItemState::On : platform::MenuItemState::Off;
 }
 
 }  // namespace
@@ -48,6 +71,29 @@ void LyrabarAppDelegate::connect(const Outlets& outlets) {
   mStreamTitleMenuItem = outlets.streamTitleMenuItem;
   mTimeMenuItem = outlets.timeMenuItem;
   mVersionMenuItem = outlets.versionMenuItem;
+  mLaunchAtLoginController = outlets.launchAtLoginController;
+}
+
+void LyrabarAppDelegate::applicationDidFinishLaunching() {
+  platform::UserDefaults& defaults = mPlatform.userDefaults;
+  if (defaults.boolForKey("shownLaunchAtLoginPrompt")) return;
+
+  const platform::Bundle& bundle = mPlatform.mainBundle;
+  platform::Alert alert;
+  alert.messageText = bundle.localizedString("Start Lyrabar when you log in?", "", "");
+  alert.defaultButton = bundle.localizedString("Yes", "", "");
+  alert.alternateButton = bundle.localizedString("No", "", "");
+  alert.informativeText = bundle.localizedString(
+      "Would you like Lyrabar to start automatically when you log in? This setting can also be "
+      "changed from the Options sub-menu.",
+      "", "");
+
+  const int answer = mPlatform.alerts.runModal(alert);
+
+  defaults.setBool(true, "shownLaunchAtLoginPrompt");
+  if (mLaunchAtLoginController) {
+    mLaunchAtLoginController->setLaunchAtLogin(answer == platform::Alert::kDefaultReturn);
+  }
 }
 
 void LyrabarAppDelegate::awakeFromNib() {
@@ -132,6 +178,7 @@ void LyrabarAppDelegate::trackInfoDidChange(const platform::Notification* notifi
       notification != nullptr ? TrackInfo(notification->userInfo) : TrackInfo();
   updateMenuItemsWithTrackInfo(trackInfo);
   mStatusView->updateTrackInfo(trackInfo);
+  if (mMenuIsOpen) updateMenuTrackTime();
 }
 
 void LyrabarAppDelegate::anotherAppDidTerminate(const platform::Notification& notification) {
@@ -153,16 +200,211 @@ void LyrabarAppDelegate::updateMenuItemsWithTrackInfo(const TrackInfo& trackInfo
   updateTrackLine(mStreamTitleMenuItem.get(), streamTitle);
 }
 
-void LyrabarAppDelegate::trackElapsedTime(platform::MenuItem&) {}
+std::optional<std::string> LyrabarAppDelegate::timeStringFromTrackInfo(
+    const TrackInfo& trackInfo, const platform::Bundle& bundle) {
+  const std::optional<std::string> state = trackInfo.text("Player State");
+  if (!state || *state == "Stopped") return bundle.localizedString("Not Playing", "", "");
 
-void LyrabarAppDelegate::menuWillOpen(platform::Menu&) {}
+  const std::int64_t position = trackInfo.integer("Player Position").value_or(0);
+  const double duration = trackInfo.real("Duration").value_or(0.0);
 
-void LyrabarAppDelegate::menuDidClose(platform::Menu&) {}
+  const std::string elapsed = LBDurationFormatter::hoursMinutesSecondsFromSeconds(position);
+  if (duration == 0.0) return elapsed;
 
-bool LyrabarAppDelegate::validateMenuItem(platform::MenuItem&) {
+  // Halves away from zero; past the end the remaining time goes negative, unclamped.
+  const std::int64_t remaining = wholeSeconds(std::round(duration) - double(position));
+  const std::string remainingText = LBDurationFormatter::hoursMinutesSecondsFromSeconds(remaining);
+  return platform::StringFormat::format("%@ (-%@)", {elapsed, remainingText});
+}
+
+void LyrabarAppDelegate::updateMenuTrackTime() {
+  const TrackInfo trackInfo = fetchTrackInfo();
+  const std::optional<std::string> time = timeStringFromTrackInfo(trackInfo, mPlatform.mainBundle);
+  if (time && mTimeMenuItem) mTimeMenuItem->setTitle(*time);
+}
+
+void LyrabarAppDelegate::menuUpdateTimerFired(platform::Timer&) {
+  updateMenuTrackTime();
+}
+
+void LyrabarAppDelegate::menuWillOpen(platform::Menu& menu) {
+  if (&menu != mMenu.get()) return;
+  if (!mMenuUpdateTimer) {
+    // Common modes: it must keep firing while the menu is tracked, when the scroll stands still.
+    mMenuUpdateTimer = mPlatform.runLoop.addTimer(
+        mPlatform.runLoop.now(), kMenuUpdateInterval, true, platform::TimerMode::Common,
+        [this](platform::Timer& timer) { menuUpdateTimerFired(timer); });
+  }
+  mStatusView->setHighlighted(true);
+  mMenuIsOpen = true;
+}
+
+void LyrabarAppDelegate::menuDidClose(platform::Menu& menu) {
+  if (&menu != mMenu.get()) return;
+  if (mMenuUpdateTimer) mMenuUpdateTimer->invalidate();
+  mMenuUpdateTimer.reset();
+  mStatusView->setHighlighted(false);
+  mMenuIsOpen = false;
+}
+
+bool LyrabarAppDelegate::validateMenuItem(platform::MenuItem& item) {
+  const std::string& action = item.action();
+  const LyrabarStatusView& view = *mStatusView;
+  const bool twoLine = view.viewStyle() == ViewStyleTwoLine;
+
+  if (action == "trackElapsedTime:") {
+    updateMenuTrackTime();
+    return false;
+  }
+  if (action == "toggleShowArtist:") {
+    item.setState(checkMark(view.showArtist()));
+  } else if (action == "toggleShowAlbum:") {
+    item.setState(checkMark(view.showAlbum()));
+  } else if (action == "toggleTwoLineDisplay:") {
+    item.setState(checkMark(twoLine));
+  } else if (action == "toggleScrollLongText:") {
+    item.setState(checkMark(view.shouldScroll()));
+  } else if (action == "setLargeViewWidth:") {
+    item.setState(checkMark(view.maxWidth() == kLargeViewWidth));
+  } else if (action == "setMediumViewWidth:") {
+    item.setState(checkMark(view.maxWidth() == kMediumViewWidth));
+  } else if (action == "setSmallViewWidth:") {
+    item.setState(checkMark(view.maxWidth() == kSmallViewWidth));
+  } else if (action == "setTitleOnly:") {
+    item.setState(checkMark(!view.showArtist() && !view.showAlbum() && !twoLine));
+  } else if (action == "setTitleAndArtist:") {
+    item.setState(checkMark(view.showArtist() && !view.showAlbum() && !twoLine));
+  } else if (action == "setTitleArtistAlbum:") {
+    item.setState(checkMark(view.showArtist() && view.showAlbum() && !twoLine));
+  } else if (action == "setTitleAndArtistStacked:") {
+    item.setState(checkMark(view.showArtist() && !view.showAlbum() && twoLine));
+  } else if (action == "setTitleArtistAlbumStacked:") {
+    item.setState(checkMark(view.showArtist() && view.showAlbum() && twoLine));
+  } else if (action == "toggleLaunchAtLogin:") {
+    item.setState(checkMark(mLaunchAtLoginController && mLaunchAtLoginController->launchAtLogin()));
+  } else if (action == "launchITunes:") {
+    // The player is named as it names itself; the design's fixed name would be another's.
+    const std::shared_ptr<platform::PlayerApplication> player =
+        mPlatform.applications.applicationWithBundleIdentifier(kPlayerBundleIdentifier);
+    if (player && player->isRunning()) {
+      const std::optional<std::string> identity = player->identity();
+      item.setTitle(identity && !identity->empty()
+                        ? *identity
+                        : mPlatform.mainBundle.localizedString("Music Player", "", ""));
+    } else {
+      item.setTitle(mPlatform.mainBundle.localizedString("Launch Music Player", "", ""));
+    }
+  }
   return true;
 }
 
+void LyrabarAppDelegate::trackElapsedTime(platform::MenuItem*) {}
+
+void LyrabarAppDelegate::toggleShowArtist(platform::MenuItem*) {
+  mStatusView->setShowArtist(!mStatusView->showArtist());
+  mPlatform.userDefaults.setBool(mStatusView->showArtist(), "showArtist");
+}
+
+void LyrabarAppDelegate::toggleShowAlbum(platform::MenuItem*) {
+  mStatusView->setShowAlbum(!mStatusView->showAlbum());
+  mPlatform.userDefaults.setBool(mStatusView->showAlbum(), "showAlbum");
+}
+
+void LyrabarAppDelegate::toggleTwoLineDisplay(platform::MenuItem*) {
+  mStatusView->setViewStyle(mStatusView->viewStyle() == ViewStyleTwoLine ? ViewStyleOneLine
+                                                                         : ViewStyleTwoLine);
+  mPlatform.userDefaults.setInteger(mStatusView->viewStyle(), "viewStyle");
+  // The artist comes back on in either direction: a stacked layout without it has no second row.
+  if (!mStatusView->showArtist()) toggleShowArtist(nullptr);
+}
+
+void LyrabarAppDelegate::writeDisplayPreference() {
+  platform::UserDefaults& defaults = mPlatform.userDefaults;
+  defaults.setBool(mStatusView->showArtist(), "showArtist");
+  defaults.setBool(mStatusView->showAlbum(), "showAlbum");
+  defaults.setInteger(mStatusView->viewStyle(), "viewStyle");
+}
+
+void LyrabarAppDelegate::setTitleOnly(platform::MenuItem*) {
+  mStatusView->setShowArtistShowAlbumViewStyle(false, false, ViewStyleOneLine);
+  writeDisplayPreference();
+}
+
+void LyrabarAppDelegate::setTitleAndArtist(platform::MenuItem*) {
+  mStatusView->setShowArtistShowAlbumViewStyle(true, false, ViewStyleOneLine);
+  writeDisplayPreference();
+}
+
+void LyrabarAppDelegate::setTitleArtistAlbum(platform::MenuItem*) {
+  mStatusView->setShowArtistShowAlbumViewStyle(true, true, ViewStyleOneLine);
+  writeDisplayPreference();
+}
+
+void LyrabarAppDelegate::setTitleAndArtistStacked(platform::MenuItem*) {
+  mStatusView->setShowArtistShowAlbumViewStyle(true, false, ViewStyleTwoLine);
+  writeDisplayPreference();
+}
+
+void LyrabarAppDelegate::setTitleArtistAlbumStacked(platform::MenuItem*) {
+  mStatusView->setShowArtistShowAlbumViewStyle(true, true, ViewStyleTwoLine);
+  writeDisplayPreference();
+}
+
+void LyrabarAppDelegate::toggleScrollLongText(platform::MenuItem*) {
+  mStatusView->setShouldScroll(!mStatusView->shouldScroll());
+  mPlatform.userDefaults.setBool(mStatusView->shouldScroll(), "scroll");
+}
+
+void LyrabarAppDelegate::setMaxWidth(double maxWidth) {
+  mStatusView->setMaxWidth(maxWidth);
+  mPlatform.userDefaults.setDouble(mStatusView->maxWidth(), "maxWidth");
+}
+
+void LyrabarAppDelegate::setLargeViewWidth(platform::MenuItem*) {
+  setMaxWidth(kLargeViewWidth);
+}
+
+void LyrabarAppDelegate::setMediumViewWidth(platform::MenuItem*) {
+  setMaxWidth(kMediumViewWidth);
+}
+
+void LyrabarAppDelegate::setSmallViewWidth(platform::MenuItem*) {
+  setMaxWidth(kSmallViewWidth);
+}
+
+void LyrabarAppDelegate::toggleLaunchAtLogin(platform::MenuItem*) {
+  if (!mLaunchAtLoginController) return;
+  mLaunchAtLoginController->setLaunchAtLogin(!mLaunchAtLoginController->launchAtLogin());
+}
+
+void LyrabarAppDelegate::launchITunes(platform::MenuItem*) {
+  const std::shared_ptr<platform::PlayerApplication> player =
+      mPlatform.applications.applicationWithBundleIdentifier(kPlayerBundleIdentifier);
+  const std::shared_ptr<platform::PlayerTrack> track = player ? player->currentTrack() : nullptr;
+  if (track) track->reveal();
+
+  mPlatform.workspace.launchAppWithBundleIdentifier(kPlayerBundleIdentifier, 0);
+}
+
 void LyrabarAppDelegate::performAction(std::string_view action, platform::MenuItem& sender) {
-  if (action == "trackElapsedTime:") trackElapsedTime(sender);
+  using Command = void (LyrabarAppDelegate::*)(platform::MenuItem*);
+  static const std::map<std::string_view, Command> kCommands = {
+      {"trackElapsedTime:", &LyrabarAppDelegate::trackElapsedTime},
+      {"toggleShowArtist:", &LyrabarAppDelegate::toggleShowArtist},
+      {"toggleShowAlbum:", &LyrabarAppDelegate::toggleShowAlbum},
+      {"toggleTwoLineDisplay:", &LyrabarAppDelegate::toggleTwoLineDisplay},
+      {"setTitleOnly:", &LyrabarAppDelegate::setTitleOnly},
+      {"setTitleAndArtist:", &LyrabarAppDelegate::setTitleAndArtist},
+      {"setTitleArtistAlbum:", &LyrabarAppDelegate::setTitleArtistAlbum},
+      {"setTitleAndArtistStacked:", &LyrabarAppDelegate::setTitleAndArtistStacked},
+      {"setTitleArtistAlbumStacked:", &LyrabarAppDelegate::setTitleArtistAlbumStacked},
+      {"toggleScrollLongText:", &LyrabarAppDelegate::toggleScrollLongText},
+      {"setLargeViewWidth:", &LyrabarAppDelegate::setLargeViewWidth},
+      {"setMediumViewWidth:", &LyrabarAppDelegate::setMediumViewWidth},
+      {"setSmallViewWidth:", &LyrabarAppDelegate::setSmallViewWidth},
+      {"toggleLaunchAtLogin:", &LyrabarAppDelegate::toggleLaunchAtLogin},
+      {"launchITunes:", &LyrabarAppDelegate::launchITunes},
+  };
+  const auto command = kCommands.find(action);
+  if (command != kCommands.end()) (this->*command->second)(&sender);
 }

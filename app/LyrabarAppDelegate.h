@@ -12,10 +12,13 @@
 #include "platform/StatusItem.h"
 #include "platform/Timer.h"
 #include "statusview/LyrabarStatusView.h"
+#include "support/LaunchAtLoginController.h"
 
 // The application's controller: at start-up it applies the stored preferences to the status
 // view, queries the player once and installs the view; afterwards it follows the player's change
-// notifications and its end, keeping the menu's track lines and the view up to date.
+// notifications and its end, keeping the menu's track lines and the view up to date. While the
+// menu is open it refreshes the time line each second; it carries out and validates the menu's
+// display, login and player commands, and asks on the first launch whether to start at login.
 class LyrabarAppDelegate : public platform::MenuDelegate, public platform::MenuTarget {
  public:
   // What the interface file connects to the controller.
@@ -27,6 +30,7 @@ class LyrabarAppDelegate : public platform::MenuDelegate, public platform::MenuT
     std::shared_ptr<platform::MenuItem> streamTitleMenuItem;
     std::shared_ptr<platform::MenuItem> timeMenuItem;
     std::shared_ptr<platform::MenuItem> versionMenuItem;
+    LaunchAtLoginController* launchAtLoginController = nullptr;
   };
 
   explicit LyrabarAppDelegate(platform::Platform& platform);
@@ -36,21 +40,46 @@ class LyrabarAppDelegate : public platform::MenuDelegate, public platform::MenuT
 
   void connect(const Outlets& outlets);
 
+  void applicationDidFinishLaunching();
   void awakeFromNib();
-  TrackInfo fetchTrackInfo();
   // notification is null when the player has ended.
   void trackInfoDidChange(const platform::Notification* notification);
   void anotherAppDidTerminate(const platform::Notification& notification);
+  TrackInfo fetchTrackInfo();
+  static std::optional<std::string> timeStringFromTrackInfo(const TrackInfo& trackInfo,
+                                                            const platform::Bundle& bundle);
+  bool validateMenuItem(platform::MenuItem& item) override;
   void updateMenuItemsWithTrackInfo(const TrackInfo& trackInfo);
-  void trackElapsedTime(platform::MenuItem& sender);
-
+  void updateMenuTrackTime();
+  void menuUpdateTimerFired(platform::Timer& timer);
   void menuWillOpen(platform::Menu& menu) override;
   void menuDidClose(platform::Menu& menu) override;
-  bool validateMenuItem(platform::MenuItem& item) override;
+
+  // The menu's commands. Each ignores its sender, which is null when the controller itself sends.
+  void trackElapsedTime(platform::MenuItem* sender);
+  void toggleShowArtist(platform::MenuItem* sender);
+  void toggleShowAlbum(platform::MenuItem* sender);
+  void toggleTwoLineDisplay(platform::MenuItem* sender);
+  void writeDisplayPreference();
+  void setTitleOnly(platform::MenuItem* sender);
+  void setTitleAndArtist(platform::MenuItem* sender);
+  void setTitleArtistAlbum(platform::MenuItem* sender);
+  void setTitleAndArtistStacked(platform::MenuItem* sender);
+  void setTitleArtistAlbumStacked(platform::MenuItem* sender);
+  void toggleScrollLongText(platform::MenuItem* sender);
+  void setMaxWidth(double maxWidth);
+  void setLargeViewWidth(platform::MenuItem* sender);
+  void setMediumViewWidth(platform::MenuItem* sender);
+  void setSmallViewWidth(platform::MenuItem* sender);
+  void toggleLaunchAtLogin(platform::MenuItem* sender);
+  void launchITunes(platform::MenuItem* sender);
+
   void performAction(std::string_view action, platform::MenuItem& sender) override;
 
   const std::shared_ptr<platform::StatusItem>& statusItem() const { return mStatusItem; }
   const std::shared_ptr<LyrabarStatusView>& statusView() const { return mStatusView; }
+  bool menuIsOpen() const { return mMenuIsOpen; }
+  const std::shared_ptr<platform::Timer>& menuUpdateTimer() const { return mMenuUpdateTimer; }
 
  private:
   platform::Platform& mPlatform;
@@ -66,4 +95,5 @@ class LyrabarAppDelegate : public platform::MenuDelegate, public platform::MenuT
   std::shared_ptr<platform::MenuItem> mStreamTitleMenuItem;
   std::shared_ptr<platform::MenuItem> mTimeMenuItem;
   std::shared_ptr<platform::MenuItem> mVersionMenuItem;
+  LaunchAtLoginController* mLaunchAtLoginController = nullptr;
 };

@@ -15,6 +15,7 @@ std::shared_ptr<platform::MenuItem> addItem(platform::Menu& menu, std::string ti
 MainInterface::MainInterface(platform::Platform& platform)
     : mPlatform(platform),
       mMenu(std::make_shared<platform::Menu>()),
+      mLaunchAtLoginController(std::make_unique<LaunchAtLoginController>(platform)),
       mDelegate(std::make_unique<LyrabarAppDelegate>(platform)) {
   const platform::Bundle& bundle = platform.mainBundle;
   LyrabarAppDelegate* controller = mDelegate.get();
@@ -30,16 +31,55 @@ MainInterface::MainInterface(platform::Platform& platform)
   outlets.timeMenuItem =
       addItem(*mMenu, bundle.localizedString("Not Playing"), "trackElapsedTime:", controller);
   mMenu->addItem(platform::MenuItem::separatorItem());
+
+  auto options = std::make_shared<platform::MenuItem>(bundle.localizedString("Options"), "");
+  options->setSubmenu(makeOptionsMenu());
+  mMenu->addItem(options);
+  // Titled by validation after the player it finds.
+  addItem(*mMenu, bundle.localizedString("Launch Music Player"), "launchITunes:", controller);
+  mMenu->addItem(platform::MenuItem::separatorItem());
+
   outlets.versionMenuItem = addItem(*mMenu, "Lyrabar", "", nullptr);
   addItem(*mMenu, bundle.localizedString("Quit Lyrabar"), "terminate:", this);
+  outlets.launchAtLoginController = mLaunchAtLoginController.get();
   mDelegate->connect(outlets);
+}
+
+std::shared_ptr<platform::Menu> MainInterface::makeOptionsMenu() {
+  const platform::Bundle& bundle = mPlatform.mainBundle;
+  LyrabarAppDelegate* controller = mDelegate.get();
+  auto menu = std::make_shared<platform::Menu>(bundle.localizedString("Options"));
+  auto add = [&](const char* title, const char* action) {
+    addItem(*menu, bundle.localizedString(title), action, controller);
+  };
+
+  add("Show Artist", "toggleShowArtist:");
+  add("Show Album", "toggleShowAlbum:");
+  add("Two Rows", "toggleTwoLineDisplay:");
+  menu->addItem(platform::MenuItem::separatorItem());
+  add("Title Only", "setTitleOnly:");
+  add("Title and Artist", "setTitleAndArtist:");
+  add("Title, Artist and Album", "setTitleArtistAlbum:");
+  add("Title over Artist", "setTitleAndArtistStacked:");
+  add("Title over Artist and Album", "setTitleArtistAlbumStacked:");
+  menu->addItem(platform::MenuItem::separatorItem());
+  add("Large Width", "setLargeViewWidth:");
+  add("Medium Width", "setMediumViewWidth:");
+  add("Small Width", "setSmallViewWidth:");
+  menu->addItem(platform::MenuItem::separatorItem());
+  add("Scroll Long Text", "toggleScrollLongText:");
+  menu->addItem(platform::MenuItem::separatorItem());
+  add("Launch at Login", "toggleLaunchAtLogin:");
+  return menu;
 }
 
 void MainInterface::awakeFromNib() {
   mDelegate->awakeFromNib();
 }
 
-void MainInterface::applicationDidFinishLaunching() {}
+void MainInterface::applicationDidFinishLaunching() {
+  mDelegate->applicationDidFinishLaunching();
+}
 
 bool MainInterface::validateMenuItem(platform::MenuItem&) {
   return true;

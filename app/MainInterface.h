@@ -7,9 +7,11 @@
 #include "platform/Menu.h"
 #include "platform/MenuTarget.h"
 #include "platform/Platform.h"
+#include "support/LaunchAtLoginController.h"
 
-// The program's interface: the status menu with its lines and commands, and the controller,
-// connected to each other. It owns the menu and its items; the controller only uses them.
+// The program's interface: the status menu with its lines, its Options sub-menu and its
+// commands, the login-item controller and the application's controller, connected to each
+// other. It owns the menu, its items and the login-item controller; the controller only uses them.
 class MainInterface : public platform::InterfaceFile, public platform::MenuTarget {
  public:
   explicit MainInterface(platform::Platform& platform);
@@ -23,10 +25,14 @@ class MainInterface : public platform::InterfaceFile, public platform::MenuTarge
 
   const std::shared_ptr<platform::Menu>& menu() const { return mMenu; }
   LyrabarAppDelegate& delegate() { return *mDelegate; }
+  LaunchAtLoginController& launchAtLoginController() { return *mLaunchAtLoginController; }
 
  private:
+  std::shared_ptr<platform::Menu> makeOptionsMenu();
+
   platform::Platform& mPlatform;
   std::shared_ptr<platform::Menu> mMenu;
-  // Declared last so it goes first, while the menu it uses still exists.
+  std::unique_ptr<LaunchAtLoginController> mLaunchAtLoginController;
+  // Declared last so it goes first, while the objects it uses still exist.
   std::unique_ptr<LyrabarAppDelegate> mDelegate;
 };

@@ -1,118 +1,9 @@
-#include <gtest/gtest.h>
+#include <algorithm>
+#include <functional>
 
-#include <map>
-
-#include "app/MainInterface.h"
-#include "platform/ManualClock.h"
-#include "platform/MemorySettingsStore.h"
-#include "platform/ScriptedAlertPanel.h"
-#include "platform/ScriptedPlayer.h"
-#include "platform/ScriptedWorkspace.h"
+#include "AppDelegateFixture.h"
 
 namespace {
-
-class MapLocalization : public platform::Localization {
- public:
-  std::map<std::string, std::string> table;
-  std::optional<std::string> translate(const std::string& key) const override {
-    auto found = table.find(key);
-    if (found == table.end()) return std::nullopt;
-    return found->second;
-  }
-};
-
-class NoLoginItems : public platform::SharedFileListFactory {
- public:
-  std::shared_ptr<platform::SharedFileList> createSessionLoginItems() override { return nullptr; }
-};
-
-// Notes what the bar showed each time its items changed.
-class RecordingHost : public platform::StatusBarHost {
- public:
-  explicit RecordingHost(platform::StatusBar& bar) : mBar(bar) {}
-  void statusItemsDidChange() override {
-    for (const auto& item : mBar.items()) {
-      if (auto view = std::dynamic_pointer_cast<LyrabarStatusView>(item->view())) {
-        installed.push_back(view->name().value_or("(none)") + " " +
-                            std::to_string(int(view->frame().size.height)));
-      }
-    }
-  }
-  void statusItemNeedsDisplay(platform::StatusItem&) override {}
-  void popUpMenu(platform::Menu& menu, platform::StatusItem&) override {
-    menu.willOpen();
-    menu.didClose();
-  }
-  std::vector<std::string> installed;
-
- private:
-  platform::StatusBar& mBar;
-};
-
-class AppDelegate : public ::testing::Test {
- protected:
-  AppDelegate() { bar.setHost(&host); }
-
-  void start() {
-    interface = std::make_unique<MainInterface>(platform);
-    interface->awakeFromNib();
-  }
-  LyrabarAppDelegate& controller() { return interface->delegate(); }
-  LyrabarStatusView& view() { return *controller().statusView(); }
-  const platform::Menu& menu() { return *interface->menu(); }
-
-  // The four track lines, as "title" when visible and "-" when hidden.
-  std::vector<std::string> trackLines() {
-    std::vector<std::string> lines;
-    for (std::size_t i = 0; i < 4; ++i) {
-      const auto& item = menu().items()[i];
-      lines.push_back(item->isHidden() ? "-" : item->title());
-    }
-    return lines;
-  }
-  std::vector<std::string> trackTitles() {
-    std::vector<std::string> titles;
-    for (std::size_t i = 0; i < 4; ++i) titles.push_back(menu().items()[i]->title());
-    return titles;
-  }
-  std::string versionLine() {
-    for (const auto& item : menu().items()) {
-      if (item->title().rfind("Lyrabar", 0) == 0 && item->action().empty()) return item->title();
-    }
-    return "";
-  }
-
-  void playing(std::uint32_t state = platform::kPlayerStatePlaying) {
-    player.running = true;
-    player.state = state;
-    player.track = platform::ScriptedPlayer::Track{"Artist", "Song", "Album", 217.5};
-    player.position = 83;
-  }
-
-  void postPlayerInfo(platform::Dictionary payload) {
-    distributed.post("com.apple.iTunes.playerInfo", std::move(payload));
-  }
-
-  platform::ManualClock clock;
-  platform::RunLoop runLoop{clock};
-  std::shared_ptr<platform::MemorySettingsStore> store =
-      std::make_shared<platform::MemorySettingsStore>();
-  platform::UserDefaults defaults{store};
-  std::shared_ptr<MapLocalization> localization = std::make_shared<MapLocalization>();
-  platform::Bundle bundle{
-      platform::Dictionary{{"CFBundleShortVersionString", platform::Value("2.1")}}, "/opt/lyrabar",
-      localization};
-  platform::StatusBar bar;
-  RecordingHost host{bar};
-  platform::NotificationCenter defaultCenter, distributed, workspace;
-  platform::ScriptedPlayer player{"com.apple.iTunes"};
-  platform::ScriptedWorkspace launcher;
-  platform::ScriptedAlertPanel alerts;
-  NoLoginItems loginItems;
-  platform::Platform platform{runLoop,   defaults, bundle,   bar,    defaultCenter, distributed,
-                              workspace, player,   launcher, alerts, loginItems,    {}};
-  std::unique_ptr<MainInterface> interface;
-};
 
 TEST_F(AppDelegate, FirstStartAppliesTheRegisteredDefaultsWithoutStoringThem) {
   start();
@@ -283,6 +174,62 @@ TEST_F(AppDelegate, TeardownUnsubscribesAndTakesTheItemOffTheBar) {
   EXPECT_EQ(workspace.observerCount(), 0u);
   EXPECT_TRUE(bar.items().empty());
   postPlayerInfo({{"Name", platform::Value("After")}});  // nobody left to call
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(AppDelegate, ALineIsShownBeforeItTakesItsNewTitle) {
+  start();
+  platform::MenuItem& name = *interface->menu()->items()[0];
+  ASSERT_TRUE(name.isHidden());
+  std::vector<std::string> seen;
+  interface->menu()->setChangeHandler(
+      [&] { seen.push_back(std::string(name.isHidden() ? "hidden " : "shown ") + name.title()); });
+  postPlayerInfo({{"Name", platform::Value("Song")}});
+  interface->menu()->setChangeHandler(nullptr);
+  ASSERT_FALSE(seen.empty());
+  EXPECT_EQ(std::count(seen.begin(), seen.end(), "hidden Song"), 0)
+      << "a hidden line never carries the new title";
+  EXPECT_EQ(seen.back(), "shown Song");
+}
+
+TEST_F(AppDelegate, TheNotificationsAreSubscribedOnlyOnceTheViewIsInstalled) {
+  playing();
+  std::vector<std::size_t> observersAtInstall;
+  struct Probe : platform::StatusBarHost {
+    std::function<void()> changed;
+    void statusItemsDidChange() override { changed(); }
+    void statusItemNeedsDisplay(platform::StatusItem&) override {}
+    void popUpMenu(platform::Menu&, platform::StatusItem&) override {}
+  } probe;
+  probe.changed = [&] {
+    for (const auto& statusItem : bar.items()) {
+      if (statusItem->view()) observersAtInstall.push_back(distributed.observerCount());
+    }
+  };
+  bar.setHost(&probe);
+  start();
+  ASSERT_FALSE(observersAtInstall.empty());
+  EXPECT_EQ(observersAtInstall.front(), 0u);
+  EXPECT_EQ(distributed.observerCount(), 1u);
+  bar.setHost(&host);
+}
+
+TEST_F(AppDelegate, APlayerNotificationWithoutPayloadEmptiesTheMenuAndTheView) {
+  playing();
+  start();
+  ASSERT_EQ(trackLines(), (std::vector<std::string>{"Song", "Artist", "Album", "-"}));
+  distributed.post("com.apple.iTunes.playerInfo");
+  EXPECT_EQ(trackLines(), (std::vector<std::string>{"-", "-", "-", "-"}));
+  EXPECT_EQ(view().topRow()->string(), "\u266B");
+}
+
+TEST_F(AppDelegate, WithoutAVersionEntryTheVersionLineNamesTheProgram) {
+  bundle = platform::Bundle(platform::Dictionary{}, "/opt/lyrabar", localization);
+  start();
+  EXPECT_EQ(versionLine(), "Lyrabar");
 }
 
 }  // namespace
