@@ -1,5 +1,6 @@
 #include "PanelPicture.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <sstream>
 
@@ -76,6 +77,54 @@ bool PanelPicture::menuBelowBar() const {
   return lit > 500;
 }
 
+bool PanelPicture::highlightedAtRightEnd() const {
+  int blue = 0;
+  for (int y = 2; y < kThickness - 2; ++y) {
+    for (int x = mImage.width() - 12; x < mImage.width(); ++x) {
+      const QRgb pixel = mImage.pixel(x, y);
+      if (qBlue(pixel) > qRed(pixel) + 80) ++blue;
+    }
+  }
+  return blue > 100;
+}
+
+int PanelPicture::textBands() const {
+  int bands = 0;
+  bool inBand = false;
+  for (int y = 0; y < kThickness; ++y) {
+    bool dark = false;
+    for (int x = 0; x < mImage.width() && !dark; ++x) dark = isDark(x, y);
+    if (dark && !inBand) ++bands;
+    inBand = dark;
+  }
+  return bands;
+}
+
+namespace {
+
+bool sameArea(const QImage& a, const QImage& b, const QRect& area) {
+  if (a.size() != b.size()) return false;
+  for (int y = area.top(); y <= area.bottom(); ++y) {
+    for (int x = area.left(); x <= area.right(); ++x) {
+      if (a.pixel(x, y) != b.pixel(x, y)) return false;
+    }
+  }
+  return true;
+}
+
+}  // namespace
+
+bool PanelPicture::sameBarAs(const PanelPicture& other) const {
+  return sameArea(mImage, other.mImage, QRect(0, 0, mImage.width(), kThickness));
+}
+
+bool PanelPicture::sameMenuAs(const PanelPicture& other) const {
+  // The whole width: a menu as wide as its longest line hangs from the item leftwards.
+  return sameArea(
+      mImage, other.mImage,
+      QRect(0, kThickness, mImage.width(), std::min(300, mImage.height() - kThickness)));
+}
+
 std::string PanelPicture::describe() const {
   if (!isUsable()) return "not a screenshot of a screen";
   std::ostringstream text;
@@ -84,6 +133,8 @@ std::string PanelPicture::describe() const {
        << ", darkest " << mDarkest
        << (plainLeftOfDark() ? ", plain to their left" : ", marks to their left")
        << (pauseBarsAtDarkLeft() ? "; pause bars" : "; no pause bars")
-       << (menuBelowBar() ? "; a menu below" : "; nothing below");
+       << (menuBelowBar() ? "; a menu below" : "; nothing below")
+       << (highlightedAtRightEnd() ? "; highlighted" : "") << "; " << textBands() << " text bands, "
+       << (mDarkRight - mDarkLeft + 1) << " wide";
   return text.str();
 }

@@ -29,6 +29,14 @@ class PanelPicture {
   bool pauseBarsAtDarkLeft() const;
   // Something other than the empty root window shows under the bar near its right end.
   bool menuBelowBar() const;
+  // The selection colour (blue well above red) fills the item's end of the bar.
+  bool highlightedAtRightEnd() const;
+  // Bands of rows that hold dark pixels inside the bar: one for a single row of text, two for
+  // stacked rows.
+  int textBands() const;
+  // Whether the bar, or the area below it where the menu hangs, looks the same in both pictures.
+  bool sameBarAs(const PanelPicture& other) const;
+  bool sameMenuAs(const PanelPicture& other) const;
 
   std::string describe() const;
 

@@ -1,5 +1,8 @@
 // Answers whether a screenshot shows the panel in a given state, for the end-to-end test:
-//   lyrabar_e2e_probe SHOT.png playing|paused|idle|menu|nomenu
+//   lyrabar_e2e_probe SHOT.png STATE...      every state must hold:
+//     playing | paused | idle | menu | nomenu | highlighted | onerow | tworows | narrow | wide
+//   lyrabar_e2e_probe --menu-changed A.png B.png
+//     the menu's picture changed from A to B while the bar stayed as it was
 // Prints what it saw; exits 0 when the picture matches, 1 when not, 2 on bad use.
 #include <cstdio>
 #include <cstring>
@@ -7,6 +10,9 @@
 #include "PanelPicture.h"
 
 namespace {
+
+// The widest the item may be at the smallest width setting, with a pixel of slack.
+constexpr int kNarrowWidth = 211;
 
 bool matches(const PanelPicture& picture, const char* state, int width) {
   const bool bar = picture.barIsPlainAndExactlyThick() && picture.barGrey() > 200 &&
@@ -25,19 +31,37 @@ bool matches(const PanelPicture& picture, const char* state, int width) {
   }
   if (std::strcmp(state, "menu") == 0) return picture.menuBelowBar();
   if (std::strcmp(state, "nomenu") == 0) return !picture.menuBelowBar();
+  if (std::strcmp(state, "highlighted") == 0) return picture.highlightedAtRightEnd();
+  if (std::strcmp(state, "onerow") == 0) return picture.textBands() == 1;
+  if (std::strcmp(state, "tworows") == 0) return picture.textBands() == 2;
+  if (std::strcmp(state, "narrow") == 0) return extent > 40 && extent <= kNarrowWidth;
+  if (std::strcmp(state, "wide") == 0) return extent > kNarrowWidth;
   return false;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 3) {
-    std::fprintf(stderr, "usage: %s SHOT.png playing|paused|idle|menu|nomenu\n", argv[0]);
+  if (argc == 4 && std::strcmp(argv[1], "--menu-changed") == 0) {
+    const PanelPicture before{QImage(QString::fromLocal8Bit(argv[2]))};
+    const PanelPicture after{QImage(QString::fromLocal8Bit(argv[3]))};
+    if (!before.isUsable() || !after.isUsable()) return 2;
+    const bool barStill = before.sameBarAs(after);
+    const bool menuChanged = !before.sameMenuAs(after);
+    std::printf("bar %s, menu %s\n", barStill ? "unchanged" : "changed",
+                menuChanged ? "changed" : "unchanged");
+    return barStill && menuChanged ? 0 : 1;
+  }
+  if (argc < 3) {
+    std::fprintf(stderr, "usage: %s SHOT.png STATE... | --menu-changed A.png B.png\n", argv[0]);
     return 2;
   }
   const QImage image(QString::fromLocal8Bit(argv[1]));
   const PanelPicture picture(image);
   std::printf("%s\n", picture.describe().c_str());
   if (!picture.isUsable()) return 2;
-  return matches(picture, argv[2], image.width()) ? 0 : 1;
+  for (int i = 2; i < argc; ++i) {
+    if (!matches(picture, argv[i], image.width())) return 1;
+  }
+  return 0;
 }

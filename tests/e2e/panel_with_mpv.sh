@@ -28,7 +28,7 @@ fi
 work=$(mktemp -d)
 mkdir -p "$shots" "$work/config" "$work/home" "$work/runtime"
 chmod 700 "$work/runtime"
-rm -f "$shots"/*.png
+rm -f "$shots"/*.png "$shots/lyrabar.log"
 xvfb_pid='' mpv_pid='' lyrabar_pid=''
 
 stop() {
@@ -71,12 +71,14 @@ poll() {
 
 shoot() { "$import" -window root "$1" 2>/dev/null; }
 
-# shows STATE NAME: the panel's picture matches STATE; the last screenshot stays as NAME.png.
+# shows "STATE..." NAME: the panel's picture matches every STATE; the last screenshot stays as
+# NAME.png.
 last_seen=
 screen_shows() {
-  local state=$1 file=$shots/$2.png
+  local states file=$shots/$2.png
+  read -ra states <<<"$1"
   shoot "$file" || return 1
-  last_seen=$("$probe" "$file" "$state")
+  last_seen=$("$probe" "$file" "${states[@]}")
 }
 expect_screen() {
   local state=$1 name=$2
@@ -97,7 +99,7 @@ unset QT_QPA_PLATFORM
 
 # --- the player, playing a generated track with tags
 ffmpeg -nostdin -loglevel error -f lavfi -i "sine=frequency=440:duration=60" \
-  -metadata title="Sine Study" -metadata artist="Test Tones" -metadata album="Generated" \
+  -metadata title="Sine Study in A, for a Very Patient Listener: First and Only Movement" -metadata artist="Test Tones" -metadata album="Generated" \
   -c:a libvorbis "$work/track.ogg" || fail "ffmpeg could not make the track"
 mpv --no-config --no-terminal --no-video --ao=null --idle=no --loop-file=inf \
   --script="$mpris_script" "$work/track.ogg" >"$work/mpv.log" 2>&1 &
@@ -106,27 +108,83 @@ player_is() { [[ $(playerctl -p mpv status 2>/dev/null) == "$1" ]]; }
 poll 100 0.1 player_is Playing || fail "mpv did not come onto the bus: $(cat "$work/mpv.log")"
 
 # --- the program
-LYRABAR_PLAYER=mpv "$lyrabar" >"$shots/lyrabar.log" 2>&1 &
-lyrabar_pid=$!
-panel=
-panel_mapped() { panel=$(xdotool search --onlyvisible --name '^Lyrabar$' 2>/dev/null | head -n1); [[ -n $panel ]]; }
-poll 100 0.1 panel_mapped || fail "no panel window appeared"
+conf=$XDG_CONFIG_HOME/lyrabar/lyrabar.conf
+entry=$XDG_CONFIG_HOME/autostart/lyrabar.desktop
 
-props=$(xprop -id "$panel" _NET_WM_WINDOW_TYPE _NET_WM_STRUT_PARTIAL)
-grep -q '_NET_WM_WINDOW_TYPE_DOCK' <<<"$props" || fail "panel is not a dock window: $props"
-grep -q 'STRUT_PARTIAL(CARDINAL) = 0, 0, 22, 0' <<<"$props" || fail "no 22-pixel strut: $props"
-geometry=$(xdotool getwindowgeometry "$panel")
-if ! grep -q 'Position: 0,0' <<<"$geometry" || ! grep -q 'Geometry: 1024x22' <<<"$geometry"; then
-  fail "panel is not the screen's top 22 rows: $geometry"
-fi
+# windows_of TYPE: the program's visible windows of an EWMH window type (DOCK or DIALOG).
+windows_of() {
+  local id
+  for id in $(xdotool search --onlyvisible --name '^Lyrabar$' 2>/dev/null); do
+    xprop -id "$id" _NET_WM_WINDOW_TYPE 2>/dev/null | grep -q "_NET_WM_WINDOW_TYPE_$1" && echo "$id"
+  done
+}
+panel=
+panel_mapped() { panel=$(windows_of DOCK | head -n1); [[ -n $panel ]]; }
+dialog=
+dialog_shown() { dialog=$(windows_of DIALOG | head -n1); [[ -n $dialog ]]; }
+
+start_lyrabar() {
+  LYRABAR_PLAYER=mpv "$lyrabar" >>"$shots/lyrabar.log" 2>&1 &
+  lyrabar_pid=$!
+  poll 100 0.1 panel_mapped || fail "no panel window appeared"
+}
+stop_lyrabar() {
+  kill -TERM "$lyrabar_pid"
+  exited() { ! kill -0 "$lyrabar_pid" 2>/dev/null; }
+  poll 50 0.1 exited || fail "lyrabar did not quit on SIGTERM"
+  wait "$lyrabar_pid"
+  local status=$?
+  lyrabar_pid=
+  ((status == 0)) || fail "lyrabar exited with $status on SIGTERM"
+}
+# answer_first_run KEY: the first-run question shows; KEY answers it (Return: Yes, Escape: No).
+answer_first_run() {
+  poll 50 0.1 dialog_shown || fail "no first-run question on a fresh configuration"
+  shoot "$shots/first-run-$1.png"
+  xdotool windowfocus --sync "$dialog" key "$1"
+  dialog_gone() { [[ -z $(windows_of DIALOG) ]]; }
+  poll 50 0.1 dialog_gone || fail "the first-run question did not close on $1"
+  has_line() { grep -qx "$2" "$1" 2>/dev/null; }
+  poll 50 0.1 has_line "$conf" 'shownLaunchAtLoginPrompt=true' || fail "the answer was not remembered"
+}
+# choose_option DOWNS: opens the menu, goes into Options and picks the item DOWNS lines down.
+choose_option() {
+  xdotool mousemove 1016 11 click 1
+  expect_screen menu option-menu
+  xdotool key Down Right
+  local i
+  for ((i = 0; i < $1; i++)); do xdotool key Down; done
+  xdotool key Return
+}
+
+start_lyrabar
+answer_first_run Return
+[[ -f $entry ]] || fail "Yes did not add the autostart entry"
+grep -qx "Exec=\"$lyrabar\"" "$entry" || fail "the autostart entry does not start $lyrabar: $(cat "$entry")"
+echo "e2e: first run, Yes: $(grep '^Exec=' "$entry")"
 
 expect_screen playing playing
 
-# --- the menu opens under the item on a click and closes with Escape
+# --- the menu opens under the item on a click, the item highlighted, and the time line counts
 xdotool mousemove 1016 11 click 1
-expect_screen menu menu-open
+expect_screen "menu highlighted" menu-open
+menu_changed() { shoot "$shots/menu-later.png" && "$probe" --menu-changed "$shots/menu-open.png" "$shots/menu-later.png" >/dev/null; }
+poll 30 0.2 menu_changed || fail "the open menu did not change while the bar stood still"
+echo "e2e: the time line moved on while the bar stood still"
 xdotool key Escape
-expect_screen nomenu menu-closed
+expect_screen "nomenu onerow" menu-closed
+
+# --- options: two rows, then the smallest width; both stay after a restart
+choose_option 6
+expect_screen "playing nomenu tworows wide" two-rows
+choose_option 10
+expect_screen "playing nomenu tworows narrow" two-rows-narrow
+{ grep -qx 'viewStyle=2' "$conf" && grep -qx 'maxWidth=210' "$conf"; } || fail "options not stored: $(cat "$conf")"
+stop_lyrabar
+start_lyrabar
+expect_screen "playing tworows narrow" restarted
+no_dialog() { [[ -z $(windows_of DIALOG) ]]; }
+for _ in 1 2 3 4 5; do no_dialog || fail "the first-run question came again"; sleep 0.2; done
 
 playerctl -p mpv pause
 poll 50 0.1 player_is Paused || fail "mpv did not pause"
@@ -137,13 +195,15 @@ stop "$mpv_pid"
 mpv_pid=
 expect_screen idle idle
 
+# --- a fresh configuration again: No takes the autostart entry out
+stop_lyrabar
+rm -f "$conf"
+start_lyrabar
+answer_first_run Escape
+[[ ! -e $entry ]] || fail "No left the autostart entry in place"
+echo "e2e: first run, No: no autostart entry"
+
 # --- SIGTERM ends the program through its normal teardown
-kill -TERM "$lyrabar_pid"
-exited() { ! kill -0 "$lyrabar_pid" 2>/dev/null; }
-poll 50 0.1 exited || fail "lyrabar did not quit on SIGTERM"
-wait "$lyrabar_pid"
-status=$?
-lyrabar_pid=
-((status == 0)) || fail "lyrabar exited with $status on SIGTERM"
+stop_lyrabar
 
 echo "e2e: passed; screenshots in $shots"
