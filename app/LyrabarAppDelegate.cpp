@@ -84,6 +84,7 @@ void LyrabarAppDelegate::applicationDidFinishLaunching() {
   alert.defaultButton = bundle.localizedString("Yes", "", "");
   alert.alternateButton = bundle.localizedString("No", "", "");
   alert.informativeText = bundle.localizedString(
+      // TRANSLATORS: name the sub-menu as "Options" is translated.
       "Would you like Lyrabar to start automatically when you log in? This setting can also be "
       "changed from the Options sub-menu.",
       "", "");
@@ -106,6 +107,8 @@ void LyrabarAppDelegate::awakeFromNib() {
                                                  {"scroll", platform::Value(true)}});
 
   if (mVersionMenuItem) {
+    // TRANSLATORS: the menu's version line; %@ is the version number.
+    // xgettext: no-c-format
     const std::string format = mPlatform.mainBundle.localizedString("Lyrabar %@", "", "");
     const std::optional<std::string> version =
         mPlatform.mainBundle.infoDictionary().text("CFBundleShortVersionString");
@@ -203,6 +206,7 @@ void LyrabarAppDelegate::updateMenuItemsWithTrackInfo(const TrackInfo& trackInfo
 std::optional<std::string> LyrabarAppDelegate::timeStringFromTrackInfo(
     const TrackInfo& trackInfo, const platform::Bundle& bundle) {
   const std::optional<std::string> state = trackInfo.text("Player State");
+  // TRANSLATORS: the time line while the player is stopped or not running.
   if (!state || *state == "Stopped") return bundle.localizedString("Not Playing", "", "");
 
   const std::int64_t position = trackInfo.integer("Player Position").value_or(0);
@@ -288,10 +292,12 @@ bool LyrabarAppDelegate::validateMenuItem(platform::MenuItem& item) {
         mPlatform.applications.applicationWithBundleIdentifier(kPlayerBundleIdentifier);
     if (player && player->isRunning()) {
       const std::optional<std::string> identity = player->identity();
+      // TRANSLATORS: the player item for a running player that gives no name of its own.
       item.setTitle(identity && !identity->empty()
                         ? *identity
                         : mPlatform.mainBundle.localizedString("Music Player", "", ""));
     } else {
+      // TRANSLATORS: the player item while no music player runs.
       item.setTitle(mPlatform.mainBundle.localizedString("Launch Music Player", "", ""));
     }
   }

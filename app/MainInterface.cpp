@@ -49,27 +49,30 @@ std::shared_ptr<platform::Menu> MainInterface::makeOptionsMenu() {
   const platform::Bundle& bundle = mPlatform.mainBundle;
   LyrabarAppDelegate* controller = mDelegate.get();
   auto menu = std::make_shared<platform::Menu>(bundle.localizedString("Options"));
-  auto add = [&](const char* title, const char* action) {
-    addItem(*menu, bundle.localizedString(title), action, controller);
+  auto add = [&](std::string title, const char* action) {
+    addItem(*menu, std::move(title), action, controller);
   };
 
-  add("Show Artist", "toggleShowArtist:");
-  add("Show Album", "toggleShowAlbum:");
-  add("Two Rows", "toggleTwoLineDisplay:");
+  add(bundle.localizedString("Show Artist"), "toggleShowArtist:");
+  add(bundle.localizedString("Show Album"), "toggleShowAlbum:");
+  // TRANSLATORS: the title in one row, artist and album in a second one below it.
+  add(bundle.localizedString("Two Rows"), "toggleTwoLineDisplay:");
   menu->addItem(platform::MenuItem::separatorItem());
-  add("Title Only", "setTitleOnly:");
-  add("Title and Artist", "setTitleAndArtist:");
-  add("Title, Artist and Album", "setTitleArtistAlbum:");
-  add("Title over Artist", "setTitleAndArtistStacked:");
-  add("Title over Artist and Album", "setTitleArtistAlbumStacked:");
+  add(bundle.localizedString("Title Only"), "setTitleOnly:");
+  add(bundle.localizedString("Title and Artist"), "setTitleAndArtist:");
+  add(bundle.localizedString("Title, Artist and Album"), "setTitleArtistAlbum:");
+  // TRANSLATORS: two rows, the title above the artist.
+  add(bundle.localizedString("Title over Artist"), "setTitleAndArtistStacked:");
+  add(bundle.localizedString("Title over Artist and Album"), "setTitleArtistAlbumStacked:");
   menu->addItem(platform::MenuItem::separatorItem());
-  add("Large Width", "setLargeViewWidth:");
-  add("Medium Width", "setMediumViewWidth:");
-  add("Small Width", "setSmallViewWidth:");
+  // TRANSLATORS: the widest of the three widths the bar item may take.
+  add(bundle.localizedString("Large Width"), "setLargeViewWidth:");
+  add(bundle.localizedString("Medium Width"), "setMediumViewWidth:");
+  add(bundle.localizedString("Small Width"), "setSmallViewWidth:");
   menu->addItem(platform::MenuItem::separatorItem());
-  add("Scroll Long Text", "toggleScrollLongText:");
+  add(bundle.localizedString("Scroll Long Text"), "toggleScrollLongText:");
   menu->addItem(platform::MenuItem::separatorItem());
-  add("Launch at Login", "toggleLaunchAtLogin:");
+  add(bundle.localizedString("Launch at Login"), "toggleLaunchAtLogin:");
   return menu;
 }
 
