@@ -4,6 +4,19 @@
 
 namespace platform {
 
+template <typename Number>
+Number UserDefaults::typedRead(const std::string& key,
+                               std::optional<Number> (Value::*convert)() const) const {
+  // A stored value with no reading of this type counts as absent, so the default still stands.
+  if (auto stored = mStore->read(key)) {
+    if (auto number = ((*stored).*convert)()) return *number;
+  }
+  if (const Value* registered = mRegistered.find(key)) {
+    if (auto number = (registered->*convert)()) return *number;
+  }
+  return Number{};
+}
+
 UserDefaults::UserDefaults(std::shared_ptr<SettingsStore> store)
     : mStore(store ? std::move(store) : std::make_shared<MemorySettingsStore>()) {}
 
@@ -18,18 +31,15 @@ std::optional<Value> UserDefaults::objectForKey(const std::string& key) const {
 }
 
 std::int64_t UserDefaults::integerForKey(const std::string& key) const {
-  auto value = objectForKey(key);
-  return value ? value->toInteger().value_or(0) : 0;
+  return typedRead(key, &Value::toInteger);
 }
 
 double UserDefaults::doubleForKey(const std::string& key) const {
-  auto value = objectForKey(key);
-  return value ? value->toDouble().value_or(0.0) : 0.0;
+  return typedRead(key, &Value::toDouble);
 }
 
 bool UserDefaults::boolForKey(const std::string& key) const {
-  auto value = objectForKey(key);
-  return value ? value->toBool().value_or(false) : false;
+  return typedRead(key, &Value::toBool);
 }
 
 std::optional<std::string> UserDefaults::stringForKey(const std::string& key) const {

@@ -11,8 +11,9 @@
 namespace platform {
 
 // The user's preferences: registered defaults, never stored, under values kept in a settings
-// store, which win over them. Typed reads convert as a preference store does and read zero or
-// false for a missing or unreadable value.
+// store, which win over them. Typed reads convert as a preference store does; a stored value
+// with no reading of the type is passed over for the default, and zero or false is left when
+// neither can be read.
 class UserDefaults {
  public:
   explicit UserDefaults(std::shared_ptr<SettingsStore> store);
@@ -33,6 +34,9 @@ class UserDefaults {
   void removeObjectForKey(const std::string& key);
 
  private:
+  template <typename Number>
+  Number typedRead(const std::string& key, std::optional<Number> (Value::*convert)() const) const;
+
   std::shared_ptr<SettingsStore> mStore;
   Dictionary mRegistered;
 };

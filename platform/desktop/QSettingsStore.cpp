@@ -1,10 +1,11 @@
 #include "platform/desktop/QSettingsStore.h"
 
+#include "platform/desktop/AtomicFileWriter.h"
+
 #include <QtCore/QByteArray>
 #include <QtCore/QDir>
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
-#include <QtCore/QSaveFile>
 #include <QtCore/QString>
 #include <QtCore/QtGlobal>
 
@@ -17,6 +18,10 @@ namespace {
 
 // The one section the file holds; keys under any other section are ignored.
 constexpr std::string_view kSection = "General";
+
+// Six keys fill a few hundred bytes. Anything near this is not a file we wrote, and reading and
+// parsing tens of megabytes would stall the start and hold the memory for the whole session.
+constexpr qint64 kLargestFile = 1024 * 1024;
 
 // Length of the well-formed UTF-8 sequence at the start of text, or 0 when it is malformed.
 std::size_t utf8SequenceLength(std::string_view text) {
@@ -174,6 +179,7 @@ std::optional<std::map<std::string, std::string>> parse(std::string_view file) {
 }  // namespace
 
 QSettingsStore::QSettingsStore(std::string path) : mPath(std::move(path)) {
+  AtomicFileWriter::removeStaleTemporaries(mPath);
   load();
 }
 
@@ -205,7 +211,16 @@ void QSettingsStore::load() {
     std::fprintf(stderr, "lyrabar: cannot read %s; using no stored settings\n", mPath.c_str());
     return;
   }
-  const QByteArray data = file.readAll();
+  // One byte beyond the limit tells a file that is too large, without reading the rest of it.
+  const QByteArray data = file.read(kLargestFile + 1);
+  if (data.size() > kLargestFile) {
+    std::fprintf(stderr,
+                 "lyrabar: %s is larger than 1 MiB; using the default settings and keeping "
+                 "changes for this session only\n",
+                 mPath.c_str());
+    mSaving = false;
+    return;
+  }
   if (auto values = parse(std::string_view(data.constData(), std::size_t(data.size())))) {
     mValues = std::move(*values);
   } else {
@@ -214,7 +229,11 @@ void QSettingsStore::load() {
 }
 
 void QSettingsStore::save() const {
-  std::string text = "[" + std::string(kSection) + "]\n";
+  if (!mSaving) return;
+  // Appended piecewise: g++ 12 warns falsely (-Wrestrict) on "[" + std::string at -O2.
+  std::string text = "[";
+  text += kSection;
+  text += "]\n";
   for (const auto& [key, value] : mValues) {
     text += escape(key, true);
     text += '=';
@@ -223,14 +242,9 @@ void QSettingsStore::save() const {
   }
   const QString path = QString::fromStdString(mPath);
   QDir().mkpath(QFileInfo(path).absolutePath());
-  // QSaveFile writes beside the target and renames over it on commit, never in place.
-  QSaveFile file(path);
-  const bool saved = file.open(QIODevice::WriteOnly) &&
-                     file.write(text.data(), qint64(text.size())) == qint64(text.size()) &&
-                     file.commit();
-  if (!saved) {
+  if (auto error = AtomicFileWriter::replace(mPath, text)) {
     std::fprintf(stderr, "lyrabar: cannot save settings to %s: %s\n", mPath.c_str(),
-                 file.errorString().toLocal8Bit().constData());
+                 error->c_str());
   }
 }
 

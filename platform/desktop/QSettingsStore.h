@@ -10,7 +10,9 @@ namespace platform {
 
 // Preferences in an INI file, as texts. Every change rewrites the whole file through a temporary
 // file renamed into place, so the file on disk is always complete; a missing or unreadable file
-// counts as empty. The file is read once, when the store is made.
+// counts as empty. The file is read once, when the store is made, after temporaries left by a
+// killed writer are cleared. A file over 1 MiB is not ours to read or replace: the session then
+// starts from nothing and keeps its changes in memory only.
 class QSettingsStore : public SettingsStore {
  public:
   explicit QSettingsStore(std::string path);
@@ -30,6 +32,7 @@ class QSettingsStore : public SettingsStore {
 
   std::string mPath;
   std::map<std::string, std::string> mValues;
+  bool mSaving = true;
 };
 
 }  // namespace platform

@@ -2,12 +2,20 @@
 
 #include <QtCore/QDir>
 #include <QtCore/QFile>
+#include <QtCore/QFileInfo>
 #include <QtCore/QTemporaryDir>
 #include <QtCore/QtGlobal>
 
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <csignal>
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "platform/UserDefaults.h"
 #include "platform/desktop/QSettingsStore.h"
@@ -30,7 +38,25 @@ class QSettingsStoreTest : public ::testing::Test {
     QFile file(QString::fromStdString(path));
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
   }
+  // Names in a folder, sorted; plain strings, so that a failure prints them legibly.
+  std::vector<std::string> folderEntries(const QString& folder) {
+    std::vector<std::string> names;
+    const auto filter = QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot;
+    for (const QString& name : QDir(folder).entryList(filter, QDir::Name)) {
+      names.push_back(name.toStdString());
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+  }
 };
+
+// A valid settings file of exactly size bytes, padded with a comment.
+QByteArray settingsFileOfSize(qint64 size) {
+  QByteArray bytes = "[General]\nmaxWidth=300\n;";
+  bytes += QByteArray(size - bytes.size() - 1, 'x');
+  bytes += '\n';
+  return bytes;
+}
 
 TEST_F(QSettingsStoreTest, EveryChangeReachesTheFileAtOnce) {
   ASSERT_TRUE(dir.isValid());
@@ -78,6 +104,76 @@ TEST_F(QSettingsStoreTest, TypedReadsConvertTheStoredTexts) {
   EXPECT_EQ(defaults.integerForKey("I"), -42);
   EXPECT_EQ(defaults.doubleForKey("D"), 0.1);
   EXPECT_TRUE(defaults.boolForKey("B"));
+}
+
+TEST_F(QSettingsStoreTest, UnreadableStoredValuesLeaveTheDefaults) {
+  writeFile("[General]\nmaxWidth=abc\nshowArtist=maybe\nscroll=no\nviewStyle=2\n");
+  UserDefaults defaults(std::make_shared<QSettingsStore>(path));
+  defaults.registerDefaults(
+      {{"viewStyle", 0}, {"maxWidth", 500.0}, {"showArtist", true}, {"scroll", true}});
+  EXPECT_DOUBLE_EQ(defaults.doubleForKey("maxWidth"), 500.0);
+  EXPECT_TRUE(defaults.boolForKey("showArtist"));
+  EXPECT_FALSE(defaults.boolForKey("scroll"));
+  EXPECT_EQ(defaults.integerForKey("viewStyle"), 2);
+}
+
+// The child is killed by SIGKILL inside its write: the file-size limit stops the write partway,
+// and the signal that brings turns into a kill -9 before the rename can happen.
+TEST_F(QSettingsStoreTest, WriterKilledMidWriteLeavesTheOldFileAndNextStartClearsItsTemporary) {
+  QSettingsStore store(path);
+  store.write("Name", Value("old"));
+  const QByteArray before = readFile();
+
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    ::signal(SIGXFSZ, [](int) { ::kill(::getpid(), SIGKILL); });
+    const rlimit limit{16, 16};
+    ::setrlimit(RLIMIT_FSIZE, &limit);
+    store.write("Name", Value(std::string(4096, 'n')));
+    ::_exit(0);  // not reached when the write was cut short
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << status;
+
+  const QString folder = dir.path() + "/lyrabar";
+  const std::vector<std::string> left = folderEntries(folder);
+  ASSERT_EQ(left.size(), 2u) << testing::PrintToString(left);
+  EXPECT_EQ(left[1].rfind("lyrabar.conf.saving-", 0), 0u) << left[1];
+  EXPECT_EQ(QFileInfo(folder + "/" + QString::fromStdString(left[1])).size(), 16)
+      << "killed partway through";
+  EXPECT_EQ(readFile(), before);
+
+  QSettingsStore next(path);
+  EXPECT_EQ(folderEntries(folder), std::vector<std::string>{"lyrabar.conf"});
+  EXPECT_EQ(next.read("Name"), Value("old"));
+}
+
+// Past the limit the file is neither parsed nor ever replaced: the session's changes stay in
+// memory, and the user's file is left as it was.
+TEST_F(QSettingsStoreTest, OversizedFileIsRefusedAndNeverOverwritten) {
+  constexpr qint64 kLimit = 1024 * 1024;
+  writeFile(settingsFileOfSize(kLimit));
+  EXPECT_EQ(QSettingsStore(path).read("maxWidth"), Value("300")) << "the limit itself is fine";
+
+  const QByteArray big = settingsFileOfSize(kLimit + 1);
+  writeFile(big);
+  ::testing::internal::CaptureStderr();
+  QSettingsStore store(path);
+  const std::string said = ::testing::internal::GetCapturedStderr();
+  EXPECT_FALSE(store.read("maxWidth"));
+  EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
+  EXPECT_NE(said.find(path), std::string::npos) << said;
+
+  ::testing::internal::CaptureStderr();
+  store.write("maxWidth", Value(250.0));
+  store.remove("maxWidth");
+  store.write("showAlbum", Value(true));
+  EXPECT_EQ(::testing::internal::GetCapturedStderr(), "") << "one line at start is enough";
+  EXPECT_EQ(store.read("showAlbum"), Value("true"));
+  EXPECT_TRUE(readFile() == big);
+  EXPECT_EQ(folderEntries(dir.path() + "/lyrabar"), std::vector<std::string>{"lyrabar.conf"});
 }
 
 TEST_F(QSettingsStoreTest, DamagedFileReadsAsEmptyAndIsReplacedOnWrite) {

@@ -54,6 +54,39 @@ TEST_F(UserDefaultsTest, TypedReadsConvertAndFallBackToZero) {
   EXPECT_FALSE(defaults.objectForKey("Missing"));
 }
 
+// A hand-edited or foreign value that has no reading of the asked type must not turn into 0 or
+// false: the registered default stands, as if nothing were stored.
+TEST_F(UserDefaultsTest, UnreadableStoredValueLeavesTheRegisteredDefault) {
+  defaults.registerDefaults({{"maxWidth", 500.0},
+                             {"viewStyle", 2},
+                             {"showArtist", true},
+                             {"showAlbum", false},
+                             {"Odd", "abc"}});
+  store->write("maxWidth", "abc");
+  store->write("viewStyle", "99999999999999999999");  // beyond 64 bits
+  store->write("showArtist", "maybe");
+  store->write("showAlbum", "");
+  store->write("Odd", "abc");
+  EXPECT_DOUBLE_EQ(defaults.doubleForKey("maxWidth"), 500.0);
+  EXPECT_EQ(defaults.integerForKey("maxWidth"), 500);
+  EXPECT_EQ(defaults.integerForKey("viewStyle"), 2);
+  EXPECT_TRUE(defaults.boolForKey("showArtist"));
+  EXPECT_FALSE(defaults.boolForKey("showAlbum"));
+  EXPECT_EQ(defaults.integerForKey("Odd"), 0) << "an unreadable default reads as zero";
+  EXPECT_EQ(defaults.objectForKey("showArtist"), Value("maybe")) << "the raw value is kept";
+  EXPECT_EQ(defaults.stringForKey("maxWidth"), "abc");
+
+  // Readable texts still win over the default, as a preference store converts them.
+  store->write("maxWidth", "300");
+  store->write("viewStyle", "1.9");
+  store->write("showAlbum", "yes");
+  store->write("showArtist", "0");
+  EXPECT_DOUBLE_EQ(defaults.doubleForKey("maxWidth"), 300.0);
+  EXPECT_EQ(defaults.integerForKey("viewStyle"), 1);
+  EXPECT_TRUE(defaults.boolForKey("showAlbum"));
+  EXPECT_FALSE(defaults.boolForKey("showArtist"));
+}
+
 TEST_F(UserDefaultsTest, SettersKeepTheirTypes) {
   defaults.setInteger(7, "I");
   defaults.setDouble(0.5, "D");

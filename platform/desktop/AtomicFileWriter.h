@@ -1,0 +1,27 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace platform {
+
+// Replaces a small file's contents in one step: the text goes to a temporary file beside the
+// target, which is renamed over it, so readers see the old file or the new one and never a part.
+// A writer killed midway leaves its temporary behind; removeStaleTemporaries clears those of a
+// target at the next start. A symbolic link at the path is followed, so the link stays a link.
+class AtomicFileWriter {
+ public:
+  // Absent on success, else a short reason.
+  static std::optional<std::string> replace(const std::string& path, std::string_view contents);
+
+  // Removes the temporaries this writer left beside path's file, and nothing else: only regular
+  // files named by our own pattern whose writer is gone (a live writer holds a lock on its file).
+  static void removeStaleTemporaries(const std::string& path);
+
+ private:
+  static std::string resolvedPath(const std::string& path);
+  static bool isTemporaryName(std::string_view name, std::string_view targetName);
+};
+
+}  // namespace platform

@@ -1,0 +1,122 @@
+#include <gtest/gtest.h>
+
+#include <QtCore/QDir>
+#include <QtCore/QFile>
+#include <QtCore/QFileInfo>
+#include <QtCore/QTemporaryDir>
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/desktop/AtomicFileWriter.h"
+
+namespace platform {
+namespace {
+
+class AtomicFileWriterTest : public ::testing::Test {
+ protected:
+  QTemporaryDir dir;
+  QString folder = dir.path() + "/lyrabar";
+  std::string path = (folder + "/lyrabar.conf").toStdString();
+
+  void SetUp() override { ASSERT_TRUE(QDir().mkpath(folder)); }
+
+  // Names in a folder, sorted; plain strings, so that a failure prints them legibly.
+  std::vector<std::string> folderEntries(const QString& where) {
+    std::vector<std::string> names;
+    const auto filter = QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot;
+    for (const QString& name : QDir(where).entryList(filter)) names.push_back(name.toStdString());
+    std::sort(names.begin(), names.end());
+    return names;
+  }
+};
+
+TEST_F(AtomicFileWriterTest, RemovesOnlyOurOwnStaleTemporaries) {
+  ASSERT_EQ(AtomicFileWriter::replace(path, "[General]\nName=x\n"), std::nullopt);
+  const auto at = [&](const std::string& name) {
+    return folder + "/" + QString::fromStdString(name);
+  };
+  const auto plant = [&](const std::string& name) {
+    QFile file(at(name));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly)) << name;
+    file.write("[General]\nName=");
+  };
+  const std::vector<std::string> stale = {"lyrabar.conf.saving-0123456789ab",
+                                          "lyrabar.conf.saving-ffffffffffff"};
+  std::vector<std::string> kept = {
+      "lyrabar.conf.backup",  // the same shape as a QSaveFile temporary
+      "lyrabar.conf.AbCdEf",
+      "lyrabar.conf.saving-0123456789AB",
+      "lyrabar.conf.saving-0123456789a",
+      "lyrabar.conf.saving-0123456789abc",
+      "lyrabar.conf.saving-0123456789ab~",
+      ".lyrabar.conf.saving-0123456789ab",
+      "other.conf.saving-0123456789ab",
+      "elsewhere",
+  };
+  for (const auto& name : stale) plant(name);
+  for (const auto& name : kept) plant(name);
+  // Our pattern on things that are not regular files, and on a file one folder down.
+  ASSERT_TRUE(QDir(folder).mkdir("lyrabar.conf.saving-aaaaaaaaaaaa"));
+  ASSERT_TRUE(QFile::link(at("elsewhere"), at("lyrabar.conf.saving-bbbbbbbbbbbb")));
+  ASSERT_EQ(::mkfifo(at("lyrabar.conf.saving-eeeeeeeeeeee").toLocal8Bit().constData(), 0600), 0);
+  ASSERT_TRUE(QDir(folder).mkdir("sub"));
+  plant("sub/lyrabar.conf.saving-cccccccccccc");
+  // A second instance in the middle of its own write holds a lock on its temporary.
+  plant("lyrabar.conf.saving-dddddddddddd");
+  const int busy = ::open(at("lyrabar.conf.saving-dddddddddddd").toLocal8Bit().constData(),
+                          O_RDONLY | O_CLOEXEC);
+  ASSERT_GE(busy, 0);
+  ASSERT_EQ(::flock(busy, LOCK_EX), 0);
+  kept.insert(kept.end(), {"lyrabar.conf", "lyrabar.conf.saving-aaaaaaaaaaaa",
+                           "lyrabar.conf.saving-bbbbbbbbbbbb", "lyrabar.conf.saving-dddddddddddd",
+                           "lyrabar.conf.saving-eeeeeeeeeeee", "sub"});
+  std::sort(kept.begin(), kept.end());
+
+  AtomicFileWriter::removeStaleTemporaries(path);
+  EXPECT_EQ(folderEntries(folder), kept);
+  EXPECT_EQ(folderEntries(folder + "/sub"),
+            std::vector<std::string>{"lyrabar.conf.saving-cccccccccccc"});
+
+  ::close(busy);
+  AtomicFileWriter::removeStaleTemporaries(path);
+  EXPECT_FALSE(QFile::exists(at("lyrabar.conf.saving-dddddddddddd")));
+}
+
+TEST_F(AtomicFileWriterTest, WritesThroughALinkAndKeepsTheFilesMode) {
+  const QString real = dir.path() + "/dotfiles/lyrabar.conf";
+  ASSERT_TRUE(QDir().mkpath(dir.path() + "/dotfiles"));
+  {
+    QFile file(real);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("[General]\nName=x\n");
+  }
+  ASSERT_TRUE(QFile::setPermissions(real, QFile::ReadOwner | QFile::WriteOwner));
+  ASSERT_TRUE(QFile::link("../dotfiles/lyrabar.conf", QString::fromStdString(path)));
+  // A temporary left beside the real file is ours too.
+  {
+    QFile stale(real + ".saving-0123456789ab");
+    ASSERT_TRUE(stale.open(QIODevice::WriteOnly));
+  }
+
+  AtomicFileWriter::removeStaleTemporaries(path);
+  EXPECT_EQ(folderEntries(dir.path() + "/dotfiles"), std::vector<std::string>{"lyrabar.conf"});
+  ASSERT_EQ(AtomicFileWriter::replace(path, "[General]\nName=y\n"), std::nullopt);
+  EXPECT_TRUE(QFileInfo(QString::fromStdString(path)).isSymLink());
+  QFile file(real);
+  ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+  EXPECT_EQ(file.readAll(), "[General]\nName=y\n");
+  // Owner, group and other bits only: 0x0700 repeats the owner's for the current user.
+  EXPECT_EQ(QFile::permissions(real) & 0x7077, QFile::ReadOwner | QFile::WriteOwner);
+  EXPECT_EQ(folderEntries(dir.path() + "/dotfiles"), std::vector<std::string>{"lyrabar.conf"});
+}
+
+}  // namespace
+}  // namespace platform
