@@ -11,6 +11,7 @@ LYRABAR_BUILD_PACKAGES=(
 # To run the end-to-end test: a private X server and bus, a real player and screen reading.
 LYRABAR_TEST_PACKAGES=(
   xvfb dbus-daemon mpv mpv-mpris playerctl imagemagick x11-utils xdotool ffmpeg
+  desktop-file-utils appstream dpkg-dev file man-db
 )
 
 # ensure_packages PACKAGE...: installs the missing ones as root, else names them and fails.

@@ -1,0 +1,62 @@
+# shellcheck shell=bash disable=SC2034,SC2317  # a variable for the caller; helpers run by polls
+# A private X server for scripts that show Lyrabar without a desktop: the screenshots and the
+# package round trip. Sourced; the caller runs under a bus of its own (dbus-run-session) and ends
+# what it started with headless_stop.
+
+# headless_poll TRIES INTERVAL COMMAND...: runs COMMAND until it succeeds, at most TRIES times.
+headless_poll() {
+  local tries=$1 interval=$2 i
+  shift 2
+  for ((i = 0; i < tries; i++)); do
+    "$@" && return 0
+    sleep "$interval"
+  done
+  return 1
+}
+
+# headless_stop PID: SIGTERM, then SIGKILL after five seconds; returns the process's status.
+headless_stop() {
+  local pid=$1 i status=0
+  [[ -n $pid ]] && kill -0 "$pid" 2>/dev/null || return 0
+  kill "$pid" 2>/dev/null
+  for ((i = 0; i < 50; i++)); do
+    kill -0 "$pid" 2>/dev/null || break
+    sleep 0.1
+  done
+  kill -9 "$pid" 2>/dev/null
+  wait "$pid" 2>/dev/null || status=$?
+  return "$status"
+}
+
+# headless_display WORK: starts Xvfb on a free display (1024x768), exports DISPLAY and a HOME,
+# XDG_CONFIG_HOME and XDG_RUNTIME_DIR under WORK, and sets headless_xvfb_pid.
+headless_xvfb_pid=
+headless_display() {
+  local work=$1
+  mkdir -p "$work/home" "$work/config" "$work/runtime"
+  chmod 700 "$work/runtime"
+  # -noreset: a bare server would reset, and refuse clients, whenever its last one leaves.
+  Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp -noreset -br \
+    3>"$work/display" 2>"$work/xvfb.log" &
+  headless_xvfb_pid=$!
+  named() { [[ -s $work/display ]] && grep -q '^[0-9]' "$work/display"; }
+  headless_poll 100 0.1 named || {
+    echo "Xvfb did not start: $(cat "$work/xvfb.log")" >&2
+    return 1
+  }
+  DISPLAY=:$(head -n1 "$work/display")
+  export DISPLAY HOME=$work/home XDG_CONFIG_HOME=$work/config XDG_RUNTIME_DIR=$work/runtime
+  unset QT_QPA_PLATFORM
+}
+
+# headless_panel: the id of Lyrabar's visible panel (its dock window), if there is one.
+headless_panel() {
+  local id
+  for id in $(xdotool search --onlyvisible --name '^Lyrabar$' 2>/dev/null); do
+    if xprop -id "$id" _NET_WM_WINDOW_TYPE 2>/dev/null | grep -q _NET_WM_WINDOW_TYPE_DOCK; then
+      echo "$id"
+      return 0
+    fi
+  done
+  return 1
+}
