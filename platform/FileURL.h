@@ -1,6 +1,8 @@
 #pragma once
 
+#include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 
 namespace platform {
@@ -10,6 +12,9 @@ namespace platform {
 class FileURL {
  public:
   static FileURL fileURLWithPath(std::string path) { return FileURL(std::move(path)); }
+  // The file a "file:" URL names on this machine ("file:///a%20b" is "/a b"); absent for any
+  // other scheme, another host, a relative path or an escape that does not decode.
+  static std::optional<FileURL> fileURLWithString(std::string_view url);
 
   const std::string& path() const { return mPath; }
 

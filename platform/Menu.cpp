@@ -20,8 +20,20 @@ void Menu::addItem(std::shared_ptr<MenuItem> item) {
   itemDidChange();
 }
 
-void Menu::update() {
+void Menu::removeAllItems() {
   for (auto& item : mItems) {
+    item->mMenu = nullptr;
+    if (item->mSubmenu) item->mSubmenu->mSupermenu = nullptr;
+  }
+  mItems.clear();
+  itemDidChange();
+}
+
+void Menu::update() {
+  if (mDelegate != nullptr) mDelegate->menuNeedsUpdate(*this);
+  // A copy: validation may change what the list holds.
+  const std::vector<std::shared_ptr<MenuItem>> items = mItems;
+  for (auto& item : items) {
     if (item->isSeparatorItem()) continue;
     if (item->submenu()) {
       item->submenu()->update();

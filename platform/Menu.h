@@ -11,8 +11,9 @@
 namespace platform {
 
 // An ordered list of menu items with a delegate. A presenter calls willOpen() and didClose()
-// around showing it and performAction() for a chosen item; update() validates every item that
-// has a command, enabling it as its target answers (an item without a command is disabled).
+// around showing it and performAction() for a chosen item; update() lets the delegate bring the
+// items up to date, then validates every item that has a command, enabling it as its target
+// answers (an item without a command is disabled).
 class Menu {
  public:
   explicit Menu(std::string title = "");
@@ -20,6 +21,7 @@ class Menu {
 
   const std::string& title() const { return mTitle; }
   void addItem(std::shared_ptr<MenuItem> item);
+  void removeAllItems();
   const std::vector<std::shared_ptr<MenuItem>>& items() const { return mItems; }
 
   void setDelegate(MenuDelegate* delegate) { mDelegate = delegate; }

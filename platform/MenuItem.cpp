@@ -34,6 +34,11 @@ void MenuItem::setEnabled(bool enabled) {
   changed();
 }
 
+void MenuItem::setImage(std::shared_ptr<const Image> image) {
+  mImage = std::move(image);
+  changed();
+}
+
 void MenuItem::setSubmenu(std::shared_ptr<Menu> submenu) {
   mSubmenu = std::move(submenu);
   if (mSubmenu) mSubmenu->mSupermenu = mMenu;

@@ -3,6 +3,8 @@
 #include <memory>
 #include <string>
 
+#include "platform/Image.h"
+
 namespace platform {
 
 class Menu;
@@ -11,8 +13,8 @@ class MenuTarget;
 enum class MenuItemState { Off = 0, On = 1 };
 
 // One line of a menu: a title, a command (action name and target), a check mark, hidden and
-// enabled flags, or a separator, or a sub-menu. Every change is reported to the menu it is in,
-// so a menu on screen follows it.
+// enabled flags, an optional icon and a text it stands for, or a separator, or a sub-menu. Every
+// change is reported to the menu it is in, so a menu on screen follows it.
 class MenuItem {
  public:
   MenuItem(std::string title, std::string action);
@@ -26,6 +28,14 @@ class MenuItem {
   void setState(MenuItemState state);
   bool isEnabled() const { return mEnabled; }
   void setEnabled(bool enabled);
+
+  // The side, in points, of the square an icon beside a line is shown in.
+  static constexpr int kIconSize = 16;
+  const std::shared_ptr<const Image>& image() const { return mImage; }
+  void setImage(std::shared_ptr<const Image> image);
+  // What the item stands for, for a command shared by several items.
+  const std::string& representedObject() const { return mRepresentedObject; }
+  void setRepresentedObject(std::string object) { mRepresentedObject = std::move(object); }
 
   const std::string& action() const { return mAction; }
   MenuTarget* target() const { return mTarget; }
@@ -41,6 +51,8 @@ class MenuItem {
 
   std::string mTitle;
   std::string mAction;
+  std::shared_ptr<const Image> mImage;
+  std::string mRepresentedObject;
   MenuTarget* mTarget = nullptr;
   MenuItemState mState = MenuItemState::Off;
   bool mHidden = false;

@@ -33,6 +33,19 @@ class PlayerApplication {
   virtual std::optional<std::string> currentStreamTitle() = 0;
   // Whole seconds into the current track.
   virtual std::int64_t playerPosition() = 0;
+
+  // What the player last said of itself, answered without asking it again: its state, and
+  // whether it can play, pause and go to the previous or next track. A player that has said
+  // nothing reads as stopped and able to do none of it.
+  virtual std::uint32_t announcedPlayerState() { return kPlayerStateStopped; }
+  virtual bool canPlay() { return false; }
+  virtual bool canPause() { return false; }
+  virtual bool canGoPrevious() { return false; }
+  virtual bool canGoNext() { return false; }
+  // Commands, sent without waiting for the player's answer.
+  virtual void playPause() {}
+  virtual void previousTrack() {}
+  virtual void nextTrack() {}
 };
 
 }  // namespace platform

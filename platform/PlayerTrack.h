@@ -16,6 +16,8 @@ class PlayerTrack {
   virtual double duration() = 0;
   // Asks the player to show the track in its window.
   virtual void reveal() = 0;
+  // Where the player keeps the track's cover, as it gives it (a URL); absent when it gives none.
+  virtual std::optional<std::string> artworkURL() { return std::nullopt; }
 };
 
 }  // namespace platform

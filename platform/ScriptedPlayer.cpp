@@ -12,6 +12,7 @@ class ScriptedTrack : public PlayerTrack {
   std::optional<std::string> album() override { return ask("album").album; }
   double duration() override { return ask("duration").duration; }
   void reveal() override { mPlayer.requests.push_back("reveal"); }
+  std::optional<std::string> artworkURL() override { return ask("artworkURL").artworkURL; }
 
  private:
   // The track as the player holds it now; it may have been taken away since.
@@ -52,6 +53,14 @@ class ScriptedApplication : public PlayerApplication {
     mPlayer.requests.push_back("playerPosition");
     return mPlayer.position;
   }
+  std::uint32_t announcedPlayerState() override { return mPlayer.announcedState; }
+  bool canPlay() override { return mPlayer.canPlay; }
+  bool canPause() override { return mPlayer.canPause; }
+  bool canGoPrevious() override { return mPlayer.canGoPrevious; }
+  bool canGoNext() override { return mPlayer.canGoNext; }
+  void playPause() override { mPlayer.requests.push_back("playPause"); }
+  void previousTrack() override { mPlayer.requests.push_back("previousTrack"); }
+  void nextTrack() override { mPlayer.requests.push_back("nextTrack"); }
 
  private:
   ScriptedPlayer& mPlayer;

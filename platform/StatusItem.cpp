@@ -52,4 +52,9 @@ void StatusItem::viewNeedsDisplay(View&) {
   if (mBar->host() != nullptr) mBar->host()->statusItemNeedsDisplay(*this);
 }
 
+void StatusItem::viewOtherMouseDown(View&, const MouseEvent&) {
+  // A copy: the action may replace itself.
+  if (const std::function<void()> action = mOtherMouseDownAction) action();
+}
+
 }  // namespace platform

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 
 #include "platform/GraphicsContext.h"
@@ -27,6 +28,10 @@ class StatusItem : public ViewHost {
   double width() const;
 
   void setMenu(std::shared_ptr<Menu> menu) { mMenu = std::move(menu); }
+  // Run when a button other than the two main ones is pressed over the item's view.
+  void setOtherMouseDownAction(std::function<void()> action) {
+    mOtherMouseDownAction = std::move(action);
+  }
   std::shared_ptr<Menu> menu() const { return mMenu; }
   void setView(const std::shared_ptr<View>& view);
   std::shared_ptr<View> view() const { return mView.lock(); }
@@ -38,12 +43,14 @@ class StatusItem : public ViewHost {
 
   void viewFrameDidChange(View& view) override;
   void viewNeedsDisplay(View& view) override;
+  void viewOtherMouseDown(View& view, const MouseEvent& event) override;
 
  private:
   StatusBar* mBar;
   double mLength;
   std::shared_ptr<Menu> mMenu;
   std::weak_ptr<View> mView;
+  std::function<void()> mOtherMouseDownAction;
 };
 
 }  // namespace platform

@@ -23,4 +23,8 @@ void View::mouseDown(const MouseEvent&) {}
 
 void View::rightMouseDown(const MouseEvent&) {}
 
+void View::otherMouseDown(const MouseEvent& event) {
+  if (mHost != nullptr) mHost->viewOtherMouseDown(*this, event);
+}
+
 }  // namespace platform

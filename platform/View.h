@@ -26,6 +26,8 @@ class View {
   virtual void drawRect(GraphicsContext& context, const Rect& dirtyRect);
   virtual void mouseDown(const MouseEvent& event);
   virtual void rightMouseDown(const MouseEvent& event);
+  // Handed on to the host unless a view takes it.
+  virtual void otherMouseDown(const MouseEvent& event);
 
   void setHost(ViewHost* host) { mHost = host; }
   ViewHost* host() const { return mHost; }

@@ -4,12 +4,19 @@ namespace platform {
 
 class View;
 
-// Whoever shows a view: told when its frame changes and when it asks to be redrawn.
+struct MouseEvent;
+
+// Whoever shows a view: told when its frame changes and when it asks to be redrawn, and handed
+// the presses of other mouse buttons that the view leaves alone.
 class ViewHost {
  public:
   virtual ~ViewHost() = default;
   virtual void viewFrameDidChange(View& view) = 0;
   virtual void viewNeedsDisplay(View& view) = 0;
+  virtual void viewOtherMouseDown(View& view, const MouseEvent& event) {
+    (void)view;
+    (void)event;
+  }
 };
 
 }  // namespace platform
