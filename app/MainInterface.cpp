@@ -16,6 +16,8 @@ MainInterface::MainInterface(platform::Platform& platform)
     : mPlatform(platform),
       mMenu(std::make_shared<platform::Menu>()),
       mLaunchAtLoginController(std::make_unique<LaunchAtLoginController>(platform)),
+      mPlaybackControls(platform),
+      mPlayerChooser(platform),
       mDelegate(std::make_unique<LyrabarAppDelegate>(platform)) {
   const platform::Bundle& bundle = platform.mainBundle;
   LyrabarAppDelegate* controller = mDelegate.get();
@@ -27,6 +29,11 @@ MainInterface::MainInterface(platform::Platform& platform)
   outlets.artistMenuItem = addItem(*mMenu, "", "", nullptr);
   outlets.albumMenuItem = addItem(*mMenu, "", "", nullptr);
   outlets.streamTitleMenuItem = addItem(*mMenu, "", "", nullptr);
+  mCoverArt = std::make_unique<CoverArt>(platform, outlets.nameMenuItem);
+  // Titled, shown and enabled by validation after what the player says it can do.
+  addItem(*mMenu, bundle.localizedString("Play"), "playPause:", &mPlaybackControls);
+  addItem(*mMenu, bundle.localizedString("Previous"), "previousTrack:", &mPlaybackControls);
+  addItem(*mMenu, bundle.localizedString("Next"), "nextTrack:", &mPlaybackControls);
   mMenu->addItem(platform::MenuItem::separatorItem());
   outlets.timeMenuItem =
       addItem(*mMenu, bundle.localizedString("Not Playing"), "trackElapsedTime:", controller);
@@ -72,12 +79,19 @@ std::shared_ptr<platform::Menu> MainInterface::makeOptionsMenu() {
   menu->addItem(platform::MenuItem::separatorItem());
   add(bundle.localizedString("Scroll Long Text"), "toggleScrollLongText:");
   menu->addItem(platform::MenuItem::separatorItem());
+  auto player = std::make_shared<platform::MenuItem>(bundle.localizedString("Player"), "");
+  player->setSubmenu(mPlayerChooser.menu());
+  menu->addItem(player);
   add(bundle.localizedString("Launch at Login"), "toggleLaunchAtLogin:");
   return menu;
 }
 
 void MainInterface::awakeFromNib() {
+  // Before the first query, so that it already asks the chosen player.
+  mPlayerChooser.applyStoredChoice();
   mDelegate->awakeFromNib();
+  mDelegate->statusItem()->setOtherMouseDownAction(
+      [this] { mPlaybackControls.playPause(nullptr); });
 }
 
 void MainInterface::applicationDidFinishLaunching() {

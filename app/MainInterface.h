@@ -2,16 +2,20 @@
 
 #include <memory>
 
+#include "app/CoverArt.h"
 #include "app/LyrabarAppDelegate.h"
+#include "app/PlaybackControls.h"
+#include "app/PlayerChooser.h"
 #include "platform/InterfaceFile.h"
 #include "platform/Menu.h"
 #include "platform/MenuTarget.h"
 #include "platform/Platform.h"
 #include "support/LaunchAtLoginController.h"
 
-// The program's interface: the status menu with its lines, its Options sub-menu and its
-// commands, the login-item controller and the application's controller, connected to each
-// other. It owns the menu, its items and the login-item controller; the controller only uses them.
+// The program's interface: the status menu with its lines, the playback controls, its Options
+// sub-menu with the player's choice, and its commands; the login-item controller, the cover on
+// the name line and the application's controller, connected to each other. It owns the menu, its
+// items and the helpers; the controller only uses them.
 class MainInterface : public platform::InterfaceFile, public platform::MenuTarget {
  public:
   explicit MainInterface(platform::Platform& platform);
@@ -33,6 +37,9 @@ class MainInterface : public platform::InterfaceFile, public platform::MenuTarge
   platform::Platform& mPlatform;
   std::shared_ptr<platform::Menu> mMenu;
   std::unique_ptr<LaunchAtLoginController> mLaunchAtLoginController;
+  PlaybackControls mPlaybackControls;
+  PlayerChooser mPlayerChooser;
+  std::unique_ptr<CoverArt> mCoverArt;
   // Declared last so it goes first, while the objects it uses still exist.
   std::unique_ptr<LyrabarAppDelegate> mDelegate;
 };

@@ -136,7 +136,7 @@ class AppDelegate : public ::testing::Test {
   void playing(std::uint32_t state = platform::kPlayerStatePlaying) {
     player.running = true;
     player.state = state;
-    player.track = platform::ScriptedPlayer::Track{"Artist", "Song", "Album", 217.5};
+    player.track = platform::ScriptedPlayer::Track{"Artist", "Song", "Album", 217.5, {}};
     player.position = 83;
   }
 

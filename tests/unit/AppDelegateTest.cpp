@@ -210,10 +210,12 @@ TEST_F(AppDelegate, TheNotificationsAreSubscribedOnlyOnceTheViewIsInstalled) {
     }
   };
   bar.setHost(&probe);
-  start();
+  interface = std::make_unique<MainInterface>(platform);
+  const std::size_t before = distributed.observerCount();  // the interface's own helpers
+  interface->awakeFromNib();
   ASSERT_FALSE(observersAtInstall.empty());
-  EXPECT_EQ(observersAtInstall.front(), 0u);
-  EXPECT_EQ(distributed.observerCount(), 1u);
+  EXPECT_EQ(observersAtInstall.front(), before);
+  EXPECT_EQ(distributed.observerCount(), before + 1);
   bar.setHost(&host);
 }
 

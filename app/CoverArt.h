@@ -1,0 +1,28 @@
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "platform/MenuItem.h"
+#include "platform/Notification.h"
+#include "platform/Platform.h"
+
+// Shows the playing track's cover as the icon of the menu's name line, when the player tells it
+// as a local file ("Artwork URL" in its change notice, a file: URL). Other kinds of URL are not
+// fetched. Each new URL is read once, scaled to the menu's icon size; an unchanged one costs
+// nothing, and a file that cannot be read shows no icon.
+class CoverArt {
+ public:
+  CoverArt(platform::Platform& platform, std::shared_ptr<platform::MenuItem> nameMenuItem);
+  ~CoverArt();
+  CoverArt(const CoverArt&) = delete;
+  CoverArt& operator=(const CoverArt&) = delete;
+
+  void trackInfoDidChange(const platform::Notification& notification);
+
+ private:
+  platform::Platform& mPlatform;
+  std::shared_ptr<platform::MenuItem> mNameMenuItem;
+  std::optional<std::string> mShownURL;
+};

@@ -1,0 +1,50 @@
+#include "app/PlaybackControls.h"
+
+namespace {
+
+constexpr const char* kPlayerBundleIdentifier = "com.apple.iTunes";
+
+}  // namespace
+
+PlaybackControls::PlaybackControls(platform::Platform& platform) : mPlatform(platform) {}
+
+std::shared_ptr<platform::PlayerApplication> PlaybackControls::runningPlayer() {
+  std::shared_ptr<platform::PlayerApplication> player =
+      mPlatform.applications.applicationWithBundleIdentifier(kPlayerBundleIdentifier);
+  return player && player->isRunning() ? player : nullptr;
+}
+
+void PlaybackControls::playPause(platform::MenuItem*) {
+  if (auto player = runningPlayer()) player->playPause();
+}
+
+void PlaybackControls::previousTrack(platform::MenuItem*) {
+  if (auto player = runningPlayer()) player->previousTrack();
+}
+
+void PlaybackControls::nextTrack(platform::MenuItem*) {
+  if (auto player = runningPlayer()) player->nextTrack();
+}
+
+bool PlaybackControls::validateMenuItem(platform::MenuItem& item) {
+  const std::shared_ptr<platform::PlayerApplication> player = runningPlayer();
+  item.setHidden(!player);
+  if (!player) return false;
+
+  const std::string& action = item.action();
+  if (action == "playPause:") {
+    const bool playing = player->announcedPlayerState() == platform::kPlayerStatePlaying;
+    const platform::Bundle& bundle = mPlatform.mainBundle;
+    item.setTitle(playing ? bundle.localizedString("Pause") : bundle.localizedString("Play"));
+    return playing ? player->canPause() : player->canPlay();
+  }
+  if (action == "previousTrack:") return player->canGoPrevious();
+  if (action == "nextTrack:") return player->canGoNext();
+  return true;
+}
+
+void PlaybackControls::performAction(std::string_view action, platform::MenuItem& sender) {
+  if (action == "playPause:") playPause(&sender);
+  if (action == "previousTrack:") previousTrack(&sender);
+  if (action == "nextTrack:") nextTrack(&sender);
+}

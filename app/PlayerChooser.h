@@ -1,0 +1,38 @@
+#pragma once
+
+#include <memory>
+#include <string_view>
+
+#include "platform/Menu.h"
+#include "platform/MenuDelegate.h"
+#include "platform/MenuItem.h"
+#include "platform/MenuTarget.h"
+#include "platform/Platform.h"
+
+// The Options menu's "Player" sub-menu: "Automatic", then one line per player there is to
+// follow, named as the player names itself, with the followed one checked. A choice is kept in
+// the preferences under "player" and applied again at start; a player named where the program
+// was started wins over it, and the lines then only show it.
+class PlayerChooser : public platform::MenuDelegate, public platform::MenuTarget {
+ public:
+  static constexpr const char* kPlayerKey = "player";
+
+  explicit PlayerChooser(platform::Platform& platform);
+
+  // The sub-menu this chooser fills; it becomes the menu's delegate.
+  const std::shared_ptr<platform::Menu>& menu() const { return mMenu; }
+  // Applies the stored choice.
+  void applyStoredChoice();
+
+  void choosePlayer(platform::MenuItem* sender);
+
+  void menuWillOpen(platform::Menu&) override {}
+  void menuDidClose(platform::Menu&) override {}
+  void menuNeedsUpdate(platform::Menu& menu) override;
+  bool validateMenuItem(platform::MenuItem& item) override;
+  void performAction(std::string_view action, platform::MenuItem& sender) override;
+
+ private:
+  platform::Platform& mPlatform;
+  std::shared_ptr<platform::Menu> mMenu;
+};
