@@ -9,6 +9,10 @@ namespace {
 
 constexpr const char* kChooseCommand = "choosePlayer:";
 
+std::string titleOf(const platform::ApplicationFactory::PlayerChoice& choice) {
+  return choice.identity.empty() ? choice.name : choice.identity;
+}
+
 }  // namespace
 
 PlayerChooser::PlayerChooser(platform::Platform& platform)
@@ -33,14 +37,23 @@ void PlayerChooser::menuNeedsUpdate(platform::Menu& menu) {
     if (!listed) choices.push_back({*named, *named});
   }
 
+  // The same lines again are left as they are: remaking them would remake the menu on screen.
+  const auto& items = menu.items();
+  const bool unchanged = items.size() == choices.size() + 1 &&
+                         std::equal(choices.begin(), choices.end(), items.begin() + 1,
+                                    [](const auto& choice, const auto& item) {
+                                      return item->representedObject() == choice.name &&
+                                             item->title() == titleOf(choice);
+                                    });
+  if (unchanged) return;
+
   menu.removeAllItems();
   auto automatic = std::make_shared<platform::MenuItem>(
       mPlatform.mainBundle.localizedString("Automatic"), kChooseCommand);
   automatic->setTarget(this);
   menu.addItem(automatic);
   for (const auto& choice : choices) {
-    auto line = std::make_shared<platform::MenuItem>(
-        choice.identity.empty() ? choice.name : choice.identity, kChooseCommand);
+    auto line = std::make_shared<platform::MenuItem>(titleOf(choice), kChooseCommand);
     line->setRepresentedObject(choice.name);
     line->setTarget(this);
     menu.addItem(line);

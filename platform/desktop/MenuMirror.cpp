@@ -1,6 +1,9 @@
 #include "platform/desktop/MenuMirror.h"
 
 #include <QAction>
+#include <QIcon>
+#include <QImage>
+#include <QPixmap>
 
 namespace platform {
 
@@ -11,70 +14,75 @@ QString actionText(const std::string& title) {
   return QString::fromStdString(title).replace(QLatin1Char('&'), QLatin1String("&&"));
 }
 
+QIcon iconOf(const std::shared_ptr<const Image>& image) {
+  if (!image || image->width() <= 0 || image->height() <= 0) return QIcon();
+  const QImage picture(reinterpret_cast<const uchar*>(image->pixels().data()), image->width(),
+                       image->height(), image->width() * 4, QImage::Format_ARGB32_Premultiplied);
+  // A deep copy: the icon must not point into the model's pixels.
+  return QIcon(QPixmap::fromImage(picture.copy()));
+}
+
 }  // namespace
 
-MenuMirror::MenuMirror(Menu& menu) : mMenu(menu), mRoot(std::make_unique<QMenu>()) {
-  rebuild();
+MenuMirror::MenuMirror(Menu& menu)
+    : mRoot(std::make_unique<QMenu>()), mTop{&menu, mRoot.get(), {}, {}, {}} {
+  build(mTop);
 }
 
 MenuMirror::~MenuMirror() = default;
 
-void MenuMirror::rebuild() {
-  mRoot->clear();
-  mEntries.clear();
-  mSubmenus.clear();
-  build(mMenu, *mRoot);
-  for (const Entry& entry : mEntries) refresh(entry);
-}
-
-void MenuMirror::build(Menu& menu, QMenu& target) {
-  for (const std::shared_ptr<MenuItem>& item : menu.items()) {
+void MenuMirror::build(Level& level) {
+  level.qmenu->clear();
+  level.entries.clear();
+  level.children.clear();
+  level.submenus.clear();
+  for (const std::shared_ptr<MenuItem>& item : level.model->items()) {
     if (item->isSeparatorItem()) {
-      mEntries.push_back({&menu, item, nullptr, target.addSeparator()});
+      level.entries.push_back({item, nullptr, level.qmenu->addSeparator()});
       continue;
     }
     std::shared_ptr<Menu> submenu = item->submenu();
     if (!submenu) {
-      mEntries.push_back({&menu, item, nullptr, target.addAction(actionText(item->title()))});
+      level.entries.push_back({item, nullptr, level.qmenu->addAction(actionText(item->title()))});
+      refresh(level.entries.back());
       continue;
     }
-    auto& qsubmenu = *mSubmenus.emplace_back(std::make_unique<QMenu>());
-    QAction* action = target.addMenu(&qsubmenu);
-    mEntries.push_back({&menu, item, submenu, action});
+    QMenu& qsubmenu = *level.submenus.emplace_back(std::make_unique<QMenu>());
+    level.entries.push_back({item, submenu, level.qmenu->addMenu(&qsubmenu)});
+    refresh(level.entries.back());
     Menu* model = submenu.get();
     QObject::connect(&qsubmenu, &QMenu::aboutToShow, [this, model] {
       model->update();
       sync();
     });
-    build(*submenu, qsubmenu);
+    auto& child =
+        *level.children.emplace_back(std::make_unique<Level>(Level{model, &qsubmenu, {}, {}, {}}));
+    build(child);
   }
 }
 
-bool MenuMirror::structureMatches() const {
-  std::size_t index = 0;
-  bool matches = true;
-  auto walk = [&](auto& self, const Menu& menu) -> void {
-    for (const std::shared_ptr<MenuItem>& item : menu.items()) {
-      if (!matches) return;
-      if (index >= mEntries.size() || mEntries[index].item != item ||
-          mEntries[index].submenu != item->submenu()) {
-        matches = false;
-        return;
-      }
-      ++index;
-      if (item->submenu()) self(self, *item->submenu());
+bool MenuMirror::structureMatches(const Level& level) {
+  const auto& items = level.model->items();
+  if (items.size() != level.entries.size()) return false;
+  for (std::size_t i = 0; i < items.size(); ++i) {
+    if (level.entries[i].item != items[i] || level.entries[i].submenu != items[i]->submenu()) {
+      return false;
     }
-  };
-  walk(walk, mMenu);
-  return matches && index == mEntries.size();
+  }
+  return true;
 }
 
 void MenuMirror::sync() {
-  if (!structureMatches()) {
-    rebuild();
+  sync(mTop);
+}
+
+void MenuMirror::sync(Level& level) {
+  if (!structureMatches(level)) {
+    build(level);
     return;
   }
-  for (const Entry& entry : mEntries) refresh(entry);
+  for (const Entry& entry : level.entries) refresh(entry);
+  for (const auto& child : level.children) sync(*child);
 }
 
 void MenuMirror::refresh(const Entry& entry) {
@@ -84,18 +92,26 @@ void MenuMirror::refresh(const Entry& entry) {
   if (item.isSeparatorItem()) return;
   action.setText(actionText(item.title()));
   action.setEnabled(item.isEnabled());
+  action.setIcon(iconOf(item.image()));
   const bool on = item.state() == MenuItemState::On;
   action.setCheckable(on);
   action.setChecked(on);
 }
 
-MenuMirror::Choice MenuMirror::choiceFor(const QAction* action) const {
-  for (const Entry& entry : mEntries) {
+MenuMirror::Choice MenuMirror::find(const Level& level, const QAction* action) {
+  for (const Entry& entry : level.entries) {
     if (entry.action == action && !entry.submenu && !entry.item->isSeparatorItem()) {
-      return {entry.menu, entry.item};
+      return {level.model, entry.item};
     }
   }
+  for (const auto& child : level.children) {
+    if (Choice choice = find(*child, action); choice.menu) return choice;
+  }
   return {};
+}
+
+MenuMirror::Choice MenuMirror::choiceFor(const QAction* action) const {
+  return find(mTop, action);
 }
 
 }  // namespace platform

@@ -10,9 +10,11 @@
 namespace platform {
 
 // A QMenu built from a model menu and kept in step with it: every item becomes an action (a
-// separator, a sub-menu or a command) whose text, visibility, check mark and enabled flag
-// follow the item at each sync(). A sub-menu is validated each time it is about to show. The
-// mirror does not own the model menu and must not outlive it.
+// separator, a sub-menu or a command) whose text, icon, visibility, check mark and enabled flag
+// follow the item at each sync(). A sub-menu is validated each time it is about to show. When a
+// menu's items are added or replaced, only that menu's actions are made anew, so a menu on
+// screen is never destroyed under the user. The mirror does not own the model menu and must not
+// outlive it.
 class MenuMirror {
  public:
   // The model item behind an action and the menu that holds it.
@@ -27,28 +29,34 @@ class MenuMirror {
   MenuMirror& operator=(const MenuMirror&) = delete;
 
   QMenu& qmenu() { return *mRoot; }
-  // Brings every action up to date, rebuilding when items were added or replaced.
+  // Brings every action up to date, remaking the actions of menus whose items changed.
   void sync();
   // The item an action stands for; empty for an action this mirror did not make.
   Choice choiceFor(const QAction* action) const;
 
  private:
   struct Entry {
-    Menu* menu;
     std::shared_ptr<MenuItem> item;
     std::shared_ptr<Menu> submenu;
     QAction* action;
   };
+  // One model menu and the QMenu that shows it, with the levels of its sub-menus.
+  struct Level {
+    Menu* model;
+    QMenu* qmenu;
+    std::vector<Entry> entries;
+    std::vector<std::unique_ptr<QMenu>> submenus;
+    std::vector<std::unique_ptr<Level>> children;
+  };
 
-  void rebuild();
-  void build(Menu& menu, QMenu& target);
-  bool structureMatches() const;
+  void build(Level& level);
+  void sync(Level& level);
+  static bool structureMatches(const Level& level);
   static void refresh(const Entry& entry);
+  static Choice find(const Level& level, const QAction* action);
 
-  Menu& mMenu;
   std::unique_ptr<QMenu> mRoot;
-  std::vector<std::unique_ptr<QMenu>> mSubmenus;
-  std::vector<Entry> mEntries;
+  Level mTop;
 };
 
 }  // namespace platform

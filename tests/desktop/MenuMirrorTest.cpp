@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QIcon>
+#include <QImage>
+#include <QPixmap>
 
 #include "platform/MenuTarget.h"
 
@@ -97,6 +100,51 @@ TEST(MenuMirrorTest, SubmenusAreBuiltAndValidatedWhenTheyOpen) {
   EXPECT_FALSE(inner->isEnabled());
   EXPECT_FALSE(innerAction->isEnabled());
   menu.setChangeHandler(nullptr);
+}
+
+TEST(MenuMirrorTest, NewItemsInASubMenuRemakeOnlyThatMenu) {
+  SwitchTarget target;
+  Menu root;
+  auto outer = std::make_shared<Menu>("Outer");
+  auto inner = std::make_shared<Menu>("Inner");
+  command(*inner, "First", target);
+  auto innerItem = std::make_shared<MenuItem>("Inner", "");
+  innerItem->setSubmenu(inner);
+  outer->addItem(innerItem);
+  auto outerItem = std::make_shared<MenuItem>("Outer", "");
+  outerItem->setSubmenu(outer);
+  root.addItem(outerItem);
+
+  MenuMirror mirror(root);
+  root.setChangeHandler([&] { mirror.sync(); });
+  QMenu* outerMenu = mirror.qmenu().actions()[0]->menu();
+  QAction* innerAction = outerMenu->actions()[0];
+  QMenu* innerMenu = innerAction->menu();
+
+  inner->removeAllItems();
+  auto second = command(*inner, "Second", target);
+  command(*inner, "Third", target);
+  EXPECT_EQ(mirror.qmenu().actions()[0]->menu(), outerMenu) << "the menus above stay";
+  EXPECT_EQ(outerMenu->actions()[0], innerAction);
+  ASSERT_EQ(innerMenu->actions().size(), 2);
+  EXPECT_EQ(innerMenu->actions()[0]->text(), "Second");
+  EXPECT_EQ(mirror.choiceFor(innerMenu->actions()[0]).item, second);
+  EXPECT_EQ(mirror.choiceFor(innerMenu->actions()[0]).menu, inner.get());
+}
+
+TEST(MenuMirrorTest, AnItemsImageBecomesItsIcon) {
+  SwitchTarget target;
+  Menu menu;
+  auto item = command(menu, "Song", target);
+  item->setImage(
+      std::make_shared<const Image>(2, 1, std::vector<std::uint32_t>{0xFFFF0000u, 0xFF0000FFu}));
+  MenuMirror mirror(menu);
+  const QImage icon = mirror.qmenu().actions()[0]->icon().pixmap(QSize(2, 1)).toImage();
+  ASSERT_FALSE(icon.isNull());
+  EXPECT_EQ(icon.pixel(0, 0), 0xFFFF0000u);
+  item->setImage(nullptr);
+  mirror.sync();
+  EXPECT_TRUE(mirror.qmenu().actions()[0]->icon().isNull());
 }
 
 }  // namespace
