@@ -2,6 +2,7 @@
 
 #include <xcb/xcb.h>
 
+#include <chrono>
 #include <clocale>
 #include <cstdio>
 #include <cstdlib>
@@ -20,19 +21,30 @@
 #include "platform/StatusBar.h"
 #include "platform/SteadyClock.h"
 #include "platform/UserDefaults.h"
+#include "platform/desktop/AccessibilityStarter.h"
+#include "platform/desktop/DeferredMprisBridge.h"
 #include "platform/desktop/DesktopWorkspace.h"
 #include "platform/desktop/GuardedApplication.h"
 #include "platform/desktop/MessageBoxAlertPanel.h"
 #include "platform/desktop/PanelWindow.h"
 #include "platform/desktop/QSettingsStore.h"
 #include "platform/desktop/RunLoopDriver.h"
+#include "platform/desktop/SessionBusConnector.h"
+#include "platform/desktop/TerminationDeadline.h"
 #include "platform/desktop/TerminationSignals.h"
 #include "platform/desktop/XdgAutostartLists.h"
-#include "platform/player/MprisBridge.h"
 
 namespace platform {
 
 namespace {
+
+// A healthy bus answers within milliseconds; one that has not by then is waited for no longer.
+constexpr std::chrono::milliseconds kAnswerWait(250);
+constexpr std::chrono::milliseconds kConnectionWait(250);
+// The bus thread ends at once unless it is stuck in Qt's D-Bus library, which waiting won't mend.
+constexpr std::chrono::milliseconds kStopWait(100);
+// SIGTERM and SIGINT end the program within a second, even with its main thread held in a call.
+constexpr std::chrono::milliseconds kTerminationGrace(750);
 
 // A connection of our own, asked for before Qt starts, which would abort without a word we
 // chose. It is held until Qt has its own: a bare X server resets when its last client leaves,
@@ -57,6 +69,64 @@ std::optional<std::string> playerFilter() {
 // the loop once it is running.
 void quitSoon() {
   QMetaObject::invokeMethod(qApp, &QCoreApplication::quit, Qt::QueuedConnection);
+}
+
+// The program over its services, from the first window to the teardown of the interface.
+int runPanel(SessionBusConnector& sessionBus,
+             const DesktopApplication::InterfaceLoader& loadInterface) {
+  SteadyClock clock;
+  RunLoop runLoop(clock);
+  RunLoopDriver driver(runLoop);
+
+  UserDefaults userDefaults(std::make_shared<QSettingsStore>(QSettingsStore::defaultPath()));
+
+  const QString executable = QCoreApplication::applicationFilePath();
+  const QString localeDirectory =
+      QDir::cleanPath(QCoreApplication::applicationDirPath() + QStringLiteral("/../share/locale"));
+  const Bundle mainBundle(
+      Dictionary{{"CFBundleShortVersionString", Value(LYRABAR_VERSION)}}, executable.toStdString(),
+      std::make_shared<GettextLocalization>("lyrabar", localeDirectory.toStdString()));
+
+  // Before the first window, which would start it anyway; then the connection may go ahead.
+  AccessibilityStarter::start(sessionBus.waitForAnswer(kAnswerWait));
+  sessionBus.allowConnection();
+
+  StatusBar statusBar;
+  PanelWindow panel(statusBar, runLoop);
+
+  NotificationCenter defaultCenter;
+  NotificationCenter distributedCenter;
+  NotificationCenter workspaceCenter;
+  // A bus that answers at once is connected before the first player query; a late one is
+  // followed from when it comes, through the bridge's own notifications.
+  DeferredMprisBridge players(distributedCenter, workspaceCenter, playerFilter());
+  sessionBus.deliverTo(
+      [&players](QDBusConnection connection) { players.connect(std::move(connection)); },
+      kConnectionWait);
+
+  DesktopWorkspace workspace([&players] { return players.bridge(); });
+  MessageBoxAlertPanel alerts;
+  XdgAutostartLists sharedFileLists;
+
+  Platform platform{runLoop,           userDefaults,    mainBundle, statusBar, defaultCenter,
+                    distributedCenter, workspaceCenter, players,    workspace, alerts,
+                    sharedFileLists,   quitSoon};
+
+  std::unique_ptr<InterfaceFile> interface = loadInterface(platform);
+  if (!interface) {
+    std::fprintf(stderr, "lyrabar: the interface could not be loaded\n");
+    sessionBus.stopDelivering();
+    return 1;
+  }
+  interface->awakeFromNib();
+  panel.showOnPrimaryScreen();
+  interface->applicationDidFinishLaunching();
+
+  const int exitCode = QApplication::exec();
+  sessionBus.stopDelivering();
+  // The interface holds references into every service above.
+  interface.reset();
+  return exitCode;
 }
 
 }  // namespace
@@ -89,49 +159,16 @@ int DesktopApplication::run(int argc, char** argv, const InterfaceLoader& loadIn
   application.setQuitOnLastWindowClosed(false);
   probe.reset();
   TerminationSignals termination(quitSoon);
+  TerminationDeadline deadline(kTerminationGrace);
+  // As early as can be, so that a bus which answers has done so before the panel is shown.
+  SessionBusConnector sessionBus;
 
-  SteadyClock clock;
-  RunLoop runLoop(clock);
-  RunLoopDriver driver(runLoop);
-
-  UserDefaults userDefaults(std::make_shared<QSettingsStore>(QSettingsStore::defaultPath()));
-
-  const QString executable = QCoreApplication::applicationFilePath();
-  const QString localeDirectory =
-      QDir::cleanPath(QCoreApplication::applicationDirPath() + QStringLiteral("/../share/locale"));
-  const Bundle mainBundle(
-      Dictionary{{"CFBundleShortVersionString", Value(LYRABAR_VERSION)}}, executable.toStdString(),
-      std::make_shared<GettextLocalization>("lyrabar", localeDirectory.toStdString()));
-
-  StatusBar statusBar;
-  PanelWindow panel(statusBar, runLoop);
-
-  NotificationCenter defaultCenter;
-  NotificationCenter distributedCenter;
-  NotificationCenter workspaceCenter;
-  MprisBridge players(QDBusConnection::sessionBus(), distributedCenter, workspaceCenter,
-                      playerFilter());
-
-  DesktopWorkspace workspace(players);
-  MessageBoxAlertPanel alerts;
-  XdgAutostartLists sharedFileLists;
-
-  Platform platform{runLoop,           userDefaults,    mainBundle, statusBar, defaultCenter,
-                    distributedCenter, workspaceCenter, players,    workspace, alerts,
-                    sharedFileLists,   quitSoon};
-
-  std::unique_ptr<InterfaceFile> interface = loadInterface(platform);
-  if (!interface) {
-    std::fprintf(stderr, "lyrabar: the interface could not be loaded\n");
-    return 1;
+  const int exitCode = runPanel(sessionBus, loadInterface);
+  if (!sessionBus.stop(kStopWait)) {
+    // Qt's D-Bus thread is stuck in a connection, and its static teardown would wait for it.
+    std::fflush(nullptr);
+    std::_Exit(exitCode);
   }
-  interface->awakeFromNib();
-  panel.showOnPrimaryScreen();
-  interface->applicationDidFinishLaunching();
-
-  const int exitCode = application.exec();
-  // The interface holds references into every service above.
-  interface.reset();
   return exitCode;
 }
 

@@ -23,13 +23,18 @@ std::vector<std::string> DesktopWorkspace::audioContentTypes() {
 }
 
 DesktopWorkspace::DesktopWorkspace(MprisBridge& players, std::vector<std::string> contentTypes)
-    : mPlayers(players), mContentTypes(std::move(contentTypes)) {}
+    : DesktopWorkspace([&players] { return &players; }, std::move(contentTypes)) {}
+
+DesktopWorkspace::DesktopWorkspace(std::function<MprisBridge*()> players,
+                                   std::vector<std::string> contentTypes)
+    : mPlayers(std::move(players)), mContentTypes(std::move(contentTypes)) {}
 
 bool DesktopWorkspace::launchAppWithBundleIdentifier(const std::string& bundleIdentifier,
                                                      unsigned /*options*/) {
   if (bundleIdentifier != MprisBridge::kBundleIdentifier) return false;
   // A second instance of a running player would only confuse which one the panel follows.
-  if (mPlayers.raiseFollowedPlayer()) return true;
+  MprisBridge* const players = mPlayers ? mPlayers() : nullptr;
+  if (players && players->raiseFollowedPlayer()) return true;
   return launchDefaultAudioApplication();
 }
 

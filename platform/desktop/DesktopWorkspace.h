@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -10,15 +11,19 @@ namespace platform {
 class MprisBridge;
 
 // The desktop's launcher, for the one application the panel knows, the player: it brings forward
-// the MPRIS player the bridge follows, or, when none runs, starts the desktop's default
-// application for audio files from its desktop entry. Never through a shell; the start spawns
-// the program and returns at once.
+// the MPRIS player the bridge follows, or, when none runs or there is no bridge yet, starts the
+// desktop's default application for audio files from its desktop entry. Never through a shell;
+// the start spawns the program and returns at once.
 class DesktopWorkspace : public Workspace {
  public:
   // The content types asked in turn for a default application.
   static std::vector<std::string> audioContentTypes();
 
   explicit DesktopWorkspace(MprisBridge& players,
+                            std::vector<std::string> contentTypes = audioContentTypes());
+  // players gives the bridge at the moment of asking: null while the session bus is not connected,
+  // and then only an application can be started.
+  explicit DesktopWorkspace(std::function<MprisBridge*()> players,
                             std::vector<std::string> contentTypes = audioContentTypes());
 
   // True when a followed player was asked to come forward or an application was started; false
@@ -29,7 +34,7 @@ class DesktopWorkspace : public Workspace {
  private:
   bool launchDefaultAudioApplication() const;
 
-  MprisBridge& mPlayers;
+  std::function<MprisBridge*()> mPlayers;
   std::vector<std::string> mContentTypes;
 };
 

@@ -10,6 +10,7 @@
 
 #include "PollEventLoop.h"
 #include "platform/NotificationCenter.h"
+#include "platform/desktop/DeferredMprisBridge.h"
 #include "platform/desktop/DesktopWorkspace.h"
 #include "platform/player/MprisBridge.h"
 
@@ -47,6 +48,7 @@ class DesktopWorkspacePlayerTest : public ::testing::Test {
   NotificationCenter distributed;
   NotificationCenter workspace;
   std::unique_ptr<MprisBridge> bridge;
+  QString address;
 
   void SetUp() override {
     daemon.start(QStringLiteral("dbus-daemon"),
@@ -55,7 +57,7 @@ class DesktopWorkspacePlayerTest : public ::testing::Test {
     if (!daemon.waitForStarted(5000)) GTEST_SKIP() << "no dbus-daemon to run a private bus";
     while (!daemon.canReadLine() && daemon.waitForReadyRead(5000)) {
     }
-    const QString address = QString::fromUtf8(daemon.readLine().trimmed());
+    address = QString::fromUtf8(daemon.readLine().trimmed());
     ASSERT_FALSE(address.isEmpty());
     QDBusConnection playerConnection =
         QDBusConnection::connectToBus(address, QStringLiteral("desktop-test-player"));
@@ -70,6 +72,7 @@ class DesktopWorkspacePlayerTest : public ::testing::Test {
   void TearDown() override {
     bridge.reset();
     QDBusConnection::disconnectFromBus(QStringLiteral("desktop-test-bridge"));
+    QDBusConnection::disconnectFromBus(QStringLiteral("desktop-test-late"));
     QDBusConnection::disconnectFromBus(QStringLiteral("desktop-test-player"));
     if (daemon.state() != QProcess::NotRunning) {
       daemon.terminate();
@@ -85,6 +88,28 @@ TEST_F(DesktopWorkspacePlayerTest, BringsTheRunningPlayerForwardInsteadOfStartin
   EXPECT_TRUE(launcher.launchAppWithBundleIdentifier("com.apple.iTunes", 0));
   EXPECT_TRUE(test::pollEventLoop([&] { return player.raises == 1; }));
   EXPECT_FALSE(launcher.launchAppWithBundleIdentifier("com.example.Other", 0));
+}
+
+// The program's players before and after the session bus is connected: nothing to offer, and
+// then the running player, brought forward through the workspace.
+TEST_F(DesktopWorkspacePlayerTest, TheDeferredBridgeOffersThePlayerOnceConnected) {
+  DeferredMprisBridge players(distributed, workspace, std::nullopt);
+  DesktopWorkspace launcher([&players] { return players.bridge(); }, {});
+  EXPECT_EQ(players.applicationWithBundleIdentifier("com.apple.iTunes"), nullptr);
+  EXPECT_FALSE(launcher.launchAppWithBundleIdentifier("com.apple.iTunes", 0));
+
+  players.connect(QDBusConnection::connectToBus(address, QStringLiteral("desktop-test-late")));
+  ASSERT_NE(players.bridge(), nullptr);
+  ASSERT_TRUE(test::pollEventLoop([&] { return players.bridge()->followedPlayer().has_value(); }));
+  EXPECT_NE(players.applicationWithBundleIdentifier("com.apple.iTunes"), nullptr);
+  EXPECT_EQ(players.applicationWithBundleIdentifier("com.example.Other"), nullptr);
+  EXPECT_TRUE(launcher.launchAppWithBundleIdentifier("com.apple.iTunes", 0));
+  EXPECT_TRUE(test::pollEventLoop([&] { return player.raises == 1; }));
+
+  // A second connection does not replace the bridge that follows the player.
+  MprisBridge* const first = players.bridge();
+  players.connect(QDBusConnection::connectToBus(address, QStringLiteral("desktop-test-bridge")));
+  EXPECT_EQ(players.bridge(), first);
 }
 
 }  // namespace

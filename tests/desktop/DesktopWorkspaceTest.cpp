@@ -132,6 +132,12 @@ TEST_F(DesktopWorkspaceTest, FalseWhenNoDefaultCanBeFound) {
   EXPECT_FALSE(nothingToAsk.launchAppWithBundleIdentifier("com.apple.iTunes", 0));
 }
 
+TEST_F(DesktopWorkspaceTest, StartsTheDefaultWhileThereIsNoBridgeYet) {
+  DesktopWorkspace launcher([] { return nullptr; }, {"audio/flac"});
+  EXPECT_TRUE(launcher.launchAppWithBundleIdentifier("com.apple.iTunes", 0));
+  EXPECT_EQ(waitForLaunch(), QByteArray("0\n"));
+}
+
 TEST_F(DesktopWorkspaceTest, KnowsNoOtherApplication) {
   DesktopWorkspace launcher(bridgeWithoutPlayers(), {"audio/flac"});
   EXPECT_FALSE(launcher.launchAppWithBundleIdentifier("com.example.Other", 0));
