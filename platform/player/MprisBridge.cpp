@@ -5,6 +5,7 @@
 
 #include "platform/player/DBusSignalTap.h"
 #include "platform/player/DBusValueReader.h"
+#include "platform/player/LargeBlockRelease.h"
 #include "platform/player/MprisPlayerApplication.h"
 #include "platform/player/MprisPlayerRegistry.h"
 #include "platform/player/MprisProtocol.h"
@@ -49,15 +50,28 @@ MprisBridge::MprisBridge(QDBusConnection connection, NotificationCenter& distrib
       mWorkspaceCenter(workspaceCenter),
       mFilter(playerFilter),
       mPlayers(std::make_shared<MprisPlayerRegistry>()),
-      mCalls(std::make_unique<QObject>()) {
-  // Listen first, then list, so that no player slips between the two.
-  mOwnerTap = std::make_unique<DBusSignalTap>(
-      mConnection, kBusService, kBusPath, kBusService, QStringLiteral("NameOwnerChanged"),
-      [this](const QDBusMessage& signal) { nameOwnerChanged(signal); });
+      mCalls(std::make_unique<QObject>()),
+      mStreamReread(std::make_unique<QTimer>()) {
+  LargeBlockRelease::enable();
+  // Listen first, then list, so that no player slips between the two. The trailing "*" makes the
+  // bus send only the names in MPRIS's namespace (arg0namespace), so clients that come and go
+  // elsewhere on the bus do not wake the panel.
+  mOwnerWatcher =
+      std::make_unique<QDBusServiceWatcher>(MprisProtocol::kRootInterface + QLatin1Char('*'),
+                                            mConnection, QDBusServiceWatcher::WatchForOwnerChange);
+  QObject::connect(mOwnerWatcher.get(), &QDBusServiceWatcher::serviceOwnerChanged,
+                   mOwnerWatcher.get(),
+                   [this](const QString& name, const QString& oldOwner, const QString& newOwner) {
+                     nameOwnerChanged(name, oldOwner, newOwner);
+                   });
   mPropertiesTap = std::make_unique<DBusSignalTap>(
       mConnection, QString(), MprisProtocol::kObjectPath, MprisProtocol::kPropertiesInterface,
       MprisProtocol::kPropertiesChanged,
       [this](const QDBusMessage& signal) { propertiesChanged(signal); });
+  mStreamReread->setSingleShot(true);
+  QObject::connect(mStreamReread.get(), &QTimer::timeout, mStreamReread.get(), [this] {
+    if (mFollowed) fetchState(*mFollowed);
+  });
   listPlayers();
 }
 
@@ -74,28 +88,27 @@ std::shared_ptr<PlayerApplication> MprisBridge::applicationWithBundleIdentifier(
 void MprisBridge::listPlayers() {
   const QDBusMessage reply = mConnection.call(busCall("ListNames"), QDBus::Block, kListTimeoutMs);
   if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty()) return;
-  for (const QString& name : DBusValueReader::texts(reply.arguments().constFirst())) {
+  // Every name on the bus, however many: QtDBus has read the list already.
+  for (const QString& name : reply.arguments().constFirst().toStringList()) {
     if (mFilter.matches(name) && !mPlayers->contains(name)) playerAppeared(name, QString());
   }
 }
 
-void MprisBridge::nameOwnerChanged(const QDBusMessage& signal) {
-  const auto name = stringArgument(signal, 0);
-  const auto oldOwner = stringArgument(signal, 1);
-  const auto newOwner = stringArgument(signal, 2);
-  if (!name || !oldOwner || !newOwner || !mFilter.matches(*name)) return;
+void MprisBridge::nameOwnerChanged(const QString& name, const QString& oldOwner,
+                                   const QString& newOwner) {
+  if (!mFilter.matches(name)) return;
 
-  MprisPlayerRegistry::Player* known = mPlayers->find(*name);
-  if (known && oldOwner->isEmpty()) {
+  MprisPlayerRegistry::Player* known = mPlayers->find(name);
+  if (known && oldOwner.isEmpty()) {
     // News of a name the listing at start already found.
-    if (known->uniqueName.isEmpty()) known->uniqueName = *newOwner;
+    if (known->uniqueName.isEmpty()) known->uniqueName = newOwner;
     return;
   }
-  if (known && !known->uniqueName.isEmpty() && *oldOwner != known->uniqueName) {
+  if (known && !known->uniqueName.isEmpty() && oldOwner != known->uniqueName) {
     return;  // news of an owner before the one we know
   }
-  if (known) playerLeft(*name);
-  if (!newOwner->isEmpty()) playerAppeared(*name, *newOwner);
+  if (known) playerLeft(name);
+  if (!newOwner.isEmpty()) playerAppeared(name, newOwner);
 }
 
 void MprisBridge::propertiesChanged(const QDBusMessage& signal) {
@@ -103,13 +116,17 @@ void MprisBridge::propertiesChanged(const QDBusMessage& signal) {
   const auto interface = stringArgument(signal, 0);
   const QVariantList arguments = signal.arguments();
   if (!interface || arguments.size() < 2) return;
-  const auto changed = DBusValueReader::map(arguments.at(1));
+  const bool player = *interface == MprisProtocol::kPlayerInterface;
+  if (!player && *interface != MprisProtocol::kRootInterface) return;
+  const auto changed =
+      DBusValueReader::map(arguments.at(1), player ? MprisPlayerState::propertyNames()
+                                                   : MprisRootProperties::propertyNames());
   if (!changed) return;
   const QStringList invalidated =
       arguments.size() > 2 ? DBusValueReader::texts(arguments.at(2)) : QStringList();
-  if (*interface == MprisProtocol::kPlayerInterface) {
+  if (player) {
     playerPropertiesChanged(signal.service(), *changed, invalidated);
-  } else if (*interface == MprisProtocol::kRootInterface) {
+  } else {
     rootPropertiesChanged(signal.service(), *changed, invalidated);
   }
 }
@@ -127,6 +144,8 @@ void MprisBridge::playerPropertiesChanged(const QString& sender, const QVariantM
   for (const QString& name : mPlayers->namesOwnedBy(sender)) {
     MprisPlayerRegistry::Player* player = mPlayers->find(name);
     if (!player) continue;
+    // A reply under way may have been made before this news; one more fetch settles it.
+    if (shown && player->fetching) player->fetchAgain = true;
     if (!player->state) {
       // The first reply, still on its way, tells the state with this change in it; only the
       // fact that the player was active now would be lost.
@@ -158,11 +177,19 @@ bool MprisBridge::raiseFollowedPlayer() {
   return true;
 }
 
+bool MprisBridge::rereadsStream() const {
+  if (mStreamReread->isActive()) return true;
+  const MprisPlayerRegistry::Player* player = mFollowed ? mPlayers->find(*mFollowed) : nullptr;
+  return player && player->fetching && player->state &&
+         player->state->status() == MprisPlayerState::Status::Playing &&
+         player->state->metadata().isStream();
+}
+
 void MprisBridge::playerAppeared(const QString& busName, const QString& uniqueName) {
-  mPlayers->add(busName, uniqueName);
+  const std::uint64_t serial = mPlayers->add(busName, uniqueName).serial;
   if (uniqueName.isEmpty()) fetchOwner(busName);
-  fetchState(busName);
   fetchRoot(busName);
+  QTimer::singleShot(0, mCalls.get(), [this, busName, serial] { firstLook(busName, serial); });
   follow();
 }
 
@@ -178,28 +205,50 @@ void MprisBridge::playerLeft(const QString& busName) {
   follow();
 }
 
-void MprisBridge::fetchState(const QString& busName) {
+void MprisBridge::firstLook(const QString& busName, std::uint64_t serial) {
   const MprisPlayerRegistry::Player* player = mPlayers->find(busName);
+  if (!player || player->serial != serial) return;
+  if (player->state) {
+    follow();  // a query has told it already
+  } else {
+    fetchState(busName);
+  }
+}
+
+void MprisBridge::fetchState(const QString& busName) {
+  MprisPlayerRegistry::Player* player = mPlayers->find(busName);
   if (!player) return;
+  if (player->fetching) {
+    player->fetchAgain = true;
+    return;
+  }
+  player->fetching = true;
+  player->fetchAgain = false;
   const std::uint64_t serial = player->serial;
   callAsync(MprisProtocol::getPlayerProperties(busName), kFetchTimeoutMs,
             [this, busName, serial](const QDBusMessage& reply) {
-              MprisPlayerRegistry::Player* player = mPlayers->find(busName);
-              if (!player || player->serial != serial) return;
-              if (player->uniqueName.isEmpty() && reply.type() == QDBusMessage::ReplyMessage) {
-                player->uniqueName = reply.service();
-              }
-              auto state = MprisPlayerState::fromReply(reply);
-              if (state) {
-                const bool news = player->state && !player->state->showsSameAs(*state);
-                player->state = std::move(*state);
-                if (news) mPlayers->markActive(busName);
-              } else if (!player->state) {
-                // It does not answer; it still counts as a player, a stopped one.
-                player->state.emplace();
-              }
-              follow();
+              const MprisPlayerRegistry::Player* player = mPlayers->find(busName);
+              if (player && player->serial == serial) stateArrived(busName, reply);
             });
+}
+
+void MprisBridge::stateArrived(const QString& busName, const QDBusMessage& reply) {
+  MprisPlayerRegistry::Player* player = mPlayers->find(busName);
+  player->fetching = false;
+  if (player->uniqueName.isEmpty() && reply.type() == QDBusMessage::ReplyMessage) {
+    player->uniqueName = reply.service();
+  }
+  auto state = MprisPlayerState::fromReply(reply);
+  if (state) {
+    const bool news = player->state && !player->state->showsSameAs(*state);
+    player->state = std::move(*state);
+    if (news) mPlayers->markActive(busName);
+  } else if (!player->state) {
+    // It does not answer; it still counts as a player, a stopped one.
+    player->state.emplace();
+  }
+  if (player->fetchAgain) fetchState(busName);
+  follow();
 }
 
 void MprisBridge::fetchRoot(const QString& busName) {
@@ -248,6 +297,11 @@ void MprisBridge::follow() {
     mFollowed = chosen;
     mLastPosted.reset();
   }
+  postIfNews();
+  scheduleStreamReread();
+}
+
+void MprisBridge::postIfNews() {
   if (!mFollowed) return;
   const MprisPlayerRegistry::Player* player = mPlayers->find(*mFollowed);
   // A player is followed before its state arrives; there is nothing to tell until then.
@@ -256,6 +310,19 @@ void MprisBridge::follow() {
   if (mLastPosted == info) return;
   mLastPosted = info;
   mDistributedCenter.post(kPlayerInfoNotification, std::move(info));
+}
+
+void MprisBridge::scheduleStreamReread() {
+  const MprisPlayerRegistry::Player* player = mFollowed ? mPlayers->find(*mFollowed) : nullptr;
+  const bool streaming = player && player->state &&
+                         player->state->status() == MprisPlayerState::Status::Playing &&
+                         player->state->metadata().isStream();
+  if (!streaming) {
+    mStreamReread->stop();
+  } else if (!mStreamReread->isActive() && !player->fetching) {
+    // Counted from the last answer, so a slow player is never asked faster than it answers.
+    mStreamReread->start(mStreamRereadInterval);
+  }
 }
 
 }  // namespace platform

@@ -2,10 +2,13 @@
 
 #include <QDBusConnection>
 #include <QDBusMessage>
+#include <QDBusServiceWatcher>
 #include <QObject>
 #include <QString>
 #include <QStringList>
+#include <QTimer>
 #include <QVariantMap>
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -26,13 +29,19 @@ class MprisPlayerRegistry;
 // player's state and track on the distributed center whenever they change, posts the end of the
 // application on the workspace center when that player leaves the bus, and makes scripting
 // objects that ask the player directly. What each player says of itself (its name, whether it
-// can raise its window) is read when it appears and kept up to date from its signals. It lives on
-// the thread that made it; the bus reaches it through that thread's Qt event loop, and only listing
-// the players at start blocks, briefly.
+// can raise its window) is read when it appears and kept up to date from its signals. At most one
+// fetch of a player's state is under way at a time, and news that comes meanwhile makes one more,
+// so the last state wins; a playing stream is read again now and then, since players change its
+// title without a signal. It hears only of bus names under MPRIS's, and has large blocks given
+// back as soon as they are freed (LargeBlockRelease), since players' messages may be of any size.
+// It lives on the thread that made it; the bus reaches it through that thread's Qt event loop, and
+// only listing the players at start blocks, briefly.
 class MprisBridge : public ApplicationFactory {
  public:
   // The identifier the panel asks for, and the one its notifications name.
   static constexpr const char* kBundleIdentifier = "com.apple.iTunes";
+  // A new song on a stream shows within this, at the cost of one call to the player each time.
+  static constexpr std::chrono::milliseconds kStreamRereadInterval{3000};
 
   // playerFilter is a bus-name suffix such as "mpv" (see MprisPlayerFilter); absent for any.
   MprisBridge(QDBusConnection connection, NotificationCenter& distributedCenter,
@@ -51,9 +60,16 @@ class MprisBridge : public ApplicationFactory {
   // False when no player is followed.
   bool raiseFollowedPlayer();
 
+  // Whether the followed player's stream is due to be read again, or being read.
+  bool rereadsStream() const;
+  // Tests make it short.
+  void setStreamRereadInterval(std::chrono::milliseconds interval) {
+    mStreamRereadInterval = interval;
+  }
+
  private:
   void listPlayers();
-  void nameOwnerChanged(const QDBusMessage& signal);
+  void nameOwnerChanged(const QString& name, const QString& oldOwner, const QString& newOwner);
   void propertiesChanged(const QDBusMessage& signal);
   void playerPropertiesChanged(const QString& sender, const QVariantMap& changed,
                                const QStringList& invalidated);
@@ -61,14 +77,21 @@ class MprisBridge : public ApplicationFactory {
                              const QStringList& invalidated);
   void playerAppeared(const QString& busName, const QString& uniqueName);
   void playerLeft(const QString& busName);
+  // The first fetch waits for the event loop, so that a query made before it answers for it.
+  void firstLook(const QString& busName, std::uint64_t serial);
+  // Sends Properties.GetAll, or, while one is under way, asks for one more after it.
   void fetchState(const QString& busName);
+  void stateArrived(const QString& busName, const QDBusMessage& reply);
   // Reads the player's name and whether it can raise, for identity() and Raise.
   void fetchRoot(const QString& busName);
   void fetchOwner(const QString& busName);
   void callAsync(const QDBusMessage& call, int timeoutMs,
                  std::function<void(const QDBusMessage&)> done);
-  // Settles which player to follow and posts its state when that is news.
+  // Settles which player to follow and posts its state when that is news; then starts or stops
+  // reading its stream again.
   void follow();
+  void postIfNews();
+  void scheduleStreamReread();
 
   QDBusConnection mConnection;
   NotificationCenter& mDistributedCenter;
@@ -79,8 +102,10 @@ class MprisBridge : public ApplicationFactory {
   std::optional<Dictionary> mLastPosted;
   // Parent of the calls under way; destroying it drops their answers.
   std::unique_ptr<QObject> mCalls;
-  std::unique_ptr<DBusSignalTap> mOwnerTap;
+  std::unique_ptr<QDBusServiceWatcher> mOwnerWatcher;
   std::unique_ptr<DBusSignalTap> mPropertiesTap;
+  std::unique_ptr<QTimer> mStreamReread;
+  std::chrono::milliseconds mStreamRereadInterval = kStreamRereadInterval;
 };
 
 }  // namespace platform

@@ -1,5 +1,7 @@
 #include "platform/player/MprisMetadata.h"
 
+#include <QUrl>
+
 #include "platform/player/BoundedText.h"
 #include "platform/player/DBusValueReader.h"
 
@@ -7,31 +9,54 @@ namespace platform {
 
 namespace {
 
-std::optional<std::string> boundedText(const QVariantMap& map, const char* key) {
-  const auto text = DBusValueReader::text(map.value(QString::fromLatin1(key)));
-  return text ? BoundedText::from(*text) : std::nullopt;
+const QString kTrackId = QStringLiteral("mpris:trackid");
+const QString kTitle = QStringLiteral("xesam:title");
+const QString kArtist = QStringLiteral("xesam:artist");
+const QString kAlbum = QStringLiteral("xesam:album");
+const QString kNowPlaying = QStringLiteral("vlc:nowplaying");
+const QString kLength = QStringLiteral("mpris:length");
+const QString kUrl = QStringLiteral("xesam:url");
+
+std::optional<std::string> boundedText(const QVariantMap& map, const QString& key) {
+  const auto text = DBusValueReader::text(map.value(key));
+  if (!text) return std::nullopt;
+  return BoundedText::from(*text);
 }
 
 }  // namespace
 
 MprisMetadata MprisMetadata::fromVariant(const QVariant& metadata) {
   MprisMetadata result;
-  const auto map = DBusValueReader::map(metadata);
+  const auto map = DBusValueReader::map(
+      metadata, {kTrackId, kTitle, kArtist, kAlbum, kNowPlaying, kLength, kUrl});
   if (!map) return result;
 
-  const auto trackId = DBusValueReader::text(map->value(QStringLiteral("mpris:trackid")));
-  result.mHasTrackId =
-      trackId && *trackId != QLatin1String("/org/mpris/MediaPlayer2/TrackList/NoTrack");
-  result.mTitle = boundedText(*map, "xesam:title");
-  result.mArtist =
-      BoundedText::from(DBusValueReader::texts(map->value(QStringLiteral("xesam:artist")))
-                            .join(QStringLiteral(", ")));
-  result.mAlbum = boundedText(*map, "xesam:album");
-  result.mStreamTitle = boundedText(*map, "vlc:nowplaying");
+  const auto trackId = DBusValueReader::text(map->value(kTrackId));
+  result.mHasTrackId = trackId && !trackId->isEmpty() &&
+                       *trackId != QLatin1String("/org/mpris/MediaPlayer2/TrackList/NoTrack");
+  result.mTitle = boundedText(*map, kTitle);
+  // A list of artists reads as one text, joined.
+  result.mArtist = boundedText(*map, kArtist);
+  result.mAlbum = boundedText(*map, kAlbum);
+  result.mStreamTitle = boundedText(*map, kNowPlaying);
+  if (result.mStreamTitle && result.mStreamTitle->empty()) result.mStreamTitle.reset();
   // MPRIS gives the length in microseconds.
-  const auto length = DBusValueReader::integer(map->value(QStringLiteral("mpris:length")));
+  const auto length = DBusValueReader::integer(map->value(kLength));
   if (length && *length > 0) result.mLengthSeconds = double(*length) / 1e6;
+  if (const auto url = DBusValueReader::text(map->value(kUrl))) {
+    const QUrl location(*url);
+    if (location.isLocalFile()) {
+      result.mLocation = Location::LocalFile;
+    } else if (!location.host().isEmpty()) {
+      result.mLocation = Location::Network;
+    }
+  }
   return result;
+}
+
+bool MprisMetadata::isStream() const {
+  if (mLocation == Location::LocalFile) return false;
+  return mStreamTitle.has_value() || (mLocation == Location::Network && mLengthSeconds <= 0);
 }
 
 }  // namespace platform

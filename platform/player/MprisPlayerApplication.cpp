@@ -9,10 +9,14 @@
 namespace platform {
 
 MprisPlayerApplication::MprisPlayerApplication(QDBusConnection connection, QString busName,
-                                               std::weak_ptr<const MprisPlayerRegistry> players)
+                                               std::weak_ptr<MprisPlayerRegistry> players)
     : mConnection(std::move(connection)),
       mBusName(std::move(busName)),
-      mPlayers(std::move(players)) {}
+      mPlayers(std::move(players)) {
+  const auto registry = mPlayers.lock();
+  const MprisPlayerRegistry::Player* player = registry ? registry->find(mBusName) : nullptr;
+  if (player) mSerial = player->serial;
+}
 
 bool MprisPlayerApplication::isRunning() {
   const auto players = mPlayers.lock();
@@ -33,7 +37,10 @@ const MprisPlayerState& MprisPlayerApplication::snapshot() {
   if (!isRunning()) return *mSnapshot;
   const QDBusMessage reply =
       mConnection.call(MprisProtocol::getPlayerProperties(mBusName), QDBus::Block, kQueryTimeoutMs);
-  if (auto state = MprisPlayerState::fromReply(reply)) mSnapshot = std::move(*state);
+  if (auto state = MprisPlayerState::fromReply(reply)) {
+    mSnapshot = std::move(*state);
+    if (const auto players = mPlayers.lock()) players->offerState(mBusName, mSerial, *mSnapshot);
+  }
   if (mSnapshot->metadata().hasTrack()) {
     mTrack =
         std::make_shared<MprisPlayerTrack>(mSnapshot->metadata(), mConnection, mBusName, mPlayers);

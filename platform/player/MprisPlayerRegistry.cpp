@@ -8,7 +8,10 @@ MprisPlayerRegistry::Player& MprisPlayerRegistry::add(const QString& busName,
                                                       const QString& uniqueName) {
   ++mClock;
   Player& player = mPlayers[busName];
-  player = Player{uniqueName, std::nullopt, MprisRootProperties(), mClock, mClock};
+  player = Player{};
+  player.uniqueName = uniqueName;
+  player.serial = mClock;
+  player.lastActive = mClock;
   return player;
 }
 
@@ -33,6 +36,12 @@ QStringList MprisPlayerRegistry::namesOwnedBy(const QString& uniqueName) const {
 
 void MprisPlayerRegistry::markActive(const QString& busName) {
   if (Player* player = find(busName)) player->lastActive = ++mClock;
+}
+
+void MprisPlayerRegistry::offerState(const QString& busName, std::uint64_t serial,
+                                     const MprisPlayerState& state) {
+  Player* player = find(busName);
+  if (player && player->serial == serial && !player->state) player->state = state;
 }
 
 bool MprisPlayerRegistry::mayRaise(const QString& busName) const {

@@ -14,8 +14,8 @@ namespace platform {
 // The MPRIS players the bridge knows to be on the bus, and the choice of the one to follow:
 // a playing player before any other, then the most recently active, where activity is
 // appearing on the bus or changing status or track. A player whose state has not yet arrived
-// is chosen only when no other is known. It also keeps what each player says of itself. Knows
-// nothing of D-Bus itself.
+// is chosen only when no other is known. It also keeps what each player says of itself, and
+// whether its state is being fetched. Knows nothing of D-Bus itself.
 class MprisPlayerRegistry {
  public:
   struct Player {
@@ -28,6 +28,9 @@ class MprisPlayerRegistry {
     // Tells this appearance of the name from later ones, so late replies find their own.
     std::uint64_t serial = 0;
     std::uint64_t lastActive = 0;
+    // A fetch of its state is under way; and news came after it was sent, so one more is due.
+    bool fetching = false;
+    bool fetchAgain = false;
   };
 
   // Adds a newly seen player, active now. A name already known is replaced.
@@ -40,6 +43,8 @@ class MprisPlayerRegistry {
   // The well-known names a connection owns; one process may hold several.
   QStringList namesOwnedBy(const QString& uniqueName) const;
   void markActive(const QString& busName);
+  // Gives the player a state found elsewhere (by a query), if its own has not arrived yet.
+  void offerState(const QString& busName, std::uint64_t serial, const MprisPlayerState& state);
   // Whether Raise is worth sending: the player is known and has not said it cannot raise.
   bool mayRaise(const QString& busName) const;
 

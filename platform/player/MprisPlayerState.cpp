@@ -22,6 +22,11 @@ MprisPlayerState::Status statusFrom(const QVariant& value) {
 
 }  // namespace
 
+const QStringList& MprisPlayerState::propertyNames() {
+  static const QStringList names{kPlaybackStatus, kMetadata, kPosition};
+  return names;
+}
+
 MprisPlayerState MprisPlayerState::fromProperties(const QVariantMap& properties) {
   MprisPlayerState state;
   state.apply(properties);
@@ -32,7 +37,7 @@ std::optional<MprisPlayerState> MprisPlayerState::fromReply(const QDBusMessage& 
   if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty()) {
     return std::nullopt;
   }
-  const auto properties = DBusValueReader::map(reply.arguments().constFirst());
+  const auto properties = DBusValueReader::map(reply.arguments().constFirst(), propertyNames());
   if (!properties) return std::nullopt;
   return fromProperties(*properties);
 }

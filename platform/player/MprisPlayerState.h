@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QDBusMessage>
+#include <QStringList>
 #include <QVariantMap>
 #include <cstdint>
 #include <optional>
@@ -18,6 +19,8 @@ class MprisPlayerState {
   enum class Status { Stopped, Playing, Paused };
 
   MprisPlayerState() = default;
+  // The properties it reads; a reader may leave all others unread.
+  static const QStringList& propertyNames();
   static MprisPlayerState fromProperties(const QVariantMap& properties);
   // The state in a reply to Properties.GetAll; absent when the call failed or the reply is
   // not a property map.

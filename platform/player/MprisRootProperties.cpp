@@ -18,11 +18,16 @@ std::optional<bool> booleanFrom(const QVariant& value) {
 
 }  // namespace
 
+const QStringList& MprisRootProperties::propertyNames() {
+  static const QStringList names{kIdentity, kCanRaise};
+  return names;
+}
+
 std::optional<MprisRootProperties> MprisRootProperties::fromReply(const QDBusMessage& reply) {
   if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty()) {
     return std::nullopt;
   }
-  const auto properties = DBusValueReader::map(reply.arguments().constFirst());
+  const auto properties = DBusValueReader::map(reply.arguments().constFirst(), propertyNames());
   if (!properties) return std::nullopt;
   MprisRootProperties root;
   root.apply(*properties);
@@ -31,8 +36,9 @@ std::optional<MprisRootProperties> MprisRootProperties::fromReply(const QDBusMes
 
 void MprisRootProperties::apply(const QVariantMap& changed) {
   if (const auto it = changed.find(kIdentity); it != changed.end()) {
+    // An empty name is no name: the menu would show a blank command.
     const auto text = DBusValueReader::text(*it);
-    mIdentity = text ? BoundedText::from(*text) : std::nullopt;
+    mIdentity = text && !text->isEmpty() ? std::optional(BoundedText::from(*text)) : std::nullopt;
   }
   if (const auto it = changed.find(kCanRaise); it != changed.end()) {
     mCanRaise = booleanFrom(*it);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QDBusMessage>
+#include <QStringList>
 #include <QVariantMap>
 #include <optional>
 #include <string>
@@ -13,6 +14,8 @@ namespace platform {
 class MprisRootProperties {
  public:
   MprisRootProperties() = default;
+  // The properties it reads; a reader may leave all others unread.
+  static const QStringList& propertyNames();
   // The properties in a reply to Properties.GetAll; absent when the call failed or the reply is
   // not a property map.
   static std::optional<MprisRootProperties> fromReply(const QDBusMessage& reply);

@@ -62,6 +62,18 @@ class BridgeFixture : public ::testing::Test {
   }
   static void drainBus() { drain(QStringLiteral("org.freedesktop.DBus")); }
 
+  // Returns once the bridge has handled every answer and signal the fake sent before, and the
+  // fake every call the bridge sent before: the fake answers calls in order, on one thread, and
+  // never holds its answers about the root interface.
+  static void settle(const FakeMprisPlayer& fake) {
+    QDBusMessage call = QDBusMessage::createMethodCall(
+        fake.busName(), QStringLiteral("/org/mpris/MediaPlayer2"),
+        QStringLiteral("org.freedesktop.DBus.Properties"), QStringLiteral("GetAll"));
+    call << QStringLiteral("org.mpris.MediaPlayer2");
+    QDBusConnection::sessionBus().call(call, QDBus::Block, 2000);
+    QCoreApplication::processEvents();
+  }
+
   // Until a player has answered the bridge's first question, a change it makes is folded into
   // that answer; tests that count on the change being seen as activity wait for this first.
   static bool waitUntilAsked(const FakeMprisPlayer& fake) {

@@ -26,7 +26,7 @@ TEST(DBusValueReaderTest, ReadsTextWhereTheMeaningIsPlain) {
   };
   const Case cases[] = {
       {"text", QString("Song"), "Song"},
-      {"empty text", QString(""), std::nullopt},
+      {"empty text", QString(""), ""},
       {"int", 42, "42"},
       {"negative", qlonglong(-7), "-7"},
       {"unsigned 64", qulonglong(18446744073709551615ull), "18446744073709551615"},
@@ -78,10 +78,30 @@ TEST(DBusValueReaderTest, ReadsListsAndMaps) {
   EXPECT_EQ(DBusValueReader::texts(QString("Solo")), QStringList{"Solo"});
   EXPECT_EQ(DBusValueReader::texts(wrapped(QStringList{"A", "", "B"}, 1)), (QStringList{"A", "B"}));
   EXPECT_EQ(DBusValueReader::texts(QVariantMap{}), QStringList());
-  const auto map = DBusValueReader::map(wrapped(QVariantMap{{"k", wrapped(QString("v"), 2)}}, 1));
+  const auto map = DBusValueReader::map(
+      wrapped(QVariantMap{{"k", wrapped(QString("v"), 2)}, {"other", 1}}, 1), {"k", "absent"});
   ASSERT_TRUE(map);
-  EXPECT_EQ(map->value("k"), QVariant(QString("v")));
-  EXPECT_EQ(DBusValueReader::map(QString("not a map")), std::nullopt);
+  EXPECT_EQ(*map, (QVariantMap{{"k", QString("v")}}));
+  EXPECT_EQ(DBusValueReader::map(QString("not a map"), {"k"}), std::nullopt);
+}
+
+TEST(DBusValueReaderTest, ReadsListsOnlyToTheirFirstItems) {
+  QStringList strings;
+  QVariantList variants;
+  for (int i = 0; i < 500; ++i) {
+    strings.append(QString::number(i));
+    variants.append(i);
+  }
+  EXPECT_EQ(DBusValueReader::texts(strings), strings.mid(0, DBusValueReader::kMaxItems));
+  EXPECT_EQ(DBusValueReader::plain(variants).toList(), variants.mid(0, DBusValueReader::kMaxItems));
+  // Lists of lists end at the allowance of elements, short of the 64 x 64 there are.
+  QVariantList nested;
+  for (int i = 0; i < 64; ++i) nested.append(QVariant(variants.mid(0, 64)));
+  int elements = 0;
+  for (const QVariant& inner : DBusValueReader::plain(nested).toList()) {
+    elements += 1 + int(inner.toList().size());
+  }
+  EXPECT_LE(elements, DBusValueReader::kMaxElements);
 }
 
 }  // namespace

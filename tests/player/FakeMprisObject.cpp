@@ -11,8 +11,8 @@ const QString kRootInterface = QStringLiteral("org.mpris.MediaPlayer2");
 const QString kPropertiesInterface = QStringLiteral("org.freedesktop.DBus.Properties");
 }  // namespace
 
-FakeMprisObject::FakeMprisObject(QVariantMap properties, bool silent)
-    : mProperties(std::move(properties)), mSilent(silent) {}
+FakeMprisObject::FakeMprisObject(QVariantMap properties, Replies replies)
+    : mProperties(std::move(properties)), mReplies(replies) {}
 
 void FakeMprisObject::setProperties(const QVariantMap& changed) {
   const QMutexLocker lock(&mMutex);
@@ -24,9 +24,12 @@ void FakeMprisObject::setRootProperties(const QVariantMap& changed) {
   for (auto it = changed.begin(); it != changed.end(); ++it) mRootProperties.insert(it.key(), *it);
 }
 
-void FakeMprisObject::setSilent(bool silent) {
+void FakeMprisObject::setReplies(Replies replies) {
   const QMutexLocker lock(&mMutex);
-  mSilent = silent;
+  mReplies = replies;
+  if (replies != Replies::Answer) return;
+  for (const QDBusMessage& reply : std::as_const(mHeld)) mHeldOn.send(reply);
+  mHeld.clear();
 }
 
 int FakeMprisObject::callCount(const QString& member) const {
@@ -56,22 +59,30 @@ bool FakeMprisObject::handleMessage(const QDBusMessage& message,
   const QString interface = propertiesCall ? arguments.value(0).toString() : QString();
   const QMutexLocker lock(&mMutex);
   ++(interface == kRootInterface ? mRootCalls : mCalls)[message.member()];
-  if (mSilent) return true;  // the caller waits for an answer that never comes
+  if (mReplies == Replies::Never) return true;  // the caller waits for an answer that never comes
+  const auto answer = [&](const QDBusMessage& reply) {
+    if (mReplies == Replies::Hold && interface == kPlayerInterface) {
+      mHeld.append(reply);
+      mHeldOn = connection;
+    } else {
+      connection.send(reply);
+    }
+  };
 
   const QVariantMap* properties = interface == kPlayerInterface ? &mProperties
                                   : interface == kRootInterface ? &mRootProperties
                                                                 : nullptr;
   const QString property = arguments.value(1).toString();
   if (message.member() == QLatin1String("GetAll") && properties) {
-    connection.send(message.createReply(QVariant::fromValue(*properties)));
+    answer(message.createReply(QVariant::fromValue(*properties)));
   } else if (message.member() == QLatin1String("Get") && properties &&
              properties->contains(property)) {
     const QVariant value = properties->value(property);
-    connection.send(message.createReply(QVariant::fromValue(QDBusVariant(value))));
+    answer(message.createReply(QVariant::fromValue(QDBusVariant(value))));
   } else if (message.member() == QLatin1String("Raise") && message.interface() == kRootInterface) {
-    connection.send(message.createReply());
+    answer(message.createReply());
   } else {
-    connection.send(message.createErrorReply(QDBusError::UnknownMethod, message.member()));
+    answer(message.createErrorReply(QDBusError::UnknownMethod, message.member()));
   }
   return true;
 }

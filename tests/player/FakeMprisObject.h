@@ -11,16 +11,20 @@
 namespace platform::test {
 
 // The object a fake player exports at /org/mpris/MediaPlayer2. It answers Properties.Get and
-// GetAll for the Player and the root interface and MediaPlayer2.Raise from its own thread, or,
-// while told to stay silent, never answers at all. Every call is counted by member name, those
-// that ask for root properties apart. Thread-safe.
+// GetAll for the Player and the root interface and MediaPlayer2.Raise from its own thread; while
+// told to hold its answers, it makes those about the Player interface at once but sends them only
+// when told to answer again; while told to stay silent, it never answers at all. Every call is
+// counted by member name, those that ask for root properties apart. Thread-safe.
 class FakeMprisObject : public QDBusVirtualObject {
  public:
-  explicit FakeMprisObject(QVariantMap properties, bool silent);
+  enum class Replies { Answer, Hold, Never };
+
+  FakeMprisObject(QVariantMap properties, Replies replies);
 
   void setProperties(const QVariantMap& changed);
   void setRootProperties(const QVariantMap& changed);
-  void setSilent(bool silent);
+  // Going back to Answer sends the answers held, in order.
+  void setReplies(Replies replies);
   // Calls of the member, other than for root properties.
   int callCount(const QString& member) const;
   // Properties calls (Get, GetAll) about the root interface.
@@ -35,7 +39,9 @@ class FakeMprisObject : public QDBusVirtualObject {
   QVariantMap mRootProperties;
   QMap<QString, int> mCalls;
   QMap<QString, int> mRootCalls;
-  bool mSilent;
+  Replies mReplies;
+  QList<QDBusMessage> mHeld;
+  QDBusConnection mHeldOn{QString()};
 };
 
 }  // namespace platform::test

@@ -20,7 +20,7 @@ FakeMprisPlayer::FakeMprisPlayer(QString busName, QVariantMap properties, Replie
     : mBusName(std::move(busName)),
       mConnectionName(nextConnectionName()),
       mConnection(QDBusConnection::connectToBus(QDBusConnection::SessionBus, mConnectionName)),
-      mObject(std::make_unique<FakeMprisObject>(std::move(properties), replies == Replies::Never)) {
+      mObject(std::make_unique<FakeMprisObject>(std::move(properties), replies)) {
   mThread.start();
   mObject->moveToThread(&mThread);
   mOnBus = mConnection.registerVirtualObject(kObjectPath, mObject.get()) &&

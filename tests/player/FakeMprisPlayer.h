@@ -17,7 +17,7 @@ namespace platform::test {
 // it off the bus.
 class FakeMprisPlayer {
  public:
-  enum class Replies { Answer, Never };
+  using Replies = FakeMprisObject::Replies;
 
   FakeMprisPlayer(QString busName, QVariantMap properties, Replies replies = Replies::Answer);
   ~FakeMprisPlayer();
@@ -37,8 +37,9 @@ class FakeMprisPlayer {
   // Stores properties without a word on the bus.
   void set(const QVariantMap& changed) { mObject->setProperties(changed); }
   void setRoot(const QVariantMap& changed) { mObject->setRootProperties(changed); }
-  // From now on answers, or leaves every call unanswered.
-  void setReplies(Replies replies) { mObject->setSilent(replies == Replies::Never); }
+  // From now on answers, holds the answers until told to answer again, or leaves every call
+  // unanswered.
+  void setReplies(Replies replies) { mObject->setReplies(replies); }
 
   // False when the name or the object could not be registered.
   bool onBus() const { return mOnBus; }

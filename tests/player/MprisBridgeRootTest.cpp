@@ -12,17 +12,6 @@ namespace {
 // What players say of themselves on the root interface: their name and whether they can raise.
 class RootTest : public BridgeFixture {
  protected:
-  // Returns once the bridge has handled every answer and signal the fake sent before, and the
-  // fake every call the bridge sent before: the fake answers calls in order, on one thread.
-  static void settle(const FakeMprisPlayer& fake) {
-    QDBusMessage call = QDBusMessage::createMethodCall(
-        fake.busName(), QStringLiteral("/org/mpris/MediaPlayer2"),
-        QStringLiteral("org.freedesktop.DBus.Properties"), QStringLiteral("GetAll"));
-    call << QStringLiteral("org.mpris.MediaPlayer2");
-    QDBusConnection::sessionBus().call(call, QDBus::Block, 2000);
-    QCoreApplication::processEvents();
-  }
-
   std::shared_ptr<PlayerApplication> application() {
     return bridge->applicationWithBundleIdentifier("com.apple.iTunes");
   }

@@ -20,6 +20,7 @@ TEST(MprisPlayerStateTest, HasATrackWhenItHasATitleOrATrackId) {
   };
   const Case cases[] = {
       {"title", {{"xesam:title", "Song"}}, true},
+      {"empty title", {{"xesam:title", ""}}, false},
       {"track id", {{"mpris:trackid", path("/t/1")}}, true},
       {"no track id",
        {{"mpris:trackid", path("/org/mpris/MediaPlayer2/TrackList/NoTrack")}},
