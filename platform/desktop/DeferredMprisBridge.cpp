@@ -9,19 +9,40 @@ DeferredMprisBridge::DeferredMprisBridge(NotificationCenter& distributedCenter,
                                          std::optional<std::string> playerFilter)
     : mDistributedCenter(distributedCenter),
       mWorkspaceCenter(workspaceCenter),
-      mPlayerFilter(std::move(playerFilter)) {}
+      mPlayerFilter(std::move(playerFilter)),
+      mFilter(mPlayerFilter) {}
 
 DeferredMprisBridge::~DeferredMprisBridge() = default;
 
 void DeferredMprisBridge::connect(QDBusConnection connection) {
   if (mBridge) return;
   mBridge = std::make_unique<MprisBridge>(std::move(connection), mDistributedCenter,
-                                          mWorkspaceCenter, mPlayerFilter);
+                                          mWorkspaceCenter, mPlayerFilter, mChosen);
 }
 
 std::shared_ptr<PlayerApplication> DeferredMprisBridge::applicationWithBundleIdentifier(
     const std::string& bundleIdentifier) {
   return mBridge ? mBridge->applicationWithBundleIdentifier(bundleIdentifier) : nullptr;
+}
+
+std::vector<ApplicationFactory::PlayerChoice> DeferredMprisBridge::availablePlayers() const {
+  return mBridge ? mBridge->availablePlayers() : std::vector<PlayerChoice>();
+}
+
+std::optional<std::string> DeferredMprisBridge::followedPlayerName() const {
+  return mBridge ? mBridge->followedPlayerName() : std::nullopt;
+}
+
+void DeferredMprisBridge::setChosenPlayer(const std::optional<std::string>& name) {
+  if (mBridge) {
+    mBridge->setChosenPlayer(name);
+  } else {
+    mChosen = name;
+  }
+}
+
+std::optional<std::string> DeferredMprisBridge::chosenPlayer() const {
+  return mBridge ? mBridge->chosenPlayer() : mChosen;
 }
 
 }  // namespace platform

@@ -4,16 +4,19 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "platform/ApplicationFactory.h"
 #include "platform/NotificationCenter.h"
+#include "platform/player/MprisPlayerFilter.h"
 
 namespace platform {
 
 class MprisBridge;
 
-// The player bridge for a session bus that is not connected yet: it has no application to offer
-// until connect() makes the real bridge, and answers for that bridge from then on.
+// The player bridge for a session bus that is not connected yet: it has no application or player
+// to offer until connect() makes the real bridge, and answers for that bridge from then on. A
+// choice of player made before that is kept and handed to the bridge when it is made.
 class DeferredMprisBridge : public ApplicationFactory {
  public:
   DeferredMprisBridge(NotificationCenter& distributedCenter, NotificationCenter& workspaceCenter,
@@ -29,11 +32,19 @@ class DeferredMprisBridge : public ApplicationFactory {
 
   std::shared_ptr<PlayerApplication> applicationWithBundleIdentifier(
       const std::string& bundleIdentifier) override;
+  std::vector<PlayerChoice> availablePlayers() const override;
+  std::optional<std::string> followedPlayerName() const override;
+  void setChosenPlayer(const std::optional<std::string>& name) override;
+  std::optional<std::string> chosenPlayer() const override;
+  // Known before the bus is: it is the filter the bridge will be made with.
+  std::optional<std::string> fixedPlayer() const override { return mFilter.suffix(); }
 
  private:
   NotificationCenter& mDistributedCenter;
   NotificationCenter& mWorkspaceCenter;
   std::optional<std::string> mPlayerFilter;
+  MprisPlayerFilter mFilter;
+  std::optional<std::string> mChosen;
   std::unique_ptr<MprisBridge> mBridge;
 };
 

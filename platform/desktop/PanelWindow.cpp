@@ -130,13 +130,18 @@ void PanelWindow::mousePressEvent(QMouseEvent* event) {
     const std::shared_ptr<View> view = slot.item->view();
     const std::shared_ptr<StatusItem> item = slot.item;
     if (!view) return;
+    const MouseButton button = event->button() == Qt::RightButton    ? MouseButton::Right
+                               : event->button() == Qt::MiddleButton ? MouseButton::Other
+                                                                     : MouseButton::Left;
     const MouseEvent mouse{
-        event->button() == Qt::RightButton ? MouseButton::Right : MouseButton::Left,
-        Point{position.x() - slot.rect.left(), StatusBar::kThickness - position.y()}};
+        button, Point{position.x() - slot.rect.left(), StatusBar::kThickness - position.y()}};
+    // The side buttons stay unused: on many mice they are thumb keys meant for going back.
     if (event->button() == Qt::LeftButton) {
       view->mouseDown(mouse);
     } else if (event->button() == Qt::RightButton) {
       view->rightMouseDown(mouse);
+    } else if (event->button() == Qt::MiddleButton) {
+      view->otherMouseDown(mouse);
     }
     return;
   }

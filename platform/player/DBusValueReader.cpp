@@ -185,6 +185,12 @@ QStringList DBusValueReader::texts(const QVariant& value) {
   return result;
 }
 
+std::optional<bool> DBusValueReader::boolean(const QVariant& value) {
+  const QVariant v = plain(value);
+  if (v.metaType() != QMetaType::fromType<bool>()) return std::nullopt;
+  return v.toBool();
+}
+
 std::optional<std::int64_t> DBusValueReader::integer(const QVariant& value) {
   const QVariant v = plain(value);
   constexpr auto kMax = std::numeric_limits<std::int64_t>::max();

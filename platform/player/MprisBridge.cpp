@@ -44,7 +44,8 @@ std::optional<QString> stringArgument(const QDBusMessage& message, int index) {
 
 MprisBridge::MprisBridge(QDBusConnection connection, NotificationCenter& distributedCenter,
                          NotificationCenter& workspaceCenter,
-                         std::optional<std::string> playerFilter)
+                         std::optional<std::string> playerFilter,
+                         std::optional<std::string> chosenPlayer)
     : mConnection(std::move(connection)),
       mDistributedCenter(distributedCenter),
       mWorkspaceCenter(workspaceCenter),
@@ -68,6 +69,8 @@ MprisBridge::MprisBridge(QDBusConnection connection, NotificationCenter& distrib
       mConnection, QString(), MprisProtocol::kObjectPath, MprisProtocol::kPropertiesInterface,
       MprisProtocol::kPropertiesChanged,
       [this](const QDBusMessage& signal) { propertiesChanged(signal); });
+  // Before the listing, so that the first player followed is already the chosen one.
+  setChosenPlayer(chosenPlayer);
   mStreamReread->setSingleShot(true);
   QObject::connect(mStreamReread.get(), &QTimer::timeout, mStreamReread.get(), [this] {
     if (mFollowed) fetchState(*mFollowed);
@@ -83,6 +86,24 @@ std::shared_ptr<PlayerApplication> MprisBridge::applicationWithBundleIdentifier(
   const auto busName = mPlayers->chosen();
   if (!busName) return nullptr;
   return std::make_shared<MprisPlayerApplication>(mConnection, *busName, mPlayers);
+}
+
+std::vector<ApplicationFactory::PlayerChoice> MprisBridge::availablePlayers() const {
+  return mPlayers->choices();
+}
+
+std::optional<std::string> MprisBridge::followedPlayerName() const {
+  if (!mFollowed) return std::nullopt;
+  return MprisPlayerFilter::playerName(*mFollowed);
+}
+
+void MprisBridge::setChosenPlayer(const std::optional<std::string>& name) {
+  const bool blank = !name || QString::fromStdString(*name).trimmed().isEmpty();
+  mChosen = blank ? std::nullopt : name;
+  // Kept all the same, so that it is there to show; the player named at start alone is followed.
+  if (mFilter.suffix()) return;
+  mPlayers->setChoice(mChosen ? std::optional(MprisPlayerFilter(mChosen)) : std::nullopt);
+  follow();
 }
 
 void MprisBridge::listPlayers() {
@@ -294,8 +315,14 @@ void MprisBridge::callAsync(const QDBusMessage& call, int timeoutMs,
 void MprisBridge::follow() {
   const auto chosen = mPlayers->chosen();
   if (chosen != mFollowed) {
+    // A player left behind by a new choice is, to the panel, a player that has quit.
+    const bool leftBehind = mFollowed && !chosen;
     mFollowed = chosen;
     mLastPosted.reset();
+    if (leftBehind) {
+      mWorkspaceCenter.post(kTerminateNotification,
+                            Dictionary{{kBundleIdentifierKey, kBundleIdentifier}});
+    }
   }
   postIfNews();
   scheduleStreamReread();

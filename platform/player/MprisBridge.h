@@ -24,8 +24,10 @@ namespace platform {
 class DBusSignalTap;
 class MprisPlayerRegistry;
 
-// Stands in for the panel's player with one MPRIS player on a D-Bus connection: the one the
-// filter names, otherwise the most recently active, a playing one first. It posts the followed
+// Stands in for the panel's player with one MPRIS player on a D-Bus connection: among those the
+// filter lets through (the player named at start), the one the user chose, otherwise the most
+// recently active, a playing one first. A chosen player that is not there means none is followed
+// until it comes back; the filter wins over any choice. It posts the followed
 // player's state and track on the distributed center whenever they change, posts the end of the
 // application on the workspace center when that player leaves the bus, and makes scripting
 // objects that ask the player directly. What each player says of itself (its name, whether it
@@ -44,8 +46,10 @@ class MprisBridge : public ApplicationFactory {
   static constexpr std::chrono::milliseconds kStreamRereadInterval{3000};
 
   // playerFilter is a bus-name suffix such as "mpv" (see MprisPlayerFilter); absent for any.
+  // chosenPlayer is a choice made before the bridge, as setChosenPlayer() takes it.
   MprisBridge(QDBusConnection connection, NotificationCenter& distributedCenter,
-              NotificationCenter& workspaceCenter, std::optional<std::string> playerFilter);
+              NotificationCenter& workspaceCenter, std::optional<std::string> playerFilter,
+              std::optional<std::string> chosenPlayer = std::nullopt);
   ~MprisBridge() override;
   MprisBridge(const MprisBridge&) = delete;
   MprisBridge& operator=(const MprisBridge&) = delete;
@@ -53,6 +57,13 @@ class MprisBridge : public ApplicationFactory {
   // Null for any other identifier, and when no player is there to follow.
   std::shared_ptr<PlayerApplication> applicationWithBundleIdentifier(
       const std::string& bundleIdentifier) override;
+
+  std::vector<PlayerChoice> availablePlayers() const override;
+  std::optional<std::string> followedPlayerName() const override;
+  // Names as availablePlayers() gives them; a blank one is the automatic choice.
+  void setChosenPlayer(const std::optional<std::string>& name) override;
+  std::optional<std::string> chosenPlayer() const override { return mChosen; }
+  std::optional<std::string> fixedPlayer() const override { return mFilter.suffix(); }
 
   // The bus name of the player followed now, if any.
   std::optional<QString> followedPlayer() const { return mFollowed; }
@@ -97,6 +108,7 @@ class MprisBridge : public ApplicationFactory {
   NotificationCenter& mDistributedCenter;
   NotificationCenter& mWorkspaceCenter;
   MprisPlayerFilter mFilter;
+  std::optional<std::string> mChosen;
   std::shared_ptr<MprisPlayerRegistry> mPlayers;
   std::optional<QString> mFollowed;
   std::optional<Dictionary> mLastPosted;

@@ -1,6 +1,7 @@
 #include "platform/player/MprisMetadata.h"
 
 #include <QUrl>
+#include <algorithm>
 
 #include "platform/player/BoundedText.h"
 #include "platform/player/DBusValueReader.h"
@@ -16,6 +17,7 @@ const QString kAlbum = QStringLiteral("xesam:album");
 const QString kNowPlaying = QStringLiteral("vlc:nowplaying");
 const QString kLength = QStringLiteral("mpris:length");
 const QString kUrl = QStringLiteral("xesam:url");
+const QString kArtUrl = QStringLiteral("mpris:artUrl");
 
 std::optional<std::string> boundedText(const QVariantMap& map, const QString& key) {
   const auto text = DBusValueReader::text(map.value(key));
@@ -23,12 +25,26 @@ std::optional<std::string> boundedText(const QVariantMap& map, const QString& ke
   return BoundedText::from(*text);
 }
 
+std::optional<std::string> readArtworkURL(const QVariantMap& map) {
+  const auto url = DBusValueReader::text(map.value(kArtUrl));
+  if (!url || url->isEmpty() || url->size() > MprisMetadata::kMaxArtworkURLLength) {
+    return std::nullopt;
+  }
+  const bool control = std::any_of(url->begin(), url->end(), [](QChar c) {
+    return c.category() == QChar::Other_Control || c.category() == QChar::Separator_Line ||
+           c.category() == QChar::Separator_Paragraph;
+  });
+  if (control) return std::nullopt;
+  const QByteArray utf8 = url->toUtf8();
+  return std::string(utf8.constData(), std::size_t(utf8.size()));
+}
+
 }  // namespace
 
 MprisMetadata MprisMetadata::fromVariant(const QVariant& metadata) {
   MprisMetadata result;
   const auto map = DBusValueReader::map(
-      metadata, {kTrackId, kTitle, kArtist, kAlbum, kNowPlaying, kLength, kUrl});
+      metadata, {kTrackId, kTitle, kArtist, kAlbum, kNowPlaying, kLength, kUrl, kArtUrl});
   if (!map) return result;
 
   const auto trackId = DBusValueReader::text(map->value(kTrackId));
@@ -40,6 +56,7 @@ MprisMetadata MprisMetadata::fromVariant(const QVariant& metadata) {
   result.mAlbum = boundedText(*map, kAlbum);
   result.mStreamTitle = boundedText(*map, kNowPlaying);
   if (result.mStreamTitle && result.mStreamTitle->empty()) result.mStreamTitle.reset();
+  result.mArtworkURL = readArtworkURL(*map);
   // MPRIS gives the length in microseconds.
   const auto length = DBusValueReader::integer(map->value(kLength));
   if (length && *length > 0) result.mLengthSeconds = double(*length) / 1e6;

@@ -66,4 +66,49 @@ std::int64_t MprisPlayerApplication::playerPosition() {
   return snapshot().positionMicroseconds() / 1000000;
 }
 
+MprisPlayerState MprisPlayerApplication::announced() const {
+  const auto players = mPlayers.lock();
+  const MprisPlayerRegistry::Player* player = players ? players->find(mBusName) : nullptr;
+  if (!player || player->serial != mSerial || !player->state) return MprisPlayerState();
+  return *player->state;
+}
+
+std::uint32_t MprisPlayerApplication::announcedPlayerState() {
+  return announced().playerStateCode();
+}
+
+bool MprisPlayerApplication::canPlay() {
+  return announced().canPlay();
+}
+
+bool MprisPlayerApplication::canPause() {
+  return announced().canPause();
+}
+
+bool MprisPlayerApplication::canGoPrevious() {
+  return announced().canGoPrevious();
+}
+
+bool MprisPlayerApplication::canGoNext() {
+  return announced().canGoNext();
+}
+
+void MprisPlayerApplication::playPause() {
+  sendCommand(MprisProtocol::playPause(mBusName));
+}
+
+void MprisPlayerApplication::previousTrack() {
+  sendCommand(MprisProtocol::previous(mBusName));
+}
+
+void MprisPlayerApplication::nextTrack() {
+  sendCommand(MprisProtocol::next(mBusName));
+}
+
+void MprisPlayerApplication::sendCommand(const QDBusMessage& call) {
+  // Sent, not called: the player's own change notice tells the outcome, and an answer it never
+  // gives must not hold up the panel.
+  if (isRunning()) mConnection.send(call);
+}
+
 }  // namespace platform

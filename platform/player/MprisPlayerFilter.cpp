@@ -13,10 +13,27 @@ MprisPlayerFilter::MprisPlayerFilter(const std::optional<std::string>& suffix) {
   mName = name;
 }
 
+std::string MprisPlayerFilter::playerName(const QString& busName) {
+  QString name = MprisProtocol::isPlayerName(busName)
+                     ? busName.mid(MprisProtocol::kBusNamePrefix.size())
+                     : busName;
+  // The instance part changes with every start; what comes before it does not.
+  const qsizetype lastDot = name.lastIndexOf(u'.');
+  if (lastDot > 0 && QStringView(name).mid(lastDot + 1).startsWith(QLatin1String("instance"))) {
+    name.truncate(lastDot);
+  }
+  return name.toStdString();
+}
+
 bool MprisPlayerFilter::matches(const QString& busName) const {
   if (!MprisProtocol::isPlayerName(busName)) return false;
   if (mName.isEmpty()) return true;
   return busName == mName || (busName.startsWith(mName) && busName.at(mName.size()) == u'.');
+}
+
+std::optional<std::string> MprisPlayerFilter::suffix() const {
+  if (mName.isEmpty()) return std::nullopt;
+  return mName.mid(MprisProtocol::kBusNamePrefix.size()).toStdString();
 }
 
 }  // namespace platform

@@ -8,12 +8,19 @@ namespace platform {
 
 // Which MPRIS players the user asked to follow. A suffix such as "mpv" lets through
 // org.mpris.MediaPlayer2.mpv and its instances (org.mpris.MediaPlayer2.mpv.instance42), never
-// org.mpris.MediaPlayer2.mpvx; no suffix, or a blank one, lets every player through.
+// org.mpris.MediaPlayer2.mpvx; no suffix, or a blank one, lets every player through. It also
+// names players that way, so a name given to the user can be handed back as a filter.
 class MprisPlayerFilter {
  public:
-  explicit MprisPlayerFilter(const std::optional<std::string>& suffix);
+  explicit MprisPlayerFilter(const std::optional<std::string>& suffix = std::nullopt);
+
+  // The player's name that outlives the process: the bus name's suffix, without the instance part
+  // a player adds when several of it may run ("vlc" for org.mpris.MediaPlayer2.vlc.instance7389).
+  static std::string playerName(const QString& busName);
 
   bool matches(const QString& busName) const;
+  // The suffix asked for, without MPRIS's prefix; absent when every player passes.
+  std::optional<std::string> suffix() const;
 
  private:
   // The full well-known name asked for; empty for every player.

@@ -49,6 +49,18 @@ bool MprisPlayerRegistry::mayRaise(const QString& busName) const {
   return player && player->root.canRaise().value_or(true);
 }
 
+std::vector<ApplicationFactory::PlayerChoice> MprisPlayerRegistry::choices() const {
+  std::map<std::string, std::string> identities;
+  for (const auto& [busName, player] : mPlayers) {
+    std::string& identity = identities[MprisPlayerFilter::playerName(busName)];
+    if (identity.empty()) identity = player.root.identity().value_or(std::string());
+  }
+  std::vector<ApplicationFactory::PlayerChoice> list;
+  list.reserve(identities.size());
+  for (auto& [name, identity] : identities) list.push_back({name, std::move(identity)});
+  return list;
+}
+
 std::optional<QString> MprisPlayerRegistry::chosen() const {
   const auto rank = [](const Player& p) {
     const int standing = !p.state                                                 ? 0
@@ -59,6 +71,7 @@ std::optional<QString> MprisPlayerRegistry::chosen() const {
   std::optional<QString> best;
   const Player* bestPlayer = nullptr;
   for (const auto& [name, player] : mPlayers) {
+    if (mChoice && !mChoice->matches(name)) continue;
     if (!bestPlayer || rank(player) > rank(*bestPlayer)) {
       best = name;
       bestPlayer = &player;

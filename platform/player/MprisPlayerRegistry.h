@@ -5,7 +5,10 @@
 #include <cstdint>
 #include <map>
 #include <optional>
+#include <vector>
 
+#include "platform/ApplicationFactory.h"
+#include "platform/player/MprisPlayerFilter.h"
 #include "platform/player/MprisPlayerState.h"
 #include "platform/player/MprisRootProperties.h"
 
@@ -14,8 +17,9 @@ namespace platform {
 // The MPRIS players the bridge knows to be on the bus, and the choice of the one to follow:
 // a playing player before any other, then the most recently active, where activity is
 // appearing on the bus or changing status or track. A player whose state has not yet arrived
-// is chosen only when no other is known. It also keeps what each player says of itself, and
-// whether its state is being fetched. Knows nothing of D-Bus itself.
+// is chosen only when no other is known. A player the user chose narrows the choice to its
+// instances, and to none while it is not there. It also keeps what each player says of itself,
+// and whether its state is being fetched. Knows nothing of D-Bus itself.
 class MprisPlayerRegistry {
  public:
   struct Player {
@@ -48,11 +52,18 @@ class MprisPlayerRegistry {
   // Whether Raise is worth sending: the player is known and has not said it cannot raise.
   bool mayRaise(const QString& busName) const;
 
+  // The players known, one line per player name (instances of one player share it), in the order
+  // of their names; each with the first identity one of its instances gives.
+  std::vector<ApplicationFactory::PlayerChoice> choices() const;
+
+  // Only players the filter lets through are followed from now on; absent for any.
+  void setChoice(std::optional<MprisPlayerFilter> choice) { mChoice = std::move(choice); }
   // The player to follow, or absent when there is none.
   std::optional<QString> chosen() const;
 
  private:
   std::map<QString, Player> mPlayers;
+  std::optional<MprisPlayerFilter> mChoice;
   std::uint64_t mClock = 0;
 };
 

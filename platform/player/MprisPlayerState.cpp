@@ -12,6 +12,11 @@ namespace {
 const QString kPlaybackStatus = QStringLiteral("PlaybackStatus");
 const QString kMetadata = QStringLiteral("Metadata");
 const QString kPosition = QStringLiteral("Position");
+const QString kCanControl = QStringLiteral("CanControl");
+const QString kCanPlay = QStringLiteral("CanPlay");
+const QString kCanPause = QStringLiteral("CanPause");
+const QString kCanGoPrevious = QStringLiteral("CanGoPrevious");
+const QString kCanGoNext = QStringLiteral("CanGoNext");
 
 MprisPlayerState::Status statusFrom(const QVariant& value) {
   const auto text = DBusValueReader::text(value);
@@ -23,7 +28,8 @@ MprisPlayerState::Status statusFrom(const QVariant& value) {
 }  // namespace
 
 const QStringList& MprisPlayerState::propertyNames() {
-  static const QStringList names{kPlaybackStatus, kMetadata, kPosition};
+  static const QStringList names{kPlaybackStatus, kMetadata, kPosition,  kCanControl,
+                                 kCanPlay,        kCanPause, kCanGoNext, kCanGoPrevious};
   return names;
 }
 
@@ -53,6 +59,17 @@ bool MprisPlayerState::apply(const QVariantMap& changed) {
   if (const auto it = changed.find(kPosition); it != changed.end()) {
     mPosition = std::max<std::int64_t>(0, DBusValueReader::integer(*it).value_or(0));
   }
+  // An unreadable answer leaves the ability as it was: a player that cannot say does not lose
+  // its controls on one odd message.
+  const auto ability = [&changed](const QString& name, bool& can) {
+    const auto it = changed.find(name);
+    if (it != changed.end()) can = DBusValueReader::boolean(*it).value_or(can);
+  };
+  ability(kCanControl, mCanControl);
+  ability(kCanPlay, mCanPlay);
+  ability(kCanPause, mCanPause);
+  ability(kCanGoPrevious, mCanGoPrevious);
+  ability(kCanGoNext, mCanGoNext);
   return !showsSameAs(before);
 }
 
@@ -88,6 +105,7 @@ Dictionary MprisPlayerState::playerInfo() const {
   put("Artist", mMetadata.artist());
   put("Album", mMetadata.album());
   put("Stream Title", mMetadata.streamTitle());
+  put("Artwork URL", mMetadata.artworkURL());
   return info;
 }
 

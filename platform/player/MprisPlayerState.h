@@ -12,8 +12,9 @@
 namespace platform {
 
 // One player as the panel sees it at one moment: playback status, track metadata and position,
-// read from the properties of MPRIS's Player interface. The default is a stopped player with no
-// track, which is also how a player that does not answer reads.
+// and what it can be asked to do, read from the properties of MPRIS's Player interface. The
+// default is a stopped player with no track that can do nothing, which is also how a player that
+// does not answer reads.
 class MprisPlayerState {
  public:
   enum class Status { Stopped, Playing, Paused };
@@ -38,6 +39,11 @@ class MprisPlayerState {
   Status status() const { return mStatus; }
   const MprisMetadata& metadata() const { return mMetadata; }
   std::int64_t positionMicroseconds() const { return mPosition; }
+  // A player that says it cannot be controlled can do none of these, whatever else it says.
+  bool canPlay() const { return mCanControl && mCanPlay; }
+  bool canPause() const { return mCanControl && mCanPause; }
+  bool canGoPrevious() const { return mCanControl && mCanGoPrevious; }
+  bool canGoNext() const { return mCanControl && mCanGoNext; }
   // kPlayerStatePlaying, kPlayerStatePaused or kPlayerStateStopped.
   std::uint32_t playerStateCode() const;
   // The payload of a player-info notification; absent fields are left out.
@@ -47,6 +53,12 @@ class MprisPlayerState {
   Status mStatus = Status::Stopped;
   MprisMetadata mMetadata;
   std::int64_t mPosition = 0;
+  // CanControl is fixed for the player's life, so many never send it; silence is not a no.
+  bool mCanControl = true;
+  bool mCanPlay = false;
+  bool mCanPause = false;
+  bool mCanGoPrevious = false;
+  bool mCanGoNext = false;
 };
 
 }  // namespace platform

@@ -23,6 +23,7 @@ class MprisPlayerTrack : public PlayerTrack {
   std::optional<std::string> name() override { return mMetadata.title(); }
   std::optional<std::string> album() override { return mMetadata.album(); }
   double duration() override { return mMetadata.lengthSeconds(); }
+  std::optional<std::string> artworkURL() override { return mMetadata.artworkURL(); }
   void reveal() override;
 
  private:

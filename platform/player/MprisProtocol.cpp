@@ -16,6 +16,13 @@ QDBusMessage getAllProperties(const QString& busName, QLatin1String interface) {
   return call;
 }
 
+QDBusMessage command(const QString& busName, QLatin1String interface, const char* member) {
+  QDBusMessage call = QDBusMessage::createMethodCall(busName, MprisProtocol::kObjectPath, interface,
+                                                     QString::fromLatin1(member));
+  call.setAutoStartService(false);
+  return call;
+}
+
 }  // namespace
 
 QDBusMessage MprisProtocol::getPlayerProperties(const QString& busName) {
@@ -27,9 +34,19 @@ QDBusMessage MprisProtocol::getRootProperties(const QString& busName) {
 }
 
 QDBusMessage MprisProtocol::raise(const QString& busName) {
-  QDBusMessage call = QDBusMessage::createMethodCall(busName, kObjectPath, kRootInterface, "Raise");
-  call.setAutoStartService(false);
-  return call;
+  return command(busName, kRootInterface, "Raise");
+}
+
+QDBusMessage MprisProtocol::playPause(const QString& busName) {
+  return command(busName, kPlayerInterface, "PlayPause");
+}
+
+QDBusMessage MprisProtocol::previous(const QString& busName) {
+  return command(busName, kPlayerInterface, "Previous");
+}
+
+QDBusMessage MprisProtocol::next(const QString& busName) {
+  return command(busName, kPlayerInterface, "Next");
 }
 
 }  // namespace platform

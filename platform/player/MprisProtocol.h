@@ -26,6 +26,10 @@ class MprisProtocol {
   static QDBusMessage getRootProperties(const QString& busName);
   // MediaPlayer2.Raise: show the player's window.
   static QDBusMessage raise(const QString& busName);
+  // Player.PlayPause, Player.Previous and Player.Next.
+  static QDBusMessage playPause(const QString& busName);
+  static QDBusMessage previous(const QString& busName);
+  static QDBusMessage next(const QString& busName);
 };
 
 }  // namespace platform

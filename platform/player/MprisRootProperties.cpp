@@ -10,12 +10,6 @@ namespace {
 const QString kIdentity = QStringLiteral("Identity");
 const QString kCanRaise = QStringLiteral("CanRaise");
 
-std::optional<bool> booleanFrom(const QVariant& value) {
-  const QVariant plain = DBusValueReader::plain(value);
-  if (plain.metaType() != QMetaType::fromType<bool>()) return std::nullopt;
-  return plain.toBool();
-}
-
 }  // namespace
 
 const QStringList& MprisRootProperties::propertyNames() {
@@ -41,7 +35,7 @@ void MprisRootProperties::apply(const QVariantMap& changed) {
     mIdentity = text && !text->isEmpty() ? std::optional(BoundedText::from(*text)) : std::nullopt;
   }
   if (const auto it = changed.find(kCanRaise); it != changed.end()) {
-    mCanRaise = booleanFrom(*it);
+    mCanRaise = DBusValueReader::boolean(*it);
   }
 }
 

@@ -112,5 +112,34 @@ TEST_F(DesktopWorkspacePlayerTest, TheDeferredBridgeOffersThePlayerOnceConnected
   EXPECT_EQ(players.bridge(), first);
 }
 
+// A choice made before the bus answers, as the stored one is at start, holds once it does.
+TEST_F(DesktopWorkspacePlayerTest, TheDeferredBridgeKeepsAChoiceForTheBridgeItMakes) {
+  DeferredMprisBridge players(distributed, workspace, std::nullopt);
+  players.setChosenPlayer("elsewhere");
+  EXPECT_EQ(players.chosenPlayer(), "elsewhere");
+  EXPECT_TRUE(players.availablePlayers().empty());
+  EXPECT_EQ(players.fixedPlayer(), std::nullopt);
+
+  players.connect(QDBusConnection::connectToBus(address, QStringLiteral("desktop-test-late")));
+  ASSERT_NE(players.bridge(), nullptr);
+  ASSERT_TRUE(test::pollEventLoop([&] { return !players.availablePlayers().empty(); }));
+  EXPECT_EQ(players.availablePlayers()[0].name, "desk");
+  EXPECT_EQ(players.chosenPlayer(), "elsewhere");
+  EXPECT_EQ(players.followedPlayerName(), std::nullopt);
+  EXPECT_EQ(players.applicationWithBundleIdentifier("com.apple.iTunes"), nullptr);
+
+  players.setChosenPlayer(std::nullopt);
+  EXPECT_EQ(players.followedPlayerName(), "desk");
+  EXPECT_NE(players.applicationWithBundleIdentifier("com.apple.iTunes"), nullptr);
+}
+
+TEST(DeferredMprisBridgeTest, NamesThePlayerFixedAtStartBeforeTheBusAnswers) {
+  NotificationCenter distributed;
+  NotificationCenter workspace;
+  DeferredMprisBridge players(distributed, workspace, "org.mpris.MediaPlayer2.mpv");
+  EXPECT_EQ(players.fixedPlayer(), "mpv");
+  EXPECT_EQ(players.followedPlayerName(), std::nullopt);
+}
+
 }  // namespace
 }  // namespace platform

@@ -6,6 +6,7 @@
 #include <QImage>
 #include <QMouseEvent>
 #include <QScreen>
+#include <QWheelEvent>
 
 #include "platform/ManualClock.h"
 
@@ -89,13 +90,35 @@ TEST_F(PanelWindowTest, PressesReachTheViewInItsOwnCoordinates) {
   press(Qt::LeftButton, QPointF(160, 4));
   press(Qt::RightButton, QPointF(199, 21));
   press(Qt::LeftButton, QPointF(149, 10));  // the bar, left of the item
-  press(Qt::MiddleButton, QPointF(170, 10));
 
   ASSERT_EQ(view->presses.size(), 2u);
   EXPECT_EQ(view->presses[0].button, MouseButton::Left);
   EXPECT_EQ(view->presses[0].locationInView, (Point{10, 18}));
   EXPECT_EQ(view->presses[1].button, MouseButton::Right);
   EXPECT_EQ(view->presses[1].locationInView, (Point{49, 1}));
+}
+
+TEST_F(PanelWindowTest, TheMiddleButtonReachesTheItemsActionAndTheWheelNothing) {
+  auto view = std::make_shared<SwatchView>(0.5);
+  auto item = addItem(view, 50);
+  int actions = 0;
+  item->setOtherMouseDownAction([&actions] { ++actions; });
+  const auto press = [&](Qt::MouseButton button, QPointF at) {
+    QMouseEvent event(QEvent::MouseButtonPress, at, panel.mapToGlobal(at), button, button,
+                      Qt::NoModifier);
+    QCoreApplication::sendEvent(&panel, &event);
+  };
+
+  press(Qt::MiddleButton, QPointF(170, 10));
+  EXPECT_EQ(actions, 1);
+  press(Qt::MiddleButton, QPointF(149, 10));  // the bar, left of the item
+  press(Qt::BackButton, QPointF(170, 10));
+  const QPointF at(170, 10);
+  QWheelEvent wheel(at, panel.mapToGlobal(at), QPoint(), QPoint(0, 120), Qt::NoButton,
+                    Qt::NoModifier, Qt::NoScrollPhase, false);
+  QCoreApplication::sendEvent(&panel, &wheel);
+  EXPECT_EQ(actions, 1);
+  EXPECT_TRUE(view->presses.empty());
 }
 
 TEST_F(PanelWindowTest, CoversTheTopOfThePrimaryScreenAndHostsTheBar) {

@@ -3,6 +3,8 @@
 //     playing | paused | idle | menu | nomenu | highlighted | onerow | tworows | narrow | wide
 //   lyrabar_e2e_probe --menu-changed A.png B.png
 //     the menu's picture changed from A to B while the bar stayed as it was
+//   lyrabar_e2e_probe --resized A.png B.png
+//     the item's text takes another width in B than in A, and no menu hangs below the bar in B
 // Prints what it saw; exits 0 when the picture matches, 1 when not, 2 on bad use.
 #include <cstdio>
 #include <cstring>
@@ -52,8 +54,21 @@ int main(int argc, char** argv) {
                 menuChanged ? "changed" : "unchanged");
     return barStill && menuChanged ? 0 : 1;
   }
+  if (argc == 4 && std::strcmp(argv[1], "--resized") == 0) {
+    const PanelPicture before{QImage(QString::fromLocal8Bit(argv[2]))};
+    const PanelPicture after{QImage(QString::fromLocal8Bit(argv[3]))};
+    if (!before.isUsable() || !after.isUsable()) return 2;
+    const int widthBefore = before.darkRight() - before.darkLeft() + 1;
+    const int widthAfter = after.darkRight() - after.darkLeft() + 1;
+    std::printf("%d wide, then %d wide; %s\n", widthBefore, widthAfter,
+                after.menuBelowBar() ? "a menu below" : "nothing below");
+    return widthAfter != widthBefore && after.darkLeft() >= 0 && !after.menuBelowBar() ? 0 : 1;
+  }
   if (argc < 3) {
-    std::fprintf(stderr, "usage: %s SHOT.png STATE... | --menu-changed A.png B.png\n", argv[0]);
+    std::fprintf(
+        stderr,
+        "usage: %s SHOT.png STATE... | --menu-changed A.png B.png | --resized A.png B.png\n",
+        argv[0]);
     return 2;
   }
   const QImage image(QString::fromLocal8Bit(argv[1]));

@@ -97,12 +97,17 @@ export DISPLAY
 export HOME=$work/home XDG_RUNTIME_DIR=$work/runtime XDG_CONFIG_HOME=$work/config
 unset QT_QPA_PLATFORM
 
-# --- the player, playing a generated track with tags
+# --- the player, playing the first of two generated tracks with tags; each repeats until the
+# player is told to go on, so the test runs as long as it must
+second_title="Coda in E, Briefly"
 ffmpeg -nostdin -loglevel error -f lavfi -i "sine=frequency=440:duration=60" \
   -metadata title="Sine Study in A, for a Very Patient Listener: First and Only Movement" -metadata artist="Test Tones" -metadata album="Generated" \
   -c:a libvorbis "$work/track.ogg" || fail "ffmpeg could not make the track"
+ffmpeg -nostdin -loglevel error -f lavfi -i "sine=frequency=660:duration=5" \
+  -metadata title="$second_title" -metadata artist="Test Tones" -metadata album="Generated" \
+  -c:a libvorbis "$work/track2.ogg" || fail "ffmpeg could not make the second track"
 mpv --no-config --no-terminal --no-video --ao=null --idle=no --loop-file=inf \
-  --script="$mpris_script" "$work/track.ogg" >"$work/mpv.log" 2>&1 &
+  --script="$mpris_script" "$work/track.ogg" "$work/track2.ogg" >"$work/mpv.log" 2>&1 &
 mpv_pid=$!
 player_is() { [[ $(playerctl -p mpv status 2>/dev/null) == "$1" ]]; }
 poll 100 0.1 player_is Playing || fail "mpv did not come onto the bus: $(cat "$work/mpv.log")"
@@ -147,11 +152,13 @@ answer_first_run() {
   has_line() { grep -qx "$2" "$1" 2>/dev/null; }
   poll 50 0.1 has_line "$conf" 'shownLaunchAtLoginPrompt=true' || fail "the answer was not remembered"
 }
+# The menu's enabled lines from the top, while mpv plays: Pause, Previous, Next (its script says
+# it can always go back and on), Options, the player's line, Quit.
 # choose_option DOWNS: opens the menu, goes into Options and picks the item DOWNS lines down.
 choose_option() {
   xdotool mousemove 1016 11 click 1
   expect_screen menu option-menu
-  xdotool key Down Right
+  xdotool key Down Down Down Down Right
   local i
   for ((i = 0; i < $1; i++)); do xdotool key Down; done
   xdotool key Return
@@ -185,6 +192,26 @@ start_lyrabar
 expect_screen "playing tworows narrow" restarted
 no_dialog() { [[ -z $(windows_of DIALOG) ]]; }
 for _ in 1 2 3 4 5; do no_dialog || fail "the first-run question came again"; sleep 0.2; done
+
+# --- the middle button pauses and plays again
+xdotool mousemove 1016 11 click 2
+poll 50 0.1 player_is Paused || fail "a middle click did not pause mpv"
+expect_screen "paused nomenu" middle-paused
+xdotool click 2
+poll 50 0.1 player_is Playing || fail "a second middle click did not play mpv again"
+expect_screen "playing nomenu" middle-playing
+
+# --- Next in the menu moves mpv on to the second track, and the bar to its shorter title
+shoot "$shots/before-next.png"
+xdotool click 1
+expect_screen menu next-menu
+xdotool key Down Down Down Return
+title_is() { [[ $(playerctl -p mpv metadata title 2>/dev/null) == "$1" ]]; }
+poll 50 0.1 title_is "$second_title" || fail "Next did not move mpv on: $(playerctl -p mpv metadata title)"
+resized() { shoot "$shots/after-next.png" && "$probe" --resized "$shots/before-next.png" "$shots/after-next.png" >/dev/null; }
+poll 50 0.2 resized || fail "the bar did not show the next track; see $shots/after-next.png"
+expect_screen "playing nomenu tworows narrow" next-track
+echo "e2e: Next: mpv plays \"$second_title\", $("$probe" --resized "$shots/before-next.png" "$shots/after-next.png")"
 
 playerctl -p mpv pause
 poll 50 0.1 player_is Paused || fail "mpv did not pause"

@@ -2,6 +2,7 @@
 
 #include <QDBusVariant>
 #include <QMutexLocker>
+#include <QStringList>
 
 namespace platform::test {
 
@@ -9,6 +10,8 @@ namespace {
 const QString kPlayerInterface = QStringLiteral("org.mpris.MediaPlayer2.Player");
 const QString kRootInterface = QStringLiteral("org.mpris.MediaPlayer2");
 const QString kPropertiesInterface = QStringLiteral("org.freedesktop.DBus.Properties");
+const QStringList kCommands{QStringLiteral("PlayPause"), QStringLiteral("Previous"),
+                            QStringLiteral("Next")};
 }  // namespace
 
 FakeMprisObject::FakeMprisObject(QVariantMap properties, Replies replies)
@@ -45,13 +48,15 @@ int FakeMprisObject::rootCallCount(const QString& member) const {
 QString FakeMprisObject::introspect(const QString&) const {
   return QStringLiteral(
       "<interface name=\"org.mpris.MediaPlayer2\"><method name=\"Raise\"/></interface>"
-      "<interface name=\"org.mpris.MediaPlayer2.Player\"/>");
+      "<interface name=\"org.mpris.MediaPlayer2.Player\"><method name=\"PlayPause\"/>"
+      "<method name=\"Previous\"/><method name=\"Next\"/></interface>");
 }
 
 bool FakeMprisObject::handleMessage(const QDBusMessage& message,
                                     const QDBusConnection& connection) {
   // Anything else, such as a request for the interface description, is QtDBus's to answer.
-  if (message.interface() != kPropertiesInterface && message.interface() != kRootInterface) {
+  if (message.interface() != kPropertiesInterface && message.interface() != kRootInterface &&
+      message.interface() != kPlayerInterface) {
     return false;
   }
   const QVariantList arguments = message.arguments();
@@ -80,6 +85,9 @@ bool FakeMprisObject::handleMessage(const QDBusMessage& message,
     const QVariant value = properties->value(property);
     answer(message.createReply(QVariant::fromValue(QDBusVariant(value))));
   } else if (message.member() == QLatin1String("Raise") && message.interface() == kRootInterface) {
+    answer(message.createReply());
+  } else if (message.interface() == kPlayerInterface && kCommands.contains(message.member())) {
+    // Only counted: a test that wants the player to change says so with change().
     answer(message.createReply());
   } else {
     answer(message.createErrorReply(QDBusError::UnknownMethod, message.member()));

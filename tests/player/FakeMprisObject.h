@@ -11,7 +11,8 @@
 namespace platform::test {
 
 // The object a fake player exports at /org/mpris/MediaPlayer2. It answers Properties.Get and
-// GetAll for the Player and the root interface and MediaPlayer2.Raise from its own thread; while
+// GetAll for the Player and the root interface, MediaPlayer2.Raise and the Player's PlayPause,
+// Previous and Next (which change nothing) from its own thread; while
 // told to hold its answers, it makes those about the Player interface at once but sends them only
 // when told to answer again; while told to stay silent, it never answers at all. Every call is
 // counted by member name, those that ask for root properties apart. Thread-safe.

@@ -32,5 +32,30 @@ TEST(MprisMetadataTest, AStreamHasANowPlayingLineOrANetworkLocationWithoutLength
   }
 }
 
+TEST(MprisMetadataTest, TheCoverURLIsKeptAsGivenOrNotAtAll) {
+  struct Case {
+    const char* label;
+    QVariant url;
+    std::optional<std::string> expected;
+  };
+  const QString longest = "file:///" + QString(MprisMetadata::kMaxArtworkURLLength - 8, u'a');
+  const Case cases[] = {
+      {"file", "file:///m/%C3%A9/c.jpg", "file:///m/%C3%A9/c.jpg"},
+      {"any scheme", "data:image/png;base64,AAAA", "data:image/png;base64,AAAA"},
+      {"not percent-encoded", QString::fromUtf8("file:///m/é d/c.jpg"), "file:///m/é d/c.jpg"},
+      {"at the bound", longest, longest.toStdString()},
+      // Cut or mended, it would name another file.
+      {"over the bound", longest + "b", std::nullopt},
+      {"a line break", "file:///m/a\nb.jpg", std::nullopt},
+      {"empty", "", std::nullopt},
+      {"not text", QVariantMap{{"url", "file:///c.jpg"}}, std::nullopt},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    const auto metadata = MprisMetadata::fromVariant(QVariantMap{{"mpris:artUrl", c.url}});
+    EXPECT_EQ(metadata.artworkURL(), c.expected);
+  }
+}
+
 }  // namespace
 }  // namespace platform

@@ -32,5 +32,30 @@ TEST(MprisPlayerFilterTest, MatchesTheNamedPlayerAndItsInstances) {
   }
 }
 
+TEST(MprisPlayerFilterTest, NamesPlayersTheWayTheFilterTakesThem) {
+  struct Case {
+    const char* busName;
+    const char* name;
+  };
+  const Case cases[] = {
+      {"org.mpris.MediaPlayer2.mpv", "mpv"},
+      {"org.mpris.MediaPlayer2.vlc.instance7389", "vlc"},
+      {"org.mpris.MediaPlayer2.firefox.instance_1_84", "firefox"},
+      {"org.mpris.MediaPlayer2.KDE.Player", "KDE.Player"},
+      {"org.mpris.MediaPlayer2.instance5", "instance5"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.busName);
+    const QString busName = QString::fromLatin1(c.busName);
+    const std::string name = MprisPlayerFilter::playerName(busName);
+    EXPECT_EQ(name, c.name);
+    // Handed back as a filter, the name finds the player again.
+    EXPECT_TRUE(MprisPlayerFilter(name).matches(busName));
+    EXPECT_EQ(MprisPlayerFilter(name).suffix(), name);
+  }
+  EXPECT_EQ(MprisPlayerFilter(" ").suffix(), std::nullopt);
+  EXPECT_EQ(MprisPlayerFilter("org.mpris.MediaPlayer2.vlc").suffix(), "vlc");
+}
+
 }  // namespace
 }  // namespace platform
