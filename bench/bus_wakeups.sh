@@ -6,13 +6,15 @@
 #   bench/bus_wakeups.sh [LYRABAR] [SECONDS]   (defaults: build/bin/lyrabar beside this folder, 10)
 set -uo pipefail
 
-here=$(cd "$(dirname "$0")" && pwd)
+here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
+# shellcheck source=SCRIPTDIR/../scripts/headless.sh
+source "$here/../scripts/headless.sh"
 lyrabar=${1:-$here/../build/bin/lyrabar}
 seconds=${2:-10}
 
 if [[ -z "${LYRABAR_WAKEUPS_PRIVATE_BUS:-}" ]]; then
   missing=()
-  for tool in Xvfb dbus-run-session dbus-send xdotool; do
+  for tool in Xvfb dbus-run-session dbus-send xdotool xprop; do
     command -v "$tool" >/dev/null || missing+=("$tool")
   done
   [[ -x $lyrabar ]] || missing+=("$lyrabar")
@@ -24,57 +26,25 @@ if [[ -z "${LYRABAR_WAKEUPS_PRIVATE_BUS:-}" ]]; then
 fi
 
 work=$(mktemp -d)
-mkdir -p "$work/config/lyrabar" "$work/home" "$work/runtime"
-chmod 700 "$work/runtime"
-xvfb_pid='' lyrabar_pid=''
+mkdir -p "$work/config/lyrabar"
+lyrabar_pid=''
 
-stop() {
-  local pid=$1 i
-  [[ -n $pid ]] && kill -0 "$pid" 2>/dev/null || return 0
-  kill "$pid" 2>/dev/null
-  for ((i = 0; i < 50; i++)); do
-    kill -0 "$pid" 2>/dev/null || break
-    sleep 0.1
-  done
-  kill -9 "$pid" 2>/dev/null
-  wait "$pid" 2>/dev/null
-  return 0
-}
 cleanup() {
-  stop "$lyrabar_pid"
-  stop "$xvfb_pid"
+  headless_stop_all "$lyrabar_pid" "$headless_xvfb_pid"
   rm -rf "$work"
 }
 trap cleanup EXIT
-fail() {
-  echo "bus_wakeups: FAIL: $*" >&2
-  [[ -s $work/lyrabar.log ]] && sed 's/^/lyrabar: /' "$work/lyrabar.log" >&2
-  exit 1
-}
-poll() {
-  local tries=$1 interval=$2 i
-  shift 2
-  for ((i = 0; i < tries; i++)); do
-    "$@" && return 0
-    sleep "$interval"
-  done
-  return 1
-}
+fail() { headless_fail "bus_wakeups: FAIL:" "$work/lyrabar.log" "$*"; }
 
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp -noreset -br 3>"$work/display" 2>"$work/xvfb.log" &
-xvfb_pid=$!
-display_named() { [[ -s $work/display ]] && grep -q '^[0-9]' "$work/display"; }
-poll 100 0.1 display_named || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
-DISPLAY=:$(head -n1 "$work/display")
-export DISPLAY HOME=$work/home XDG_RUNTIME_DIR=$work/runtime XDG_CONFIG_HOME=$work/config
-unset QT_QPA_PLATFORM LYRABAR_PLAYER
+# headless_display's own message is dropped: fail gives it, with this script's prefix.
+headless_display "$work" 2>/dev/null || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
+unset LYRABAR_PLAYER
 # No first-run question: nothing but the panel is on the screen.
 printf '[General]\nshownLaunchAtLoginPrompt=true\n' >"$work/config/lyrabar/lyrabar.conf"
 
 "$lyrabar" >"$work/lyrabar.log" 2>&1 &
 lyrabar_pid=$!
-panel_mapped() { [[ -n $(xdotool search --onlyvisible --name '^Lyrabar$' 2>/dev/null) ]]; }
-poll 100 0.1 panel_mapped || fail "no panel window appeared"
+headless_poll 100 0.1 headless_panel >/dev/null || fail "no panel window appeared"
 sleep 2  # past start-up
 
 # switches PID: the context switches of every thread alive now

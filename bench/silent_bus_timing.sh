@@ -12,7 +12,9 @@
 # the process, with the exit statuses seen.
 set -uo pipefail
 
-here=$(cd "$(dirname "$0")" && pwd)
+here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
+# shellcheck source=SCRIPTDIR/../scripts/headless.sh
+source "$here/../scripts/headless.sh"
 lyrabar=${1:-$here/../build/bin/lyrabar}
 stalled_bus=${2:-$(dirname "$lyrabar")/lyrabar_e2e_stalled_bus}
 runs=${RUNS:-10}
@@ -22,52 +24,18 @@ for tool in Xvfb dbus-daemon "$lyrabar" "$stalled_bus"; do
 done
 
 work=$(mktemp -d)
-mkdir -p "$work/config/lyrabar" "$work/home" "$work/runtime"
-chmod 700 "$work/runtime"
-xvfb_pid='' daemon_pid='' bus_pid='' lyrabar_pid=''
-stop() {
-  local pid=$1 i
-  [[ -n $pid ]] && kill -0 "$pid" 2>/dev/null || return 0
-  kill "$pid" 2>/dev/null
-  for ((i = 0; i < 50; i++)); do
-    kill -0 "$pid" 2>/dev/null || break
-    sleep 0.1
-  done
-  kill -9 "$pid" 2>/dev/null
-  wait "$pid" 2>/dev/null
-  return 0
-}
+mkdir -p "$work/config/lyrabar"
+daemon_pid='' bus_pid='' lyrabar_pid=''
 cleanup() {
-  stop "$lyrabar_pid"
-  stop "$bus_pid"
-  stop "$daemon_pid"
-  stop "$xvfb_pid"
+  headless_stop_all "$lyrabar_pid" "$bus_pid" "$daemon_pid" "$headless_xvfb_pid"
   rm -rf "$work"
 }
 trap cleanup EXIT
-fail() {
-  echo "measure: FAIL: $*" >&2
-  exit 1
-}
-poll() {
-  local tries=$1 interval=$2 i
-  shift 2
-  for ((i = 0; i < tries; i++)); do
-    "$@" && return 0
-    sleep "$interval"
-  done
-  return 1
-}
+fail() { headless_fail "measure: FAIL:" "" "$*"; }
 now_ns() { date +%s%N; }
 
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp -noreset -br 3>"$work/display" 2>/dev/null &
-xvfb_pid=$!
-display_named() { [[ -s $work/display ]] && grep -q '^[0-9]' "$work/display"; }
-poll 100 0.1 display_named || fail "Xvfb did not start"
-DISPLAY=:$(head -n1 "$work/display")
-export DISPLAY
-export HOME=$work/home XDG_RUNTIME_DIR=$work/runtime XDG_CONFIG_HOME=$work/config
-unset QT_QPA_PLATFORM AT_SPI_BUS_ADDRESS
+headless_display "$work" 2>/dev/null || fail "Xvfb did not start"
+unset AT_SPI_BUS_ADDRESS
 printf '[General]\nshownLaunchAtLoginPrompt=true\n' >"$XDG_CONFIG_HOME/lyrabar/lyrabar.conf"
 
 real_bus=$work/real-bus
@@ -75,14 +43,14 @@ stalled=$work/stalled-bus
 socket_ready() { [[ -S $1 ]]; }
 dbus-daemon --session --nofork --address="unix:path=$real_bus" 2>/dev/null &
 daemon_pid=$!
-poll 100 0.1 socket_ready "$real_bus" || fail "dbus-daemon did not start"
+headless_poll 100 0.1 socket_ready "$real_bus" || fail "dbus-daemon did not start"
 
 start_bus() {
-  stop "$bus_pid"
+  headless_stop "$bus_pid"
   rm -f "$stalled"
   "$stalled_bus" "$stalled" "$@" >"$work/bus.log" 2>&1 &
   bus_pid=$!
-  poll 100 0.1 socket_ready "$stalled" || fail "the stalled bus did not start"
+  headless_poll 100 0.1 socket_ready "$stalled" || fail "the stalled bus did not start"
 }
 
 # one_run ADDRESS [release | first-only]: prints "FIRST_FRAME_MS EXIT_MS STATUS". With release,
@@ -90,28 +58,31 @@ start_bus() {
 # connection; with first-only, no frame is awaited (none comes, "-"), only the second connection.
 one_run() {
   local address=$1 mode=${2:-} launched painted signalled ended status
+  # The last run's log goes first: the new process empties it only once it runs, and until then
+  # its line would pass for this run's first frame, and SIGTERM come before the handlers.
+  rm -f "$work/lyrabar.log"
   launched=$(now_ns)
   DBUS_SESSION_BUS_ADDRESS=$address LYRABAR_TRACE_FIRST_PAINT=1 "$lyrabar" >"$work/lyrabar.log" 2>&1 &
   lyrabar_pid=$!
-  first_frame() { grep -q '^lyrabar: first frame at ' "$work/lyrabar.log"; }
+  first_frame() { grep -qs '^lyrabar: first frame at ' "$work/lyrabar.log"; }
   silenced() { grep -qx silenced "$work/bus.log"; }
   if [[ $mode == first-only ]]; then
-    poll 100 0.05 silenced || fail "the program opened no second connection"
+    headless_poll 100 0.05 silenced || fail "the program opened no second connection"
     painted=
   else
-    poll 1000 0.01 first_frame || fail "no first frame traced: $(cat "$work/lyrabar.log")"
+    headless_poll 1000 0.01 first_frame || fail "no first frame traced: $(cat "$work/lyrabar.log")"
     painted=$(sed -n 's/^lyrabar: first frame at \([0-9]*\)\.\([0-9]*\)$/\1\2/p' "$work/lyrabar.log")
   fi
   if [[ $mode == release ]]; then
     held() { grep -qx held "$work/bus.log"; }
-    poll 100 0.05 held || fail "the program did not connect"
+    headless_poll 100 0.05 held || fail "the program did not connect"
     kill -USR1 "$bus_pid"
-    poll 100 0.05 silenced || fail "the program did not open its own connection"
+    headless_poll 100 0.05 silenced || fail "the program did not open its own connection"
   fi
   signalled=$(now_ns)
   kill -TERM "$lyrabar_pid"
   exited() { ! kill -0 "$lyrabar_pid" 2>/dev/null; }
-  poll 2000 0.005 exited || fail "no end within 10 s of SIGTERM"
+  headless_poll 2000 0.005 exited || fail "no end within 10 s of SIGTERM"
   ended=$(now_ns)
   wait "$lyrabar_pid"
   status=$?

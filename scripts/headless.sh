@@ -1,7 +1,8 @@
 # shellcheck shell=bash disable=SC2034,SC2317  # a variable for the caller; helpers run by polls
-# A private X server for scripts that show Lyrabar without a desktop: the screenshots and the
-# package round trip. Sourced; the caller runs under a bus of its own (dbus-run-session) and ends
-# what it started with headless_stop.
+# A private X server for scripts that show Lyrabar without a desktop: the screenshots, the
+# package round trip, the end-to-end tests and the benchmarks. Sourced; the caller brings a
+# session bus of its own (dbus-run-session, or a daemon it starts) and ends what it started with
+# headless_stop.
 
 # headless_poll TRIES INTERVAL COMMAND...: runs COMMAND until it succeeds, at most TRIES times.
 headless_poll() {
@@ -26,6 +27,23 @@ headless_stop() {
   kill -9 "$pid" 2>/dev/null
   wait "$pid" 2>/dev/null || status=$?
   return "$status"
+}
+
+# headless_stop_all PID...: headless_stop for each, in order, whatever their statuses; for an
+# EXIT trap, where an empty PID (one never started, or already ended) is common.
+headless_stop_all() {
+  local pid
+  for pid in "$@"; do
+    headless_stop "$pid" || true
+  done
+}
+
+# headless_fail PREFIX LOG MESSAGE: "PREFIX MESSAGE" on stderr, then LOG, if it has lines, each
+# marked as Lyrabar's (LOG may be empty, for none); exits with status 1.
+headless_fail() {
+  echo "$1 $3" >&2
+  [[ -n $2 && -s $2 ]] && sed 's/^/lyrabar: /' "$2" >&2
+  exit 1
 }
 
 # headless_display WORK: starts Xvfb on a free display (1024x768), exports DISPLAY and a HOME,
@@ -60,3 +78,6 @@ headless_panel() {
   done
   return 1
 }
+
+# headless_player_is STATUS: mpv is on the session bus with this playback status.
+headless_player_is() { [[ $(playerctl -p mpv status 2>/dev/null) == "$1" ]]; }

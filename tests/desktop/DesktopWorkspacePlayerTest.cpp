@@ -8,11 +8,11 @@
 #include <memory>
 #include <optional>
 
-#include "PollEventLoop.h"
 #include "platform/NotificationCenter.h"
 #include "platform/desktop/DeferredMprisBridge.h"
 #include "platform/desktop/DesktopWorkspace.h"
 #include "platform/player/MprisBridge.h"
+#include "tests/support/PollEventLoop.h"
 
 namespace platform {
 namespace {

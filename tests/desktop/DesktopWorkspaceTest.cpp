@@ -12,10 +12,10 @@
 #include <utility>
 #include <vector>
 
-#include "PollEventLoop.h"
 #include "platform/NotificationCenter.h"
 #include "platform/desktop/DesktopWorkspace.h"
 #include "platform/player/MprisBridge.h"
+#include "tests/support/PollEventLoop.h"
 
 namespace platform {
 namespace {

@@ -13,7 +13,7 @@
 #include <cstring>
 #include <optional>
 
-#include "PollEventLoop.h"
+#include "tests/support/PollEventLoop.h"
 #include "tests/unit/ScopedEnvironment.h"
 
 namespace platform {

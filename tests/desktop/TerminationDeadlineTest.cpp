@@ -8,8 +8,8 @@
 #include <csignal>
 #include <thread>
 
-#include "PollEventLoop.h"
 #include "platform/desktop/TerminationSignals.h"
+#include "tests/support/PollEventLoop.h"
 
 namespace platform {
 namespace {

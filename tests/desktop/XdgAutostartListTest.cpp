@@ -15,11 +15,11 @@
 #include <string>
 #include <vector>
 
-#include "PollEventLoop.h"
 #include "platform/ManualClock.h"
 #include "platform/RunLoop.h"
 #include "platform/desktop/XdgAutostartList.h"
 #include "platform/desktop/XdgAutostartLists.h"
+#include "tests/support/PollEventLoop.h"
 
 namespace platform {
 namespace {

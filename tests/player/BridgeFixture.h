@@ -15,10 +15,10 @@
 #include <vector>
 
 #include "FakeMprisPlayer.h"
-#include "WaitFor.h"
 #include "platform/Dictionary.h"
 #include "platform/NotificationCenter.h"
 #include "platform/player/MprisBridge.h"
+#include "tests/support/PollEventLoop.h"
 
 namespace platform::test {
 
@@ -77,11 +77,11 @@ class BridgeFixture : public ::testing::Test {
   // Until a player has answered the bridge's first question, a change it makes is folded into
   // that answer; tests that count on the change being seen as activity wait for this first.
   static bool waitUntilAsked(const FakeMprisPlayer& fake) {
-    return waitFor([&] { return fake.callCount("GetAll") >= 1; });
+    return pollEventLoop([&] { return fake.callCount("GetAll") >= 1; });
   }
 
   bool waitForPosts(std::size_t count) {
-    return waitFor([&] { return posts.size() >= count; });
+    return pollEventLoop([&] { return posts.size() >= count; });
   }
 
   // The payloads of the player-info posts.

@@ -41,7 +41,7 @@ TEST_F(BoundsTest, OneFetchAtATimeAndTheLastStateWins) {
   // The answer it held may be older than the news that came after it: exactly one more fetch.
   fake.set({{"Metadata", track("Last")}});
   fake.setReplies(FakeMprisPlayer::Replies::Answer);
-  ASSERT_TRUE(waitFor([&] { return playerInfos().back() == info("Playing", "Last"); }));
+  ASSERT_TRUE(pollEventLoop([&] { return playerInfos().back() == info("Playing", "Last"); }));
   settle(fake);
   EXPECT_EQ(fake.callCount("GetAll"), 3);
   EXPECT_EQ(playerInfos().back(), info("Playing", "Last"));

@@ -52,12 +52,12 @@ TEST_F(ChoiceTest, FollowsTheChosenPlayerOnlyAndTheAutomaticRuleAgainWhenUnchose
   auto chosen =
       std::make_unique<FakeMprisPlayer>(busName("chosen.instance1"), player("Paused", track("C")));
   startBridge();
-  ASSERT_TRUE(waitFor([&] { return lastInfoIs(info("Playing", "P")); }));
+  ASSERT_TRUE(pollEventLoop([&] { return lastInfoIs(info("Playing", "P")); }));
 
   bridge->setChosenPlayer("chosen");
   EXPECT_EQ(bridge->followedPlayerName(), "chosen");
   EXPECT_EQ(bridge->chosenPlayer(), "chosen");
-  ASSERT_TRUE(waitFor([&] { return lastInfoIs(info("Paused", "C")); }));
+  ASSERT_TRUE(pollEventLoop([&] { return lastInfoIs(info("Paused", "C")); }));
   // The other one playing on does not take over.
   playing.change({{"Metadata", track("P2")}});
   drain(playing.busName());
@@ -65,15 +65,15 @@ TEST_F(ChoiceTest, FollowsTheChosenPlayerOnlyAndTheAutomaticRuleAgainWhenUnchose
 
   // Gone, it leaves no player at all until it comes back, under any instance name.
   chosen.reset();
-  ASSERT_TRUE(waitFor([&] { return lastPostIs(kEnded); }));
+  ASSERT_TRUE(pollEventLoop([&] { return lastPostIs(kEnded); }));
   EXPECT_EQ(bridge->applicationWithBundleIdentifier("com.apple.iTunes"), nullptr);
   EXPECT_EQ(bridge->followedPlayerName(), std::nullopt);
   FakeMprisPlayer back(busName("chosen.instance2"), player("Playing", track("C2")));
-  ASSERT_TRUE(waitFor([&] { return lastInfoIs(info("Playing", "C2")); }));
+  ASSERT_TRUE(pollEventLoop([&] { return lastInfoIs(info("Playing", "C2")); }));
 
   bridge->setChosenPlayer(std::nullopt);
   back.change({{"PlaybackStatus", "Paused"}});
-  ASSERT_TRUE(waitFor([&] { return lastInfoIs(info("Playing", "P2")); }));
+  ASSERT_TRUE(pollEventLoop([&] { return lastInfoIs(info("Playing", "P2")); }));
   EXPECT_EQ(bridge->followedPlayerName(), "playing");
 }
 
@@ -88,7 +88,7 @@ TEST_F(ChoiceTest, ChoosingAPlayerThatIsNotThereEndsTheFollowedOne) {
   // A blank name is no choice.
   bridge->setChosenPlayer(" ");
   EXPECT_EQ(bridge->chosenPlayer(), std::nullopt);
-  ASSERT_TRUE(waitFor([&] { return lastInfoIs(info("Playing", "P")); }));
+  ASSERT_TRUE(pollEventLoop([&] { return lastInfoIs(info("Playing", "P")); }));
 }
 
 TEST_F(ChoiceTest, AChoiceMadeBeforeTheBridgeHoldsFromTheFirstPost) {

@@ -23,7 +23,7 @@ TEST_F(ControlsTest, EachCommandReachesTheFollowedPlayerOnce) {
   FakeMprisPlayer followed(busName("followed"), player("Playing", track("F")));
   FakeMprisPlayer other(busName("other"), player("Paused", track("O")));
   startBridge();
-  ASSERT_TRUE(waitFor([&] { return bridge->followedPlayer() == followed.busName(); }));
+  ASSERT_TRUE(pollEventLoop([&] { return bridge->followedPlayer() == followed.busName(); }));
   const auto application = bridge->applicationWithBundleIdentifier("com.apple.iTunes");
   ASSERT_TRUE(application);
 
@@ -31,7 +31,7 @@ TEST_F(ControlsTest, EachCommandReachesTheFollowedPlayerOnce) {
   application->nextTrack();
   application->previousTrack();
   application->nextTrack();
-  ASSERT_TRUE(waitFor([&] { return followed.callCount("Next") == 2; }));
+  ASSERT_TRUE(pollEventLoop([&] { return followed.callCount("Next") == 2; }));
   settle(followed);
   settle(other);
   EXPECT_EQ(followed.callCount("PlayPause"), 1);
@@ -56,7 +56,7 @@ TEST_F(ControlsTest, AbilitiesAndStateFollowWhatThePlayerSaysWithoutAskingIt) {
 
   // The same object answers for the player as it is now.
   fake.change(with({{"PlaybackStatus", "Paused"}}, abilities(true, false, true, false)));
-  ASSERT_TRUE(waitFor([&] { return application->canGoPrevious(); }));
+  ASSERT_TRUE(pollEventLoop([&] { return application->canGoPrevious(); }));
   EXPECT_EQ(application->announcedPlayerState(), kPlayerStatePaused);
   EXPECT_TRUE(application->canPlay());
   EXPECT_FALSE(application->canPause());
@@ -64,7 +64,7 @@ TEST_F(ControlsTest, AbilitiesAndStateFollowWhatThePlayerSaysWithoutAskingIt) {
 
   // A player that may not be controlled can do nothing, whatever it says besides.
   fake.change({{"CanControl", false}});
-  ASSERT_TRUE(waitFor([&] { return !application->canPlay(); }));
+  ASSERT_TRUE(pollEventLoop([&] { return !application->canPlay(); }));
   EXPECT_FALSE(application->canGoPrevious());
 
   settle(fake);
@@ -101,7 +101,7 @@ TEST_F(ControlsTest, AHungPlayerNeverHoldsUpACommand) {
   const auto spent = std::chrono::steady_clock::now() - start;
   // Waiting for even one answer would take the shortest timeout the bridge ever uses.
   EXPECT_LT(spent, std::chrono::milliseconds(MprisPlayerApplication::kQueryTimeoutMs));
-  EXPECT_TRUE(waitFor([&] { return fake.callCount("Next") == 3; }));
+  EXPECT_TRUE(pollEventLoop([&] { return fake.callCount("Next") == 3; }));
   EXPECT_EQ(fake.callCount("PlayPause"), 3);
 }
 

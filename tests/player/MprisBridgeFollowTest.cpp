@@ -171,7 +171,7 @@ TEST_F(FollowTest, EndsTheApplicationWhenTheFollowedPlayerQuitsAndHandsOver) {
   auto bystander =
       std::make_unique<FakeMprisPlayer>(busName("gamma"), player("Paused", track("C")));
   startBridge();
-  ASSERT_TRUE(waitFor(
+  ASSERT_TRUE(pollEventLoop(
       [&] { return !playerInfos().empty() && playerInfos().back() == info("Playing", "A"); }));
   posts.clear();
 
@@ -235,23 +235,23 @@ TEST_F(FollowTest, PrefersAPlayingPlayerOverAMoreRecentOne) {
   startBridge();
   ASSERT_TRUE(waitUntilAsked(first) && waitUntilAsked(second));
   ASSERT_TRUE(
-      waitFor([&] { return bridge->followedPlayer() == first.busName() && !posts.empty(); }));
+      pollEventLoop([&] { return bridge->followedPlayer() == first.busName() && !posts.empty(); }));
   EXPECT_EQ(playerInfos().back(), info("Playing", "F"));
 
   // Both paused: the one that did something last.
   first.change({{"PlaybackStatus", "Paused"}});
-  ASSERT_TRUE(waitFor([&] { return playerInfos().back() == info("Paused", "F"); }));
+  ASSERT_TRUE(pollEventLoop([&] { return playerInfos().back() == info("Paused", "F"); }));
   second.change({{"Metadata", track("S2")}});
-  ASSERT_TRUE(waitFor([&] { return playerInfos().back() == info("Paused", "S2"); }));
+  ASSERT_TRUE(pollEventLoop([&] { return playerInfos().back() == info("Paused", "S2"); }));
   EXPECT_EQ(bridge->followedPlayer(), second.busName());
 
   // Playing wins over having been active more recently.
   first.change({{"PlaybackStatus", "Playing"}});
-  ASSERT_TRUE(waitFor([&] { return playerInfos().back() == info("Playing", "F"); }));
+  ASSERT_TRUE(pollEventLoop([&] { return playerInfos().back() == info("Playing", "F"); }));
   second.change({{"Metadata", track("S3")}});
   drain(second.busName());
   first.change({{"Metadata", track("F2")}});
-  ASSERT_TRUE(waitFor([&] { return playerInfos().back() == info("Playing", "F2"); }));
+  ASSERT_TRUE(pollEventLoop([&] { return playerInfos().back() == info("Playing", "F2"); }));
   for (const Dictionary& seen : playerInfos()) EXPECT_NE(seen.text("Name"), "S3");
 }
 

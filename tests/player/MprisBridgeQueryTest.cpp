@@ -75,7 +75,7 @@ TEST_F(QueryTest, APlayerThatNeverAnswersCostsOneTimeoutAndReadsAsStopped) {
   startBridge();
   // Start-up does not wait on players: had it waited for this one, it would still be waiting.
   EXPECT_LT(clock.elapsed(), 1000);
-  ASSERT_TRUE(waitFor([&] { return fake.callCount("GetAll") == 1; }));
+  ASSERT_TRUE(pollEventLoop([&] { return fake.callCount("GetAll") == 1; }));
 
   const auto application = bridge->applicationWithBundleIdentifier("com.apple.iTunes");
   ASSERT_TRUE(application);
@@ -103,7 +103,7 @@ TEST_F(QueryTest, RevealAsksThePlayerToRaiseWithoutWaiting) {
   ASSERT_TRUE(track);
   EXPECT_EQ(fake.callCount("Raise"), 0);
   track->reveal();
-  EXPECT_TRUE(waitFor([&] { return fake.callCount("Raise") == 1; }));
+  EXPECT_TRUE(pollEventLoop([&] { return fake.callCount("Raise") == 1; }));
 }
 
 }  // namespace

@@ -32,7 +32,7 @@ TEST_F(RootTest, IdentityIsThePlayersOwnNameOrAbsent) {
     FakeMprisPlayer fake(busName("named"), player("Playing", track("Song")));
     fake.setRoot(c.root);
     startBridge();
-    ASSERT_TRUE(waitFor([&] { return fake.rootCallCount("GetAll") == 1; }));
+    ASSERT_TRUE(pollEventLoop([&] { return fake.rootCallCount("GetAll") == 1; }));
     settle(fake);
     const auto followed = application();
     ASSERT_TRUE(followed);
@@ -47,15 +47,15 @@ TEST_F(RootTest, IdentityFollowsTheRootInterfacesSignalsUntilThePlayerLeaves) {
   startBridge();
   const auto followed = application();
   ASSERT_TRUE(followed);
-  ASSERT_TRUE(waitFor([&] { return followed->identity() == "Old Name"; }));
+  ASSERT_TRUE(pollEventLoop([&] { return followed->identity() == "Old Name"; }));
 
   fake.changeRoot({{"Identity", "New Name"}});
-  EXPECT_TRUE(waitFor([&] { return followed->identity() == "New Name"; }));
+  EXPECT_TRUE(pollEventLoop([&] { return followed->identity() == "New Name"; }));
 
   // A player may only say that its name is stale; the bridge asks again.
   fake.setRoot({{"Identity", "Third Name"}});
   fake.announceRoot({}, {"Identity"});
-  EXPECT_TRUE(waitFor([&] { return followed->identity() == "Third Name"; }));
+  EXPECT_TRUE(pollEventLoop([&] { return followed->identity() == "Third Name"; }));
   EXPECT_EQ(fake.rootCallCount("GetAll"), 2);
 
   // The Player interface's signals say nothing of the name.
@@ -64,7 +64,7 @@ TEST_F(RootTest, IdentityFollowsTheRootInterfacesSignalsUntilThePlayerLeaves) {
   EXPECT_EQ(followed->identity(), "Third Name");
 
   fake.quit();
-  ASSERT_TRUE(waitFor([&] { return !followed->isRunning(); }));
+  ASSERT_TRUE(pollEventLoop([&] { return !followed->isRunning(); }));
   EXPECT_EQ(followed->identity(), std::nullopt);
 }
 
@@ -74,7 +74,7 @@ TEST_F(RootTest, IdentityAsksNothingOfAPlayerThatHasStoppedAnswering) {
   startBridge();
   const auto followed = application();
   ASSERT_TRUE(followed);
-  ASSERT_TRUE(waitFor([&] { return followed->identity() == "Hung Player"; }));
+  ASSERT_TRUE(pollEventLoop([&] { return followed->identity() == "Hung Player"; }));
 
   fake.setReplies(FakeMprisPlayer::Replies::Never);
   const int calls = fake.callCount("Get") + fake.callCount("GetAll") + fake.rootCallCount("Get") +
@@ -108,7 +108,7 @@ TEST_P(RaiseTest, RaisesOnlyAPlayerThatHasNotSaidItCannot) {
   startBridge();
   const auto followed = application();
   ASSERT_TRUE(followed);
-  ASSERT_TRUE(waitFor([&] { return followed->identity() == "Raiser"; }));
+  ASSERT_TRUE(pollEventLoop([&] { return followed->identity() == "Raiser"; }));
   const auto track = followed->currentTrack();
   ASSERT_TRUE(track);
 

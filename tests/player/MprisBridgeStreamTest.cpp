@@ -47,18 +47,18 @@ TEST_F(StreamTest, ANewSongShowsWithoutASignalAndOnlyNewsIsPosted) {
   EXPECT_TRUE(bridge->rereadsStream());
 
   fake.set({{"Metadata", radio("Band - Second")}});
-  ASSERT_TRUE(waitFor([&] { return lastStreamTitle() == "Band - Second"; }));
+  ASSERT_TRUE(pollEventLoop([&] { return lastStreamTitle() == "Band - Second"; }));
   EXPECT_EQ(posts.size(), 2u);
 
   // Readings that find the same song post nothing.
   const int calls = fake.callCount("GetAll");
-  ASSERT_TRUE(waitFor([&] { return fake.callCount("GetAll") >= calls + 3; }));
+  ASSERT_TRUE(pollEventLoop([&] { return fake.callCount("GetAll") >= calls + 3; }));
   settle(fake);
   EXPECT_EQ(posts.size(), 2u);
 
   // Paused, it is left alone.
   fake.change({{"PlaybackStatus", "Paused"}});
-  ASSERT_TRUE(waitFor([&] { return playerInfos().back().text("Player State") == "Paused"; }));
+  ASSERT_TRUE(pollEventLoop([&] { return playerInfos().back().text("Player State") == "Paused"; }));
   EXPECT_FALSE(bridge->rereadsStream());
   // A reading sent before the pause was heard may still be answered; none follows it.
   settle(fake);
@@ -77,17 +77,17 @@ TEST_F(StreamTest, ReadingStopsForALocalFileAndWhenThePlayerLeaves) {
   EXPECT_EQ(fake.callCount("GetAll"), 1);
 
   fake.change({{"Metadata", radio("Band - Tune")}});
-  ASSERT_TRUE(waitFor([&] { return lastStreamTitle() == "Band - Tune"; }));
+  ASSERT_TRUE(pollEventLoop([&] { return lastStreamTitle() == "Band - Tune"; }));
   EXPECT_TRUE(bridge->rereadsStream());
 
   fake.change({{"Metadata", localFile()}});
-  ASSERT_TRUE(waitFor([&] { return playerInfos().back().text("Name") == "Sine Study"; }));
+  ASSERT_TRUE(pollEventLoop([&] { return playerInfos().back().text("Name") == "Sine Study"; }));
   EXPECT_FALSE(bridge->rereadsStream());
 
   fake.change({{"Metadata", radio("Band - Tune")}});
-  ASSERT_TRUE(waitFor([&] { return bridge->rereadsStream(); }));
+  ASSERT_TRUE(pollEventLoop([&] { return bridge->rereadsStream(); }));
   fake.quit();
-  ASSERT_TRUE(waitFor([&] { return !bridge->followedPlayer(); }));
+  ASSERT_TRUE(pollEventLoop([&] { return !bridge->followedPlayer(); }));
   EXPECT_FALSE(bridge->rereadsStream());
 }
 

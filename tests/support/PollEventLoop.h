@@ -8,9 +8,10 @@
 
 namespace platform::test {
 
-// Runs the Qt event loop until the condition holds or the limit passes; true when it held. A
-// short timer wakes the loop now and then for conditions no Qt event announces, such as a file
-// another process writes.
+// Runs the Qt event loop until the condition holds or the limit passes; true when it held. It
+// waits on events rather than spinning, with a short timer to wake the loop now and then for
+// conditions no Qt event announces, such as a file another process writes. Header-only, so that
+// every test binary can use it without a library of its own.
 template <typename Condition>
 bool pollEventLoop(Condition condition, std::chrono::milliseconds limit = std::chrono::seconds(5)) {
   const QDeadlineTimer deadline(limit);
