@@ -6,25 +6,24 @@
 
 #include <algorithm>
 #include <cmath>
-#include <optional>
+#include <vector>
 
+#include "platform/MaskLayer.h"
 #include "platform/TextLayout.h"
+#include "platform/TextRaster.h"
 
 namespace platform {
 
-struct PainterGraphicsContext::State {
-  Color fill = Color::black();
-  std::optional<Shadow> shadow;
-  bool smoothFonts = true;
-  std::size_t layers = 0;  // layers open when the state was saved
-};
-
-// Everything drawn while a mask clip is in force lands here first; the mask cuts it when the
-// state that set the clip is restored.
-struct PainterGraphicsContext::Layer {
+// A layer over the whole device, its mask mapped pixel by pixel when the clip is set and applied
+// pixel by pixel when it ends: the plain way, kept apart from MaskLayer on purpose as the one the
+// kept drawing is held to, and used where a kept layer cannot serve.
+struct PainterGraphicsContext::PlainLayer {
   QImage image;
   QImage mask;  // Grayscale8, one byte per physical pixel of image
   QPainter painter;
+
+  PlainLayer(QPainter& outer, const Rect& rect, const GreyImage* greyMask, double viewHeight);
+  void finish(QPainter& target);
 };
 
 namespace {
@@ -34,11 +33,83 @@ QColor qcolor(const Color& c, double alphaScale = 1.0) {
                           float(std::clamp(c.alpha * alphaScale, 0.0, 1.0)));
 }
 
+// Device pixels this far out are not placed from rasters: their positions would not fit an int.
+constexpr double kFarthestRasterPixel = 1 << 24;
+
 }  // namespace
 
-PainterGraphicsContext::PainterGraphicsContext(QPainter& painter, double viewHeight)
-    : mPainter(painter), mViewHeight(viewHeight) {
-  mStates.push_back(State{});
+PainterGraphicsContext::PlainLayer::PlainLayer(QPainter& outer, const Rect& rect,
+                                               const GreyImage* greyMask, double viewHeight) {
+  QPaintDevice* device = outer.device();
+  if (device == nullptr) return;  // a painter that is not painting: nothing to gather
+  const double ratio = device->devicePixelRatioF();
+  const QSize pixels(int(std::ceil(device->width() * ratio)),
+                     int(std::ceil(device->height() * ratio)));
+  image = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
+  image.setDevicePixelRatio(ratio);
+  image.fill(Qt::transparent);
+  mask = QImage(pixels, QImage::Format_Grayscale8);
+  mask.fill(0);
+
+  // Where does each physical pixel fall in the view, and so in the mask? Nearest pixel, no
+  // smoothing: the mask's edges stay sharp. Painters here only move and scale, so columns and
+  // rows can be mapped separately.
+  const QTransform toDevice = outer.worldTransform() * QTransform::fromScale(ratio, ratio);
+  bool invertible = false;
+  const QTransform toView = toDevice.inverted(&invertible);
+  const bool axisAligned = toView.m12() == 0 && toView.m21() == 0;
+  if (greyMask != nullptr && invertible && axisAligned && rect.size.width > 0 &&
+      rect.size.height > 0 && greyMask->width() > 0 && greyMask->height() > 0) {
+    auto maskIndex = [](double along, std::size_t count) -> std::optional<std::size_t> {
+      if (!(along >= 0 && along < 1)) return std::nullopt;
+      return std::min(count - 1, std::size_t(along * double(count)));
+    };
+    const int width = pixels.width();
+    std::vector<std::optional<std::size_t>> columns(static_cast<std::size_t>(width));
+    for (int px = 0; px < width; ++px) {
+      const double viewX = toView.map(QPointF(px + 0.5, 0)).x();
+      columns[std::size_t(px)] =
+          maskIndex((viewX - rect.origin.x) / rect.size.width, greyMask->width());
+    }
+    for (int py = 0; py < pixels.height(); ++py) {
+      const double viewY = viewHeight - toView.map(QPointF(0, py + 0.5)).y();
+      const auto my = maskIndex((viewY - rect.origin.y) / rect.size.height, greyMask->height());
+      if (!my) continue;
+      std::uint8_t* row = mask.scanLine(py);
+      for (int px = 0; px < width; ++px) {
+        if (const auto& mx = columns[std::size_t(px)]) row[px] = greyMask->pixel(*mx, *my);
+      }
+    }
+  }
+  painter.begin(&image);
+  painter.setRenderHints(outer.renderHints());
+  painter.setWorldTransform(outer.worldTransform());
+}
+
+void PainterGraphicsContext::PlainLayer::finish(QPainter& target) {
+  if (!painter.isActive()) return;
+  painter.end();
+  const int width = image.width();
+  for (int py = 0; py < image.height(); ++py) {
+    auto* pixels = reinterpret_cast<QRgb*>(image.scanLine(py));
+    const std::uint8_t* levels = mask.constScanLine(py);
+    for (int px = 0; px < width; ++px) {
+      const unsigned level = levels[px];
+      if (level == 255) continue;
+      const QRgb c = pixels[px];
+      pixels[px] = qRgba(qRed(c) * level / 255, qGreen(c) * level / 255, qBlue(c) * level / 255,
+                         qAlpha(c) * level / 255);
+    }
+  }
+  target.save();
+  target.resetTransform();
+  target.drawImage(QPointF(0, 0), image);
+  target.restore();
+}
+
+PainterGraphicsContext::PainterGraphicsContext(QPainter& painter, double viewHeight, Reuse reuse)
+    : mPainter(painter), mViewHeight(viewHeight), mReuse(reuse) {
+  mStates.push(State{});
 }
 
 PainterGraphicsContext::~PainterGraphicsContext() {
@@ -46,19 +117,24 @@ PainterGraphicsContext::~PainterGraphicsContext() {
 }
 
 QPainter& PainterGraphicsContext::currentPainter() {
-  return mLayers.empty() ? mPainter : mLayers.back()->painter;
+  if (mLayers.empty()) return mPainter;
+  Layer& layer = mLayers.back();
+  return layer.kept ? layer.kept->painter() : layer.plain->painter;
+}
+
+MaskLayer* PainterGraphicsContext::currentMaskLayer() {
+  return mLayers.empty() ? nullptr : mLayers.back().kept.get();
 }
 
 void PainterGraphicsContext::saveGraphicsState() {
   State copy = mStates.back();
   copy.layers = mLayers.size();
-  mStates.push_back(copy);
+  mStates.push(copy);
 }
 
 void PainterGraphicsContext::restoreGraphicsState() {
   if (mStates.size() <= 1) return;
-  const std::size_t keep = mStates.back().layers;
-  mStates.pop_back();
+  const std::size_t keep = mStates.pop().layers;
   while (mLayers.size() > keep) finishLayer();
 }
 
@@ -78,6 +154,7 @@ void PainterGraphicsContext::fillRect(const Rect& rect) {
   const State& state = mStates.back();
   QPainter& painter = currentPainter();
   const QRectF target(rect.origin.x, mViewHeight - rect.maxY(), rect.size.width, rect.size.height);
+  MaskLayer* layer = currentMaskLayer();
   if (state.shadow) {
     // A blur of zero is a sharp copy; larger radii are drawn sharp as well.
     const QPointF offset(state.shadow->shadowOffset.width, -state.shadow->shadowOffset.height);
@@ -85,89 +162,79 @@ void PainterGraphicsContext::fillRect(const Rect& rect) {
                      qcolor(state.shadow->shadowColor, state.fill.alpha));
   }
   painter.fillRect(target, qcolor(state.fill));
+  if (layer != nullptr) layer->didDrawAnywhere();
 }
 
 void PainterGraphicsContext::drawAttributedString(const AttributedString& text, Point point) {
   const State& state = mStates.back();
-  QPainter& painter = currentPainter();
   const TextLayout& layout = text.layout(state.smoothFonts);
   const QPointF topLeft(point.x, mViewHeight - point.y - text.size().height);
+  MaskLayer* layer = currentMaskLayer();
+  if (layer != nullptr && layer->takesRasters() && placeRaster(*layer, layout, topLeft)) return;
+
+  QPainter& painter = currentPainter();
   if (state.shadow) {
     const QPointF offset(state.shadow->shadowOffset.width, -state.shadow->shadowOffset.height);
     layout.draw(painter, topLeft + offset, state.shadow->shadowColor);
   }
   layout.draw(painter, topLeft, std::nullopt);
+  if (layer != nullptr) layer->didDrawAnywhere();
+}
+
+bool PainterGraphicsContext::placeRaster(MaskLayer& layer, const TextLayout& layout,
+                                         QPointF topLeft) {
+  const State& state = mStates.back();
+  // The layer's painter only moves, so the box's corner in layer pixels is a sum.
+  const QPointF corner = topLeft + layer.translation();
+  const QPointF whole(std::floor(corner.x()), std::floor(corner.y()));
+  if (!(std::abs(whole.x()) < kFarthestRasterPixel && std::abs(whole.y()) < kFarthestRasterPixel)) {
+    return false;
+  }
+  TextRaster::Key key;
+  key.phaseX = corner.x() - whole.x();
+  key.phaseY = corner.y() - whole.y();
+  if (state.shadow) {
+    key.shadow = true;
+    key.shadowX = state.shadow->shadowOffset.width;
+    key.shadowY = -state.shadow->shadowOffset.height;
+    key.shadowColor = state.shadow->shadowColor;
+  }
+  key.hints = layer.hints();
+  const TextRaster* raster = layout.raster(key);
+  return raster != nullptr &&
+         layer.place(*raster, QPoint(int(whole.x()), int(whole.y())) + raster->offset());
 }
 
 void PainterGraphicsContext::clipToMask(const Rect& rect, const GreyImage* mask) {
   QPainter& outer = currentPainter();
-  QPaintDevice* device = outer.device();
-  const double ratio = device->devicePixelRatioF();
-  const QSize pixels(int(std::ceil(device->width() * ratio)),
-                     int(std::ceil(device->height() * ratio)));
-
-  auto layer = std::make_unique<Layer>();
-  layer->image = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
-  layer->image.setDevicePixelRatio(ratio);
-  layer->image.fill(Qt::transparent);
-  layer->mask = QImage(pixels, QImage::Format_Grayscale8);
-  layer->mask.fill(0);
-
-  // Where does each physical pixel fall in the view, and so in the mask? Nearest pixel, no
-  // smoothing: the mask's edges stay sharp. Painters here only move and scale, so columns and
-  // rows can be mapped separately.
-  const QTransform toDevice = outer.worldTransform() * QTransform::fromScale(ratio, ratio);
-  bool invertible = false;
-  const QTransform toView = toDevice.inverted(&invertible);
-  const bool axisAligned = toView.m12() == 0 && toView.m21() == 0;
-  if (mask != nullptr && invertible && axisAligned && rect.size.width > 0 && rect.size.height > 0) {
-    auto maskIndex = [](double along, std::size_t count) -> std::optional<std::size_t> {
-      if (!(along >= 0 && along < 1)) return std::nullopt;
-      return std::min(count - 1, std::size_t(along * double(count)));
-    };
-    std::vector<std::optional<std::size_t>> columns(std::size_t(pixels.width()));
-    for (int px = 0; px < pixels.width(); ++px) {
-      const double viewX = toView.map(QPointF(px + 0.5, 0)).x();
-      columns[std::size_t(px)] =
-          maskIndex((viewX - rect.origin.x) / rect.size.width, mask->width());
-    }
-    for (int py = 0; py < pixels.height(); ++py) {
-      const double viewY = mViewHeight - toView.map(QPointF(0, py + 0.5)).y();
-      const auto my = maskIndex((viewY - rect.origin.y) / rect.size.height, mask->height());
-      if (!my) continue;
-      std::uint8_t* row = layer->mask.scanLine(py);
-      for (int px = 0; px < pixels.width(); ++px) {
-        if (const auto& mx = columns[std::size_t(px)]) row[px] = mask->pixel(*mx, *my);
+  if (mReuse == Reuse::Kept && mask != nullptr) {
+    std::shared_ptr<MaskLayer> kept = mask->maskLayer();
+    if (!kept || !kept->inUse()) {
+      const MaskLayer::Geometry geometry = MaskLayer::Geometry::of(outer, rect);
+      if (!kept || !(kept->geometry() == geometry)) {
+        kept = MaskLayer::make(*mask, geometry, mViewHeight);
+        mask->keepMaskLayer(kept);
+      }
+      if (kept) {
+        kept->begin(outer);
+        mLayers.push(Layer{std::move(kept), nullptr});
+        return;
       }
     }
   }
-  layer->painter.begin(&layer->image);
-  layer->painter.setRenderHints(outer.renderHints());
-  layer->painter.setWorldTransform(outer.worldTransform());
-  mLayers.push_back(std::move(layer));
+  mLayers.push(Layer{nullptr, std::make_unique<PlainLayer>(outer, rect, mask, mViewHeight)});
 }
 
 void PainterGraphicsContext::finishLayer() {
-  std::unique_ptr<Layer> layer = std::move(mLayers.back());
-  mLayers.pop_back();
-  layer->painter.end();
-  QImage& image = layer->image;
-  for (int py = 0; py < image.height(); ++py) {
-    auto* pixels = reinterpret_cast<QRgb*>(image.scanLine(py));
-    const std::uint8_t* levels = layer->mask.constScanLine(py);
-    for (int px = 0; px < image.width(); ++px) {
-      const unsigned level = levels[px];
-      if (level == 255) continue;
-      const QRgb c = pixels[px];
-      pixels[px] = qRgba(qRed(c) * level / 255, qGreen(c) * level / 255, qBlue(c) * level / 255,
-                         qAlpha(c) * level / 255);
-    }
-  }
+  Layer layer = mLayers.pop();
+  // What the layer holds lands on whatever it was drawn over.
   QPainter& target = currentPainter();
-  target.save();
-  target.resetTransform();
-  target.drawImage(QPointF(0, 0), image);
-  target.restore();
+  if (layer.kept) {
+    layer.kept->finish(target);
+  } else {
+    layer.plain->finish(target);
+  }
+  if (MaskLayer* outer = currentMaskLayer()) outer->didDrawAnywhere();
 }
 
 }  // namespace platform

@@ -1,23 +1,35 @@
 #pragma once
 
+#include <cstddef>
 #include <memory>
-#include <vector>
+#include <optional>
+
+#include <QPointF>
 
 #include "platform/GraphicsContext.h"
+#include "platform/SmallStack.h"
 
 class QPainter;
-class QImage;
 
 namespace platform {
+
+class MaskLayer;
+class TextLayout;
 
 // A graphics context over a QPainter, for a view whose lower-left corner is the painter's
 // current origin moved down by the view's height: view y grows upward, the painter's downward.
 // A shadow is drawn as a sharp copy under each shape; a mask clip gathers what is drawn in a
-// layer that is cut by the mask when the state is restored.
+// layer that is cut by the mask when the state is restored. By default the mask's layer is kept
+// with the mask and texts are placed from rasters kept with them, giving the same pixels as
+// working everything out afresh, which is what Reuse::None does.
 class PainterGraphicsContext : public GraphicsContext {
  public:
-  PainterGraphicsContext(QPainter& painter, double viewHeight);
+  enum class Reuse { Kept, None };
+
+  PainterGraphicsContext(QPainter& painter, double viewHeight, Reuse reuse = Reuse::Kept);
   ~PainterGraphicsContext() override;
+  PainterGraphicsContext(const PainterGraphicsContext&) = delete;
+  PainterGraphicsContext& operator=(const PainterGraphicsContext&) = delete;
 
   void saveGraphicsState() override;
   void restoreGraphicsState() override;
@@ -29,15 +41,30 @@ class PainterGraphicsContext : public GraphicsContext {
   void clipToMask(const Rect& rect, const GreyImage* mask) override;
 
  private:
-  struct State;
-  struct Layer;
+  struct State {
+    Color fill = Color::black();
+    std::optional<Shadow> shadow;
+    bool smoothFonts = true;
+    std::size_t layers = 0;  // layers open when the state was saved
+  };
+  struct PlainLayer;
+  struct Layer {
+    std::shared_ptr<MaskLayer> kept;
+    std::unique_ptr<PlainLayer> plain;
+  };
+  // Deep enough for a draw's saves and clips without reaching for the heap.
+  static constexpr std::size_t kInlineDepth = 8;
+
   QPainter& currentPainter();
+  MaskLayer* currentMaskLayer();
+  bool placeRaster(MaskLayer& layer, const TextLayout& layout, QPointF topLeft);
   void finishLayer();
 
   QPainter& mPainter;
   double mViewHeight;
-  std::vector<State> mStates;
-  std::vector<std::unique_ptr<Layer>> mLayers;
+  Reuse mReuse;
+  SmallStack<State, kInlineDepth> mStates;
+  SmallStack<Layer, kInlineDepth> mLayers;
 };
 
 }  // namespace platform

@@ -35,19 +35,30 @@ void RunLoop::runDueTimers() {
   const double time = now();
   // Fire from a snapshot: actions may add, invalidate or release timers while we go. Timers
   // added meanwhile wait for the next pass, so an action cannot keep this one going for ever.
-  std::vector<std::shared_ptr<Timer>> due;
+  // The snapshot's storage is kept for the next pass, so a step allocates nothing; a pass run
+  // from inside an action starts with storage of its own.
+  std::vector<std::shared_ptr<Timer>> due = std::move(mDue);
+  due.clear();
   for (const auto& timer : mTimers) {
     if (timer->isValid() && !timer->mFiring && isActive(*timer) && timer->isDue(time)) {
       due.push_back(timer);
     }
   }
-  if (due.empty()) return;
-  std::stable_sort(due.begin(), due.end(),
-                   [](const auto& a, const auto& b) { return a->fireDate() < b->fireDate(); });
+  // In fire-date order, earlier registration first among equals; by insertion, since a stable
+  // sort takes a buffer from the heap.
+  for (std::size_t i = 1; i < due.size(); ++i) {
+    for (std::size_t j = i; j > 0 && due[j]->fireDate() < due[j - 1]->fireDate(); --j) {
+      std::swap(due[j], due[j - 1]);
+    }
+  }
   for (const auto& timer : due) {
     // An earlier action may have stopped it or switched the mode.
     if (timer->isValid() && !timer->mFiring && isActive(*timer)) timer->fire(time);
   }
+  const bool fired = !due.empty();
+  due.clear();
+  mDue = std::move(due);
+  if (!fired) return;
   dropInvalidTimers();
   scheduleChanged();
 }

@@ -54,6 +54,7 @@ class RunLoop {
   const Clock& mClock;
   RunLoopMode mMode = RunLoopMode::Default;
   std::vector<std::shared_ptr<Timer>> mTimers;
+  std::vector<std::shared_ptr<Timer>> mDue;  // storage for runDueTimers' snapshot
   std::function<void()> mScheduleChanged;
 };
 

@@ -7,7 +7,7 @@
 
 namespace platform {
 
-TextLayout::TextLayout(const AttributedString& text, bool smoothFonts) {
+TextLayout::TextLayout(const AttributedString& text, bool smoothFonts) : mBoxSize(text.size()) {
   double ascent = 0;
   for (const auto& run : text.runs()) ascent = std::max(ascent, run.attributes.font.ascent());
   double x = 0;
@@ -23,6 +23,7 @@ TextLayout::TextLayout(const AttributedString& text, bool smoothFonts) {
     const QFontMetricsF metrics(laidOut.font);
     laidOut.offset = QPointF(x, ascent - metrics.ascent());
     x += metrics.horizontalAdvance(QString::fromStdString(run.text));
+    mEmPixels = std::max(mEmPixels, double(laidOut.font.pixelSize()));
     mRuns.push_back(std::move(laidOut));
   }
 }
@@ -37,6 +38,26 @@ void TextLayout::draw(QPainter& painter, QPointF topLeft,
                                     float(std::clamp(alpha, 0.0, 1.0))));
     painter.drawStaticText(topLeft + run.offset, run.text);
   }
+}
+
+void TextLayout::drawOpaque(QPainter& painter, QPointF topLeft) const {
+  painter.setPen(Qt::white);
+  for (const auto& run : mRuns) {
+    painter.setFont(run.font);
+    painter.drawStaticText(topLeft + run.offset, run.text);
+  }
+}
+
+const TextRaster* TextLayout::raster(const TextRaster::Key& key) const {
+  for (const KeptRaster& kept : mRasters) {
+    if (kept.key == key) return kept.raster.get();
+  }
+  // A text that cannot be kept is remembered as such, so it is not tried at every step.
+  KeptRaster& slot = mRasters[mNextRaster];
+  mNextRaster = (mNextRaster + 1) % kKeptRasters;
+  slot.key = key;
+  slot.raster = TextRaster::make(*this, key);
+  return slot.raster.get();
 }
 
 }  // namespace platform

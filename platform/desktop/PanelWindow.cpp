@@ -1,14 +1,18 @@
 #include "platform/desktop/PanelWindow.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <ctime>
 
+#include <QAbstractEventDispatcher>
 #include <QGuiApplication>
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QScreen>
+#include <QTimer>
 
-#include "platform/PainterGraphicsContext.h"
 #include "platform/desktop/X11PanelHints.h"
 
 namespace platform {
@@ -20,19 +24,37 @@ QColor toQColor(const Color& color) {
                           static_cast<float>(color.blue), static_cast<float>(color.alpha));
 }
 
+// For start-up measurements: the wall-clock time once the first frame has gone to the X server.
+// Posted from the paint, so it runs after the backing store's flush.
+void traceFirstFrame() {
+  QTimer::singleShot(0, [] {
+    std::timespec now{};
+    std::timespec_get(&now, TIME_UTC);
+    std::fprintf(stderr, "lyrabar: first frame at %lld.%09ld\n", static_cast<long long>(now.tv_sec),
+                 now.tv_nsec);
+  });
+}
+
 }  // namespace
 
 PanelWindow::PanelWindow(StatusBar& bar, RunLoop& runLoop)
     : QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint | Qt::WindowDoesNotAcceptFocus |
                            Qt::WindowStaysOnTopHint),
       mBar(bar),
-      mMenus(runLoop) {
+      mMenus(runLoop),
+      mTraceFirstFrame(qEnvironmentVariableIsSet("LYRABAR_TRACE_FIRST_PAINT")) {
   setWindowTitle(QStringLiteral("Lyrabar"));
   setAttribute(Qt::WA_X11NetWmWindowTypeDock);
   setAttribute(Qt::WA_ShowWithoutActivating);
   setAttribute(Qt::WA_OpaquePaintEvent);
   setFocusPolicy(Qt::NoFocus);
   mBar.setHost(this);
+  // Items are painted once the loop has nothing else to do, so a step's requests share one
+  // frame, and no event is posted for them: a scroll step then wakes the process only once.
+  if (QAbstractEventDispatcher* dispatcher = QAbstractEventDispatcher::instance()) {
+    connect(dispatcher, &QAbstractEventDispatcher::aboutToBlock, this,
+            [this] { paintPendingItems(); });
+  }
 }
 
 PanelWindow::~PanelWindow() {
@@ -84,16 +106,30 @@ QRect PanelWindow::rectOf(const StatusItem& item) const {
 }
 
 void PanelWindow::statusItemsDidChange() {
+  mItems.forgetGoneItems();
   update();
 }
 
 void PanelWindow::statusItemNeedsDisplay(StatusItem& item) {
-  const QRect rect = rectOf(item);
-  if (rect.isValid()) {
-    update(rect);
-  } else {
-    update();
+  if (std::find(mPendingItems.begin(), mPendingItems.end(), &item) == mPendingItems.end()) {
+    mPendingItems.push_back(&item);
   }
+}
+
+void PanelWindow::paintPendingItems() {
+  if (mPendingItems.empty()) return;
+  for (Slot& slot : layout()) {
+    const bool pending = std::find(mPendingItems.begin(), mPendingItems.end(), slot.item.get()) !=
+                         mPendingItems.end();
+    if (pending && !slot.rect.isEmpty()) mDue.push_back(std::move(slot));
+  }
+  mPendingItems.clear();
+  if (!mDue.empty() && !mItems.paintNow(mDue, toQColor(mBar.appearance().background))) {
+    QRegion area;
+    for (const Slot& slot : mDue) area += slot.rect;
+    update(area);
+  }
+  mDue.clear();
 }
 
 void PanelWindow::popUpMenu(Menu& menu, StatusItem& item) {
@@ -104,19 +140,16 @@ void PanelWindow::popUpMenu(Menu& menu, StatusItem& item) {
 }
 
 void PanelWindow::paintEvent(QPaintEvent* event) {
+  if (mTraceFirstFrame) {
+    mTraceFirstFrame = false;
+    traceFirstFrame();
+  }
   QPainter painter(this);
-  painter.fillRect(event->rect(), toQColor(mBar.appearance().background));
+  const QColor background = toQColor(mBar.appearance().background);
+  painter.fillRect(event->rect(), background);
   for (const Slot& slot : layout()) {
-    const std::shared_ptr<View> view = slot.item->view();
-    if (!view || !slot.rect.intersects(event->rect())) continue;
-    painter.save();
-    painter.setClipRect(slot.rect);
-    painter.translate(slot.rect.left(), 0);
-    {
-      PainterGraphicsContext context(painter, StatusBar::kThickness);
-      view->display(context);
-    }
-    painter.restore();
+    if (!slot.item->view() || slot.rect.isEmpty() || !slot.rect.intersects(event->rect())) continue;
+    painter.drawImage(slot.rect.topLeft(), mItems.picture(slot, background));
   }
 }
 

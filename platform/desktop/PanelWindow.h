@@ -9,6 +9,7 @@
 #include "platform/StatusBar.h"
 #include "platform/StatusBarHost.h"
 #include "platform/StatusItem.h"
+#include "platform/desktop/ItemPainter.h"
 #include "platform/desktop/MenuPresenter.h"
 
 namespace platform {
@@ -16,7 +17,9 @@ namespace platform {
 // The status bar on screen: a strip as thick as the bar across the top of the primary screen,
 // a dock window that never takes the focus. It paints the bar's background and its items at
 // the right end, newest rightmost, passes clicks to the item views and pops up their menus.
-// It hosts the bar from construction to destruction.
+// It hosts the bar from construction to destruction. An item that asks to be redrawn is painted
+// once the event loop is about to wait, straight into the window's backing store, and only the
+// pixels that changed are sent to the screen.
 class PanelWindow : public QWidget, public StatusBarHost {
  public:
   PanelWindow(StatusBar& bar, RunLoop& runLoop);
@@ -26,10 +29,7 @@ class PanelWindow : public QWidget, public StatusBarHost {
   void showOnPrimaryScreen();
 
   // Where each item sits in the window, left to right.
-  struct Slot {
-    std::shared_ptr<StatusItem> item;
-    QRect rect;
-  };
+  using Slot = ItemPainter::Placed;
   std::vector<Slot> layout() const;
 
   void statusItemsDidChange() override;
@@ -44,9 +44,14 @@ class PanelWindow : public QWidget, public StatusBarHost {
   static constexpr int kThickness = static_cast<int>(StatusBar::kThickness);
   void placeOnScreen();
   QRect rectOf(const StatusItem& item) const;
+  void paintPendingItems();
 
   StatusBar& mBar;
   MenuPresenter mMenus;
+  bool mTraceFirstFrame;
+  ItemPainter mItems{*this};
+  std::vector<const StatusItem*> mPendingItems;  // asked to be redrawn since the last paint
+  std::vector<Slot> mDue;
 };
 
 }  // namespace platform

@@ -277,3 +277,79 @@ TEST_F(DrawingPixels, TextIsDarkAndStaysInsideTheTextArea) {
 }
 
 }  // namespace
+
+// Frames drawn with everything kept between steps (the mask's layer, the rows' rasters) against
+// frames worked out afresh, at each step of a full scroll cycle and past its wrap.
+class KeptDrawing : public Drawing {
+ protected:
+  // Draws the view as the panel does: moved right within a wider picture, clipped to its slot.
+  QImage paint(platform::PainterGraphicsContext::Reuse reuse) {
+    QImage image(int(std::ceil(width())) + 2 * kLeft, 22, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::magenta);
+    QPainter painter(&image);
+    painter.setClipRect(QRect(kLeft, 0, int(std::ceil(width())), 22));
+    painter.translate(kLeft, 0);
+    platform::PainterGraphicsContext context(painter, 22, reuse);
+    view->display(context);
+    return image;
+  }
+
+  // Where the two ways first differ, or nothing.
+  static std::string firstDifference(const QImage& kept, const QImage& plain) {
+    for (int y = 0; y < kept.height(); ++y) {
+      for (int x = 0; x < kept.width(); ++x) {
+        if (kept.pixel(x, y) != plain.pixel(x, y)) {
+          return "pixel " + std::to_string(x - kLeft) + "," + std::to_string(y) + ": " +
+                 std::to_string(kept.pixel(x, y)) + " kept, " + std::to_string(plain.pixel(x, y)) +
+                 " afresh";
+        }
+      }
+    }
+    return "";
+  }
+
+  // Steps through a cycle and a half of the wider row, comparing every frame.
+  void expectEveryStepTheSame() {
+    const double widest = std::max(view->scrollsTopRow() ? view->topRow()->size().width : 0,
+                                   view->scrollsBottomRow() ? view->bottomRow()->size().width : 0);
+    const int steps = int(std::ceil((90 + widest + 20) * 1.5));
+    bool wrapped = false;
+    for (int i = 0; i < steps; ++i) {
+      const double before = std::max(view->topRowScrollOffset(), view->bottomRowScrollOffset());
+      step();
+      wrapped =
+          wrapped || std::max(view->topRowScrollOffset(), view->bottomRowScrollOffset()) < before;
+      const QImage kept = paint(platform::PainterGraphicsContext::Reuse::Kept);
+      const std::string difference =
+          firstDifference(kept, paint(platform::PainterGraphicsContext::Reuse::None));
+      ASSERT_EQ(difference, "") << "step " << i << ", offsets " << view->topRowScrollOffset() << " "
+                                << view->bottomRowScrollOffset();
+    }
+    EXPECT_TRUE(wrapped);
+  }
+
+  static constexpr int kLeft = 37;
+};
+
+TEST_F(KeptDrawing, AScrollingRowWithThePauseSymbolIsDrawnAsAfresh) {
+  showScrollingTitle(200);
+  view->updateTrackInfo(track(longTitle, "Artist", "Album", "Paused"));
+  expectEveryStepTheSame();
+}
+
+TEST_F(KeptDrawing, TwoScrollingRowsAreDrawnAsAfreshWhereTheirInkMeets) {
+  view->setShowArtistShowAlbumViewStyle(true, true, ViewStyleTwoLine);
+  view->setMaxWidth(200);
+  // Descenders above, accents below: the rows' ink comes close.
+  view->updateTrackInfo(track("Typography, quietly: jiggly gypsy yaks " + longTitle,
+                              "\u00C9COLE \u00C5NGSTR\u00D6M \u00C7A \u00CE\u00CF " + longTitle,
+                              "Album"));
+  ASSERT_TRUE(view->scrollsTopRow() && view->scrollsBottomRow());
+  expectEveryStepTheSame();
+}
+
+TEST_F(KeptDrawing, HighlightedRowsWithoutShadowAreDrawnAsAfresh) {
+  showScrollingTitle(200);
+  view->setHighlighted(true);
+  expectEveryStepTheSame();
+}

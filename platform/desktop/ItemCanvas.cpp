@@ -1,0 +1,70 @@
+#include "platform/desktop/ItemCanvas.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "platform/PainterGraphicsContext.h"
+
+namespace platform {
+
+ItemCanvas::~ItemCanvas() {
+  if (mPainter.isActive()) mPainter.end();
+}
+
+const QImage& ItemCanvas::paint(View* view, QSize size, QImage::Format format,
+                                const QColor& background, double thickness) {
+  if (mImage.size() != size || mImage.format() != format || !mPainter.isActive()) {
+    if (mPainter.isActive()) mPainter.end();
+    mImage = QImage(size, format);
+    if (mImage.isNull()) return mImage;
+    // Opening a painter costs more than most frames; this one stays open with the image.
+    mPainter.begin(&mImage);
+  }
+  if (!mPainter.isActive()) return mImage;
+  mPainter.fillRect(mImage.rect(), background);
+  if (view != nullptr) {
+    PainterGraphicsContext context(mPainter, thickness);
+    view->display(context);
+  }
+  return mImage;
+}
+
+QRect ItemCanvas::copyInto(QImage& store, QPoint topLeft) const {
+  if (mImage.isNull() || store.format() != mImage.format()) return {};
+  const QRect target = QRect(topLeft, mImage.size()) & store.rect();
+  if (target.isEmpty()) return {};
+  const int bytesPerPixel = mImage.depth() / 8;
+  if (bytesPerPixel * 8 != mImage.depth()) return {};
+  const std::size_t rowBytes = std::size_t(target.width()) * std::size_t(bytesPerPixel);
+  const QPoint from = target.topLeft() - topLeft;
+  int left = target.width();
+  int right = -1;
+  int top = -1;
+  int bottom = -1;
+  for (int y = 0; y < target.height(); ++y) {
+    const uchar* mine = mImage.constScanLine(from.y() + y) + from.x() * bytesPerPixel;
+    const uchar* theirs = store.constScanLine(target.top() + y) + target.left() * bytesPerPixel;
+    if (std::memcmp(mine, theirs, rowBytes) == 0) continue;
+    // The first and last differing pixels of the row widen the changed rectangle.
+    int first = 0;
+    while (std::memcmp(mine + first * bytesPerPixel, theirs + first * bytesPerPixel,
+                       std::size_t(bytesPerPixel)) == 0) {
+      ++first;
+    }
+    int last = target.width() - 1;
+    while (std::memcmp(mine + last * bytesPerPixel, theirs + last * bytesPerPixel,
+                       std::size_t(bytesPerPixel)) == 0) {
+      --last;
+    }
+    left = std::min(left, first);
+    right = std::max(right, last);
+    if (top < 0) top = y;
+    bottom = y;
+    std::memcpy(store.scanLine(target.top() + y) + target.left() * bytesPerPixel, mine, rowBytes);
+  }
+  if (top < 0) return {};
+  return QRect(QPoint(target.left() + left, target.top() + top),
+               QPoint(target.left() + right, target.top() + bottom));
+}
+
+}  // namespace platform

@@ -1,0 +1,149 @@
+#include <gtest/gtest.h>
+
+#include <QImage>
+#include <QPainter>
+
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "platform/AttributedString.h"
+#include "platform/Font.h"
+#include "platform/GreyBitmapContext.h"
+#include "platform/PainterGraphicsContext.h"
+
+namespace {
+
+using platform::PainterGraphicsContext;
+using Script = std::function<void(platform::GraphicsContext&, int frame)>;
+
+// Drawing with the mask's layer and the texts' rasters kept between frames must leave exactly
+// the pixels that working each frame out afresh leaves, on the paths that give up the shortcuts
+// as well as on those that take them.
+class KeptContext : public ::testing::Test {
+ protected:
+  static std::shared_ptr<const platform::GreyImage> mask(double width, double left, double right) {
+    auto bitmap = platform::GreyBitmapContext::create(std::size_t(width), 22);
+    bitmap->setGrayFillColor(1, 1);
+    bitmap->fillRect(platform::Rect::make(0, 0, width, 22));
+    bitmap->setGrayFillColor(0, 1);
+    bitmap->fillRect(platform::Rect::make(0, 0, left, 22));
+    bitmap->fillRect(platform::Rect::make(width - right, 0, right, 22));
+    return bitmap->createImage();
+  }
+
+  static platform::AttributedString text(const std::string& string, double size = 12,
+                                         double alpha = 1) {
+    return platform::AttributedString(
+        string, platform::TextAttributes{platform::Font::menuFontOfSize(size),
+                                         platform::Color::deviceWhite(0, alpha)});
+  }
+
+  // Paints frames of the script both ways into pictures alike, set up by prepare; returns where
+  // the first frame that differs differs.
+  static std::string firstDifference(QSize size, double ratio, const Script& script,
+                                     const std::function<void(QPainter&)>& prepare = {}) {
+    QImage kept(size, QImage::Format_ARGB32_Premultiplied);
+    kept.setDevicePixelRatio(ratio);
+    for (int frame = 0; frame < 4; ++frame) {
+      const auto paint = [&](QImage& image, PainterGraphicsContext::Reuse reuse) {
+        image.fill(Qt::gray);
+        QPainter painter(&image);
+        if (prepare) prepare(painter);
+        PainterGraphicsContext context(painter, 22, reuse);
+        script(context, frame);
+      };
+      QImage fresh(size, QImage::Format_ARGB32_Premultiplied);
+      fresh.setDevicePixelRatio(ratio);
+      paint(kept, PainterGraphicsContext::Reuse::Kept);
+      paint(fresh, PainterGraphicsContext::Reuse::None);
+      for (int y = 0; y < kept.height(); ++y) {
+        for (int x = 0; x < kept.width(); ++x) {
+          if (kept.pixel(x, y) != fresh.pixel(x, y)) {
+            return "frame " + std::to_string(frame) + ", pixel " + std::to_string(x) + "," +
+                   std::to_string(y);
+          }
+        }
+      }
+    }
+    return "";
+  }
+};
+
+TEST_F(KeptContext, ClipsWithinClipsAndFillsUnderAClip) {
+  const auto outer = mask(200, 5, 5);
+  const auto inner = mask(120, 30, 10);
+  const auto row = text("Nested clips cut this row twice over, at both ends");
+  const platform::Rect whole = platform::Rect::make(0, 0, 200, 22);
+  // Only what the inner clip lets through reaches the outer layer.
+  EXPECT_EQ(firstDifference(QSize(200, 22), 1,
+                            [&](platform::GraphicsContext& c, int frame) {
+                              c.saveGraphicsState();
+                              c.clipToMask(whole, outer.get());
+                              c.saveGraphicsState();
+                              c.clipToMask(platform::Rect::make(40, 0, 120, 22), inner.get());
+                              row.drawAtPoint({40.0 - frame, 5}, c);
+                              c.restoreGraphicsState();
+                              c.restoreGraphicsState();
+                            }),
+            "");
+  EXPECT_EQ(firstDifference(QSize(200, 22), 1,
+                            [&](platform::GraphicsContext& c, int frame) {
+                              c.saveGraphicsState();
+                              c.clipToMask(whole, outer.get());
+                              row.drawAtPoint({-3.0 * frame, 4}, c);
+                              c.setFillColor(platform::Color::deviceWhite(1, 0.5));
+                              c.fillRect(platform::Rect::make(frame, 3, 60, 9));
+                              row.drawAtPoint({100.0 + frame, 2}, c);
+                              c.restoreGraphicsState();
+                            }),
+            "");
+}
+
+TEST_F(KeptContext, TextsThatMeetAndMasksOfPartLevels) {
+  const auto whole = mask(200, 18, 5);
+  const auto part = mask(150, 4.5, 7.25);  // a column half open at each end
+  const auto upper = text("Typography, quietly: jiggly gypsy yaks", 9);
+  const auto lower = text("\u00C9COLE \u00C5NGSTR\u00D6M \u00C7A \u00CE\u00CF", 9, 0.6);
+  for (const auto& [clip, width] : {std::pair{whole, 200.0}, std::pair{part, 150.0}}) {
+    EXPECT_EQ(firstDifference(QSize(200, 22), 1,
+                              [&](platform::GraphicsContext& c, int frame) {
+                                c.saveGraphicsState();
+                                platform::Shadow shadow;
+                                shadow.shadowColor = platform::Color::deviceWhite(1, 0.25);
+                                shadow.shadowOffset = platform::Size{0, -1};
+                                c.setShadow(shadow);
+                                c.clipToMask(platform::Rect::make(0, 0, width, 22), clip.get());
+                                // The second copy lands on the first one's ink.
+                                upper.drawAtPoint({10.0 - frame, 11}, c);
+                                upper.drawAtPoint({10.5 - frame, 10}, c);
+                                lower.drawAtPoint({2.0 + frame, 1}, c);
+                                c.restoreGraphicsState();
+                              }),
+              "")
+        << "mask " << width << " wide";
+  }
+}
+
+TEST_F(KeptContext, PaintersThatScaleOrHaveMorePixelsAPoint) {
+  const auto clip = mask(100, 5, 5);
+  const auto row = text("Scaled and sharper rows");
+  const Script script = [&](platform::GraphicsContext& c, int frame) {
+    c.saveGraphicsState();
+    c.clipToMask(platform::Rect::make(0, 0, 100, 22), clip.get());
+    row.drawAtPoint({7.0 - frame, 4}, c);
+    row.drawAtPoint({7.0 - frame + row.size().width + 20, 4}, c);
+    c.restoreGraphicsState();
+  };
+  EXPECT_EQ(firstDifference(QSize(250, 44), 1, script,
+                            [](QPainter& painter) {
+                              painter.translate(13, 0);
+                              painter.scale(2, 2);
+                            }),
+            "");
+  EXPECT_EQ(firstDifference(QSize(260, 44), 2, script,
+                            [](QPainter& painter) { painter.translate(7, 0); }),
+            "");
+}
+
+}  // namespace
