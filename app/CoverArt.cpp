@@ -1,7 +1,7 @@
 #include "app/CoverArt.h"
 
-#include "platform/FileURL.h"
-#include "platform/Image.h"
+#include "platform/foundation/FileURL.h"
+#include "platform/graphics/Image.h"
 
 namespace {
 

@@ -4,9 +4,9 @@
 #include <optional>
 #include <string>
 
-#include "platform/MenuItem.h"
-#include "platform/Notification.h"
 #include "platform/Platform.h"
+#include "platform/foundation/Notification.h"
+#include "platform/interface/MenuItem.h"
 
 // Shows the playing track's cover as the icon of the menu's name line, when the player tells it
 // as a local file ("Artwork URL" in its change notice, a file: URL). Other kinds of URL are not

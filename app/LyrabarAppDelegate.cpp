@@ -5,9 +5,9 @@
 #include <map>
 #include <utility>
 
-#include "platform/AlertPanel.h"
-#include "platform/PlayerApplication.h"
-#include "platform/StringFormat.h"
+#include "platform/foundation/StringFormat.h"
+#include "platform/interface/AlertPanel.h"
+#include "platform/services/PlayerApplication.h"
 #include "support/LBDurationFormatter.h"
 
 namespace {

@@ -2,17 +2,17 @@
 
 #include <memory>
 
-#include "app/TrackInfo.h"
-#include "platform/Menu.h"
-#include "platform/MenuDelegate.h"
-#include "platform/MenuItem.h"
-#include "platform/MenuTarget.h"
-#include "platform/Notification.h"
 #include "platform/Platform.h"
-#include "platform/StatusItem.h"
-#include "platform/Timer.h"
+#include "platform/foundation/Notification.h"
+#include "platform/foundation/Timer.h"
+#include "platform/interface/Menu.h"
+#include "platform/interface/MenuDelegate.h"
+#include "platform/interface/MenuItem.h"
+#include "platform/interface/MenuTarget.h"
+#include "platform/interface/StatusItem.h"
 #include "statusview/LyrabarStatusView.h"
 #include "support/LaunchAtLoginController.h"
+#include "support/TrackInfo.h"
 
 // The application's controller: at start-up it applies the stored preferences to the status
 // view, queries the player once and installs the view; afterwards it follows the player's change

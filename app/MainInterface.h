@@ -6,10 +6,10 @@
 #include "app/LyrabarAppDelegate.h"
 #include "app/PlaybackControls.h"
 #include "app/PlayerChooser.h"
-#include "platform/InterfaceFile.h"
-#include "platform/Menu.h"
-#include "platform/MenuTarget.h"
 #include "platform/Platform.h"
+#include "platform/interface/InterfaceFile.h"
+#include "platform/interface/Menu.h"
+#include "platform/interface/MenuTarget.h"
 #include "support/LaunchAtLoginController.h"
 
 // The program's interface: the status menu with its lines, the playback controls, its Options

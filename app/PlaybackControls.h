@@ -3,10 +3,10 @@
 #include <memory>
 #include <string_view>
 
-#include "platform/MenuItem.h"
-#include "platform/MenuTarget.h"
 #include "platform/Platform.h"
-#include "platform/PlayerApplication.h"
+#include "platform/interface/MenuItem.h"
+#include "platform/interface/MenuTarget.h"
+#include "platform/services/PlayerApplication.h"
 
 // The menu's play/pause, previous and next lines, and the middle button's play/pause. Each line
 // shows only while a player runs and is enabled as far as the player says it can do that; each

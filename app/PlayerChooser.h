@@ -3,11 +3,11 @@
 #include <memory>
 #include <string_view>
 
-#include "platform/Menu.h"
-#include "platform/MenuDelegate.h"
-#include "platform/MenuItem.h"
-#include "platform/MenuTarget.h"
 #include "platform/Platform.h"
+#include "platform/interface/Menu.h"
+#include "platform/interface/MenuDelegate.h"
+#include "platform/interface/MenuItem.h"
+#include "platform/interface/MenuTarget.h"
 
 // The Options menu's "Player" sub-menu: "Automatic", then one line per player there is to
 // follow, named as the player names itself, with the followed one checked. A choice is kept in

@@ -2,15 +2,15 @@
 
 #include <functional>
 
-#include "platform/AlertPanel.h"
-#include "platform/ApplicationFactory.h"
-#include "platform/Bundle.h"
-#include "platform/NotificationCenter.h"
-#include "platform/RunLoop.h"
-#include "platform/SharedFileList.h"
-#include "platform/StatusBar.h"
-#include "platform/UserDefaults.h"
-#include "platform/Workspace.h"
+#include "platform/foundation/Bundle.h"
+#include "platform/foundation/NotificationCenter.h"
+#include "platform/foundation/RunLoop.h"
+#include "platform/foundation/UserDefaults.h"
+#include "platform/interface/AlertPanel.h"
+#include "platform/interface/StatusBar.h"
+#include "platform/interface/Workspace.h"
+#include "platform/services/ApplicationFactory.h"
+#include "platform/services/SharedFileList.h"
 
 namespace platform {
 

@@ -1,7 +1,7 @@
 #include "statusview/AttributedStringAdditions.h"
 
-#include "platform/Color.h"
-#include "platform/Font.h"
+#include "platform/graphics/Color.h"
+#include "platform/graphics/Font.h"
 
 platform::AttributedString AttributedStringAdditions::attributedStringWithString(
     const std::string& string, const platform::TextAttributes& attributes) {

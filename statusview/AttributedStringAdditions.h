@@ -3,8 +3,8 @@
 #include <cstdint>
 #include <string>
 
-#include "platform/AttributedString.h"
-#include "platform/TextAttributes.h"
+#include "platform/graphics/AttributedString.h"
+#include "platform/graphics/TextAttributes.h"
 #include "statusview/MenuBarTextStyle.h"
 
 // The styled texts of the menu bar: one of two sizes, regular or bold, black or white, full or

@@ -4,9 +4,9 @@
 #include <cmath>
 #include <vector>
 
-#include "platform/GreyBitmapContext.h"
-#include "platform/MutableAttributedString.h"
-#include "platform/StatusBar.h"
+#include "platform/graphics/GreyBitmapContext.h"
+#include "platform/graphics/MutableAttributedString.h"
+#include "platform/interface/StatusBar.h"
 #include "statusview/AttributedStringAdditions.h"
 
 namespace {

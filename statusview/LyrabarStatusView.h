@@ -5,15 +5,15 @@
 #include <optional>
 #include <string>
 
-#include "app/TrackInfo.h"
-#include "platform/AttributedString.h"
-#include "platform/GraphicsContext.h"
-#include "platform/GreyImage.h"
-#include "platform/RunLoop.h"
-#include "platform/Shadow.h"
-#include "platform/StatusItem.h"
-#include "platform/Timer.h"
-#include "platform/View.h"
+#include "platform/foundation/RunLoop.h"
+#include "platform/foundation/Timer.h"
+#include "platform/graphics/AttributedString.h"
+#include "platform/graphics/GraphicsContext.h"
+#include "platform/graphics/GreyImage.h"
+#include "platform/graphics/Shadow.h"
+#include "platform/interface/StatusItem.h"
+#include "platform/interface/View.h"
+#include "support/TrackInfo.h"
 
 // View styles; any other value is composed like ViewStyleOneLinePlain.
 enum ViewStyle : std::int32_t {

@@ -3,9 +3,9 @@
 #include <cstdio>
 #include <optional>
 
-#include "platform/CharacterSet.h"
-#include "platform/DateFormat.h"
-#include "platform/Locale.h"
+#include "platform/foundation/CharacterSet.h"
+#include "platform/foundation/DateFormat.h"
+#include "platform/foundation/Locale.h"
 
 namespace {
 

@@ -3,10 +3,10 @@
 #include <memory>
 #include <optional>
 
-#include "platform/FileURL.h"
-#include "platform/KeyValueObservable.h"
 #include "platform/Platform.h"
-#include "platform/SharedFileList.h"
+#include "platform/foundation/FileURL.h"
+#include "platform/foundation/KeyValueObservable.h"
+#include "platform/services/SharedFileList.h"
 
 // Puts the program into the user's login items, takes it out again and says whether it is
 // there. The list is the only store of the setting: every query asks it afresh. Without a list

@@ -32,9 +32,9 @@
 #include <vector>
 
 #include "FakeMprisPlayer.h"
-#include "platform/NotificationCenter.h"
-#include "platform/PlayerApplication.h"
+#include "platform/foundation/NotificationCenter.h"
 #include "platform/player/MprisBridge.h"
+#include "platform/services/PlayerApplication.h"
 
 namespace {
 

@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/ApplicationFactory.h"
-#include "platform/NotificationCenter.h"
+#include "platform/foundation/NotificationCenter.h"
 #include "platform/player/MprisPlayerFilter.h"
+#include "platform/services/ApplicationFactory.h"
 
 namespace platform {
 

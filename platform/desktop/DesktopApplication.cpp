@@ -14,13 +14,6 @@
 #include <QDir>
 #include <QMetaObject>
 
-#include "platform/Bundle.h"
-#include "platform/GettextLocalization.h"
-#include "platform/NotificationCenter.h"
-#include "platform/RunLoop.h"
-#include "platform/StatusBar.h"
-#include "platform/SteadyClock.h"
-#include "platform/UserDefaults.h"
 #include "platform/desktop/AccessibilityStarter.h"
 #include "platform/desktop/DeferredMprisBridge.h"
 #include "platform/desktop/DesktopWorkspace.h"
@@ -33,6 +26,13 @@
 #include "platform/desktop/TerminationDeadline.h"
 #include "platform/desktop/TerminationSignals.h"
 #include "platform/desktop/XdgAutostartLists.h"
+#include "platform/foundation/Bundle.h"
+#include "platform/foundation/GettextLocalization.h"
+#include "platform/foundation/NotificationCenter.h"
+#include "platform/foundation/RunLoop.h"
+#include "platform/foundation/SteadyClock.h"
+#include "platform/foundation/UserDefaults.h"
+#include "platform/interface/StatusBar.h"
 
 namespace platform {
 

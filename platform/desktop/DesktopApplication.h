@@ -3,8 +3,8 @@
 #include <functional>
 #include <memory>
 
-#include "platform/InterfaceFile.h"
 #include "platform/Platform.h"
+#include "platform/interface/InterfaceFile.h"
 
 namespace platform {
 

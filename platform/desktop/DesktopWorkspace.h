@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/Workspace.h"
+#include "platform/interface/Workspace.h"
 
 namespace platform {
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "platform/PainterGraphicsContext.h"
+#include "platform/graphics/PainterGraphicsContext.h"
 
 namespace platform {
 

@@ -5,7 +5,7 @@
 #include <QPainter>
 #include <QRect>
 
-#include "platform/View.h"
+#include "platform/interface/View.h"
 
 namespace platform {
 

@@ -5,7 +5,7 @@
 #include <QWidget>
 #include <QWindow>
 
-#include "platform/StatusBar.h"
+#include "platform/interface/StatusBar.h"
 
 namespace platform {
 

@@ -8,9 +8,9 @@
 #include <QImage>
 #include <QRect>
 
-#include "platform/StatusItem.h"
 #include "platform/desktop/ItemCanvas.h"
 #include "platform/desktop/X11ImageSender.h"
+#include "platform/interface/StatusItem.h"
 
 class QWidget;
 

@@ -5,7 +5,7 @@
 
 #include <QMenu>
 
-#include "platform/Menu.h"
+#include "platform/interface/Menu.h"
 
 namespace platform {
 

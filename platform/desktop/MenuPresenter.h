@@ -2,8 +2,8 @@
 
 #include <QPoint>
 
-#include "platform/Menu.h"
-#include "platform/RunLoop.h"
+#include "platform/foundation/RunLoop.h"
+#include "platform/interface/Menu.h"
 
 namespace platform {
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/AlertPanel.h"
+#include "platform/interface/AlertPanel.h"
 
 namespace platform {
 

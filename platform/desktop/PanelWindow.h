@@ -6,11 +6,11 @@
 #include <QRect>
 #include <QWidget>
 
-#include "platform/StatusBar.h"
-#include "platform/StatusBarHost.h"
-#include "platform/StatusItem.h"
 #include "platform/desktop/ItemPainter.h"
 #include "platform/desktop/MenuPresenter.h"
+#include "platform/interface/StatusBar.h"
+#include "platform/interface/StatusBarHost.h"
+#include "platform/interface/StatusItem.h"
 
 namespace platform {
 

@@ -4,7 +4,7 @@
 #include <optional>
 #include <string>
 
-#include "platform/SettingsStore.h"
+#include "platform/foundation/SettingsStore.h"
 
 namespace platform {
 

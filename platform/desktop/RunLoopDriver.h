@@ -2,7 +2,7 @@
 
 #include <QTimer>
 
-#include "platform/RunLoop.h"
+#include "platform/foundation/RunLoop.h"
 
 namespace platform {
 

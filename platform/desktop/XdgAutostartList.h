@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/SharedFileList.h"
+#include "platform/services/SharedFileList.h"
 
 namespace platform {
 

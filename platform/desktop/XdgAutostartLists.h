@@ -3,7 +3,7 @@
 #include <memory>
 #include <string>
 
-#include "platform/SharedFileList.h"
+#include "platform/services/SharedFileList.h"
 
 namespace platform {
 

@@ -14,10 +14,10 @@
 #include <optional>
 #include <string>
 
-#include "platform/ApplicationFactory.h"
-#include "platform/Dictionary.h"
-#include "platform/NotificationCenter.h"
+#include "platform/foundation/Dictionary.h"
+#include "platform/foundation/NotificationCenter.h"
 #include "platform/player/MprisPlayerFilter.h"
+#include "platform/services/ApplicationFactory.h"
 
 namespace platform {
 

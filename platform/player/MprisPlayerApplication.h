@@ -5,8 +5,8 @@
 #include <memory>
 #include <optional>
 
-#include "platform/PlayerApplication.h"
 #include "platform/player/MprisPlayerState.h"
+#include "platform/services/PlayerApplication.h"
 
 namespace platform {
 

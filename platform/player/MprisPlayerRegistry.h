@@ -7,10 +7,10 @@
 #include <optional>
 #include <vector>
 
-#include "platform/ApplicationFactory.h"
 #include "platform/player/MprisPlayerFilter.h"
 #include "platform/player/MprisPlayerState.h"
 #include "platform/player/MprisRootProperties.h"
+#include "platform/services/ApplicationFactory.h"
 
 namespace platform {
 

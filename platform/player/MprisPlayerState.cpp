@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "platform/PlayerApplication.h"
 #include "platform/player/DBusValueReader.h"
+#include "platform/services/PlayerApplication.h"
 
 namespace platform {
 

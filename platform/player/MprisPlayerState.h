@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <optional>
 
-#include "platform/Dictionary.h"
+#include "platform/foundation/Dictionary.h"
 #include "platform/player/MprisMetadata.h"
 
 namespace platform {

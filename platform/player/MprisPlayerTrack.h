@@ -4,8 +4,8 @@
 #include <QString>
 #include <memory>
 
-#include "platform/PlayerTrack.h"
 #include "platform/player/MprisMetadata.h"
+#include "platform/services/PlayerTrack.h"
 
 namespace platform {
 

@@ -8,9 +8,9 @@
 #include <memory>
 #include <optional>
 
-#include "platform/NotificationCenter.h"
 #include "platform/desktop/DeferredMprisBridge.h"
 #include "platform/desktop/DesktopWorkspace.h"
+#include "platform/foundation/NotificationCenter.h"
 #include "platform/player/MprisBridge.h"
 #include "tests/support/PollEventLoop.h"
 

@@ -12,8 +12,8 @@
 #include <utility>
 #include <vector>
 
-#include "platform/NotificationCenter.h"
 #include "platform/desktop/DesktopWorkspace.h"
+#include "platform/foundation/NotificationCenter.h"
 #include "platform/player/MprisBridge.h"
 #include "tests/support/PollEventLoop.h"
 

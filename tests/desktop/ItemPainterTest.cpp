@@ -9,11 +9,11 @@
 #include <QTimer>
 #include <QWindow>
 
-#include "platform/AttributedString.h"
-#include "platform/Font.h"
-#include "platform/GreyBitmapContext.h"
-#include "platform/ManualClock.h"
 #include "platform/desktop/PanelWindow.h"
+#include "platform/foundation/ManualClock.h"
+#include "platform/graphics/AttributedString.h"
+#include "platform/graphics/Font.h"
+#include "platform/graphics/GreyBitmapContext.h"
 
 namespace platform {
 namespace {

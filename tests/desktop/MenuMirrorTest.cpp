@@ -7,7 +7,7 @@
 #include <QImage>
 #include <QPixmap>
 
-#include "platform/MenuTarget.h"
+#include "platform/interface/MenuTarget.h"
 
 namespace platform {
 namespace {

@@ -8,10 +8,10 @@
 #include <QMenu>
 #include <QTimer>
 
-#include "platform/ManualClock.h"
-#include "platform/MenuDelegate.h"
-#include "platform/MenuTarget.h"
 #include "platform/desktop/RunLoopDriver.h"
+#include "platform/foundation/ManualClock.h"
+#include "platform/interface/MenuDelegate.h"
+#include "platform/interface/MenuTarget.h"
 
 namespace platform {
 namespace {

@@ -8,7 +8,7 @@
 #include <QScreen>
 #include <QWheelEvent>
 
-#include "platform/ManualClock.h"
+#include "platform/foundation/ManualClock.h"
 
 namespace platform {
 namespace {

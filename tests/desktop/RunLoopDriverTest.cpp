@@ -4,7 +4,7 @@
 
 #include <QCoreApplication>
 
-#include "platform/ManualClock.h"
+#include "platform/foundation/ManualClock.h"
 
 namespace platform {
 namespace {

@@ -15,10 +15,10 @@
 #include <string>
 #include <vector>
 
-#include "platform/ManualClock.h"
-#include "platform/RunLoop.h"
 #include "platform/desktop/XdgAutostartList.h"
 #include "platform/desktop/XdgAutostartLists.h"
+#include "platform/foundation/ManualClock.h"
+#include "platform/foundation/RunLoop.h"
 #include "tests/support/PollEventLoop.h"
 
 namespace platform {

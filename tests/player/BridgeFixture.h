@@ -15,8 +15,8 @@
 #include <vector>
 
 #include "FakeMprisPlayer.h"
-#include "platform/Dictionary.h"
-#include "platform/NotificationCenter.h"
+#include "platform/foundation/Dictionary.h"
+#include "platform/foundation/NotificationCenter.h"
 #include "platform/player/MprisBridge.h"
 #include "tests/support/PollEventLoop.h"
 

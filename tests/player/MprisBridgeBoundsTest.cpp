@@ -7,8 +7,8 @@
 #include <string>
 
 #include "BridgeFixture.h"
-#include "platform/PlayerApplication.h"
 #include "platform/player/DBusValueReader.h"
+#include "platform/services/PlayerApplication.h"
 
 namespace platform::test {
 namespace {

@@ -3,8 +3,8 @@
 #include <QElapsedTimer>
 
 #include "BridgeFixture.h"
-#include "platform/PlayerApplication.h"
 #include "platform/player/MprisPlayerApplication.h"
+#include "platform/services/PlayerApplication.h"
 
 namespace platform::test {
 namespace {

@@ -4,7 +4,7 @@
 #include <ostream>
 
 #include "BridgeFixture.h"
-#include "platform/PlayerApplication.h"
+#include "platform/services/PlayerApplication.h"
 
 namespace platform::test {
 namespace {

@@ -2,8 +2,8 @@
 
 #include <QDBusObjectPath>
 
-#include "platform/PlayerApplication.h"
 #include "platform/player/MprisPlayerState.h"
+#include "platform/services/PlayerApplication.h"
 
 namespace platform {
 namespace {

@@ -8,12 +8,12 @@
 #include <vector>
 
 #include "app/MainInterface.h"
-#include "platform/ManualClock.h"
-#include "platform/MemorySettingsStore.h"
-#include "platform/MemorySharedFileList.h"
-#include "platform/ScriptedAlertPanel.h"
-#include "platform/ScriptedPlayer.h"
-#include "platform/ScriptedWorkspace.h"
+#include "platform/foundation/ManualClock.h"
+#include "platform/foundation/MemorySettingsStore.h"
+#include "platform/interface/ScriptedAlertPanel.h"
+#include "platform/interface/ScriptedWorkspace.h"
+#include "platform/services/MemorySharedFileList.h"
+#include "platform/services/ScriptedPlayer.h"
 
 // Lines shared by the controller's tests: a program started on in-memory services, a scripted
 // player, launcher, alert and login items, and a hand-driven clock.

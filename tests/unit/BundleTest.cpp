@@ -8,9 +8,9 @@
 #include <string>
 
 #include "ScopedMessageLanguage.h"
-#include "platform/Bundle.h"
-#include "platform/GettextLocalization.h"
-#include "platform/StringFormat.h"
+#include "platform/foundation/Bundle.h"
+#include "platform/foundation/GettextLocalization.h"
+#include "platform/foundation/StringFormat.h"
 
 namespace platform {
 namespace {

@@ -2,7 +2,7 @@
 
 #include "AppDelegateFixture.h"
 #include "ScopedMessageLanguage.h"
-#include "platform/GettextLocalization.h"
+#include "platform/foundation/GettextLocalization.h"
 
 namespace {
 

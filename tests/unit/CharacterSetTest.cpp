@@ -3,7 +3,7 @@
 #include <optional>
 #include <string>
 
-#include "platform/CharacterSet.h"
+#include "platform/foundation/CharacterSet.h"
 
 namespace platform {
 namespace {

@@ -6,9 +6,9 @@
 #include <cmath>
 
 #include "StatusViewFixture.h"
-#include "platform/PainterGraphicsContext.h"
-#include "platform/RecordingGraphicsContext.h"
-#include "platform/StatusBarAppearance.h"
+#include "platform/graphics/PainterGraphicsContext.h"
+#include "platform/graphics/RecordingGraphicsContext.h"
+#include "platform/interface/StatusBarAppearance.h"
 
 namespace {
 

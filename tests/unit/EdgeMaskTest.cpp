@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "StatusViewFixture.h"
-#include "platform/RecordingGraphicsContext.h"
+#include "platform/graphics/RecordingGraphicsContext.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <limits>
 #include <vector>
 
-#include "platform/GreyBitmapContext.h"
+#include "platform/graphics/GreyBitmapContext.h"
 
 namespace platform {
 namespace {

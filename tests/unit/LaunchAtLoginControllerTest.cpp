@@ -5,12 +5,12 @@
 #include <string>
 #include <vector>
 
-#include "platform/ManualClock.h"
-#include "platform/MemorySettingsStore.h"
-#include "platform/MemorySharedFileList.h"
-#include "platform/ScriptedAlertPanel.h"
-#include "platform/ScriptedPlayer.h"
-#include "platform/ScriptedWorkspace.h"
+#include "platform/foundation/ManualClock.h"
+#include "platform/foundation/MemorySettingsStore.h"
+#include "platform/interface/ScriptedAlertPanel.h"
+#include "platform/interface/ScriptedWorkspace.h"
+#include "platform/services/MemorySharedFileList.h"
+#include "platform/services/ScriptedPlayer.h"
 #include "support/LaunchAtLoginController.h"
 
 namespace {

@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "ScopedEnvironment.h"
-#include "platform/DateFormat.h"
-#include "platform/Locale.h"
+#include "platform/foundation/DateFormat.h"
+#include "platform/foundation/Locale.h"
 
 namespace platform {
 namespace {

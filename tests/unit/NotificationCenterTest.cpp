@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/NotificationCenter.h"
+#include "platform/foundation/NotificationCenter.h"
 
 namespace platform {
 namespace {

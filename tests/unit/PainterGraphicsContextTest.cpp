@@ -7,10 +7,10 @@
 #include <memory>
 #include <string>
 
-#include "platform/AttributedString.h"
-#include "platform/Font.h"
-#include "platform/GreyBitmapContext.h"
-#include "platform/PainterGraphicsContext.h"
+#include "platform/graphics/AttributedString.h"
+#include "platform/graphics/Font.h"
+#include "platform/graphics/GreyBitmapContext.h"
+#include "platform/graphics/PainterGraphicsContext.h"
 
 namespace {
 

@@ -17,8 +17,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/UserDefaults.h"
 #include "platform/desktop/QSettingsStore.h"
+#include "platform/foundation/UserDefaults.h"
 
 namespace platform {
 namespace {

@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/ManualClock.h"
-#include "platform/RunLoop.h"
+#include "platform/foundation/ManualClock.h"
+#include "platform/foundation/RunLoop.h"
 
 namespace platform {
 namespace {

@@ -3,9 +3,9 @@
 #include <memory>
 #include <vector>
 
-#include "platform/ManualClock.h"
-#include "platform/MemorySharedFileList.h"
-#include "platform/RunLoop.h"
+#include "platform/foundation/ManualClock.h"
+#include "platform/foundation/RunLoop.h"
+#include "platform/services/MemorySharedFileList.h"
 
 namespace platform {
 namespace {

@@ -3,8 +3,8 @@
 #include <functional>
 
 #include "StatusViewFixture.h"
-#include "platform/Menu.h"
-#include "platform/RecordingGraphicsContext.h"
+#include "platform/graphics/RecordingGraphicsContext.h"
+#include "platform/interface/Menu.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "platform/StringFormat.h"
+#include "platform/foundation/StringFormat.h"
 
 namespace platform {
 namespace {

@@ -2,8 +2,8 @@
 
 #include <memory>
 
-#include "platform/MemorySettingsStore.h"
-#include "platform/UserDefaults.h"
+#include "platform/foundation/MemorySettingsStore.h"
+#include "platform/foundation/UserDefaults.h"
 
 namespace platform {
 namespace {

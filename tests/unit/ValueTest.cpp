@@ -4,8 +4,8 @@
 #include <limits>
 #include <optional>
 
-#include "platform/Dictionary.h"
-#include "platform/Value.h"
+#include "platform/foundation/Dictionary.h"
+#include "platform/foundation/Value.h"
 
 namespace platform {
 namespace {

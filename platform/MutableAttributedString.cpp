@@ -1,9 +1,0 @@
-#include "platform/MutableAttributedString.h"
-
-namespace platform {
-
-void MutableAttributedString::appendAttributedString(const AttributedString& text) {
-  mRuns.insert(mRuns.end(), text.runs().begin(), text.runs().end());
-}
-
-}  // namespace platform

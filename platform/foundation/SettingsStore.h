@@ -1,0 +1,20 @@
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include "platform/foundation/Value.h"
+
+namespace platform {
+
+// Where stored preferences live. A store that cannot be read reads as empty; it never throws.
+class SettingsStore {
+ public:
+  virtual ~SettingsStore() = default;
+  virtual std::optional<Value> read(const std::string& key) const = 0;
+  // Reaches the backing storage before it returns.
+  virtual void write(const std::string& key, const Value& value) = 0;
+  virtual void remove(const std::string& key) = 0;
+};
+
+}  // namespace platform

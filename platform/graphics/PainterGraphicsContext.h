@@ -1,0 +1,70 @@
+#pragma once
+
+#include <cstddef>
+#include <memory>
+#include <optional>
+
+#include <QPointF>
+
+#include "platform/graphics/GraphicsContext.h"
+#include "platform/graphics/SmallStack.h"
+
+class QPainter;
+
+namespace platform {
+
+class MaskLayer;
+class TextLayout;
+
+// A graphics context over a QPainter, for a view whose lower-left corner is the painter's
+// current origin moved down by the view's height: view y grows upward, the painter's downward.
+// A shadow is drawn as a sharp copy under each shape; a mask clip gathers what is drawn in a
+// layer that is cut by the mask when the state is restored. By default the mask's layer is kept
+// with the mask and texts are placed from rasters kept with them, giving the same pixels as
+// working everything out afresh, which is what Reuse::None does.
+class PainterGraphicsContext : public GraphicsContext {
+ public:
+  enum class Reuse { Kept, None };
+
+  PainterGraphicsContext(QPainter& painter, double viewHeight, Reuse reuse = Reuse::Kept);
+  ~PainterGraphicsContext() override;
+  PainterGraphicsContext(const PainterGraphicsContext&) = delete;
+  PainterGraphicsContext& operator=(const PainterGraphicsContext&) = delete;
+
+  void saveGraphicsState() override;
+  void restoreGraphicsState() override;
+  void setShouldSmoothFonts(bool smooth) override;
+  void setShadow(const Shadow& shadow) override;
+  void setFillColor(const Color& color) override;
+  void fillRect(const Rect& rect) override;
+  void drawAttributedString(const AttributedString& text, Point point) override;
+  void clipToMask(const Rect& rect, const GreyImage* mask) override;
+
+ private:
+  struct State {
+    Color fill = Color::black();
+    std::optional<Shadow> shadow;
+    bool smoothFonts = true;
+    std::size_t layers = 0;  // layers open when the state was saved
+  };
+  struct PlainLayer;
+  struct Layer {
+    std::shared_ptr<MaskLayer> kept;
+    std::unique_ptr<PlainLayer> plain;
+  };
+  // Deep enough for a draw's saves and clips without reaching for the heap.
+  static constexpr std::size_t kInlineDepth = 8;
+
+  QPainter& currentPainter();
+  MaskLayer* currentMaskLayer();
+  bool placeRaster(MaskLayer& layer, const TextLayout& layout, QPointF topLeft);
+  void finishLayer();
+
+  QPainter& mPainter;
+  double mViewHeight;
+  Reuse mReuse;
+  SmallStack<State, kInlineDepth> mStates;
+  SmallStack<Layer, kInlineDepth> mLayers;
+};
+
+}  // namespace platform

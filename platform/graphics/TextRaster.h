@@ -1,0 +1,56 @@
+#pragma once
+
+#include <QImage>
+#include <QPainter>
+#include <QPoint>
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "platform/graphics/Color.h"
+
+namespace platform {
+
+class TextLayout;
+
+// A laid-out text drawn once onto a clear raster, at one fraction of a pixel and under one
+// shadow, together with the pixels its glyphs touch. Copied onto clear pixels it gives exactly
+// what drawing the text there gives, because it is that drawing; where the text would touch
+// pixels already drawn on, it is not the same, and the text must be drawn itself.
+class TextRaster {
+ public:
+  struct Key {
+    // How far past a whole pixel the text box's top-left corner stands, in pixels.
+    double phaseX = 0;
+    double phaseY = 0;
+    bool shadow = false;
+    double shadowX = 0;  // pixels, y downward
+    double shadowY = 0;
+    Color shadowColor;
+    QPainter::RenderHints hints;
+    bool operator==(const Key&) const = default;
+  };
+
+  // Absent when the text is too large to keep, or its glyphs reach past the room left for them.
+  static std::unique_ptr<TextRaster> make(const TextLayout& layout, const Key& key);
+
+  // Null when the text touches no pixel.
+  const QImage& image() const { return mImage; }
+  // From the whole pixel at the text box's top-left corner to the image's first pixel.
+  QPoint offset() const { return mOffset; }
+  // Whether a glyph covers part of the pixel (image coordinates), whether or not that left a mark.
+  bool touched(int x, int y) const {
+    return (mTouched[std::size_t(y) * mTouchedStride + std::size_t(x) / 8] >> (x % 8)) & 1;
+  }
+
+ private:
+  TextRaster() = default;
+
+  QImage mImage;
+  QPoint mOffset;
+  std::vector<std::uint8_t> mTouched;  // a bit a pixel
+  std::size_t mTouchedStride = 0;
+};
+
+}  // namespace platform

@@ -1,0 +1,44 @@
+#pragma once
+
+#include <memory>
+#include <vector>
+
+#include "platform/interface/StatusBarAppearance.h"
+#include "platform/interface/StatusBarHost.h"
+
+namespace platform {
+
+class StatusItem;
+
+// The bar across the top of the screen that holds status items, newest at the far right. Without
+// a host it lives in memory only: menus then open and close at once.
+class StatusBar {
+ public:
+  static constexpr double kThickness = 22;
+
+  StatusBar() = default;
+  // A bar of another thickness, for a panel drawn at another scale.
+  explicit StatusBar(double thickness) : mThickness(thickness) {}
+
+  double thickness() const { return mThickness; }
+  // A new item; a length of StatusItem::kVariableLength makes it as wide as its view.
+  std::shared_ptr<StatusItem> statusItemWithLength(double length);
+  // The live items, oldest first.
+  std::vector<std::shared_ptr<StatusItem>> items() const;
+
+  void setHost(StatusBarHost* host) { mHost = host; }
+  StatusBarHost* host() const { return mHost; }
+  const StatusBarAppearance& appearance() const { return mAppearance; }
+  void setAppearance(const StatusBarAppearance& appearance) { mAppearance = appearance; }
+
+ private:
+  friend class StatusItem;
+  void itemsChanged();
+
+  double mThickness = kThickness;
+  std::vector<std::weak_ptr<StatusItem>> mItems;
+  StatusBarHost* mHost = nullptr;
+  StatusBarAppearance mAppearance;
+};
+
+}  // namespace platform

@@ -1,0 +1,56 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+
+#include "platform/graphics/GraphicsContext.h"
+#include "platform/interface/Menu.h"
+#include "platform/interface/View.h"
+#include "platform/interface/ViewHost.h"
+
+namespace platform {
+
+class StatusBar;
+
+// One item of the status bar: a custom view, as wide as the view when its length is variable,
+// and the menu that it pops up. The item does not keep its view alive: whoever made the view
+// owns it. Releasing the last reference takes the item off the bar.
+class StatusItem : public ViewHost {
+ public:
+  static constexpr double kVariableLength = -1.0;
+
+  StatusItem(StatusBar& bar, double length);
+  ~StatusItem() override;
+
+  StatusBar* statusBar() const { return mBar; }
+  double length() const { return mLength; }
+  // The width the bar gives the item.
+  double width() const;
+
+  void setMenu(std::shared_ptr<Menu> menu) { mMenu = std::move(menu); }
+  // Run when a button other than the two main ones is pressed over the item's view.
+  void setOtherMouseDownAction(std::function<void()> action) {
+    mOtherMouseDownAction = std::move(action);
+  }
+  std::shared_ptr<Menu> menu() const { return mMenu; }
+  void setView(const std::shared_ptr<View>& view);
+  std::shared_ptr<View> view() const { return mView.lock(); }
+
+  // Paints the bar's background over rect, in the selected look when highlight is true.
+  void drawStatusBarBackground(GraphicsContext& context, const Rect& rect, bool highlight) const;
+  // Shows menu under the item; returns once it has closed.
+  void popUpStatusItemMenu(Menu& menu);
+
+  void viewFrameDidChange(View& view) override;
+  void viewNeedsDisplay(View& view) override;
+  void viewOtherMouseDown(View& view, const MouseEvent& event) override;
+
+ private:
+  StatusBar* mBar;
+  double mLength;
+  std::shared_ptr<Menu> mMenu;
+  std::weak_ptr<View> mView;
+  std::function<void()> mOtherMouseDownAction;
+};
+
+}  // namespace platform
