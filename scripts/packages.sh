@@ -8,6 +8,11 @@ LYRABAR_BUILD_PACKAGES=(
   libgtest-dev libgmock-dev googletest libbenchmark-dev libxcb1-dev libglib2.0-dev
   fonts-dejavu-core
 )
+# For the checked builds of ./test: clang with its sanitizer and libFuzzer runtimes, the symbolizer
+# for readable reports, and libdbus, with which the D-Bus fuzz target sends its values.
+LYRABAR_CHECK_PACKAGES=(
+  clang libclang-rt-14-dev llvm libdbus-1-dev
+)
 # To run the end-to-end test: a private X server and bus, a real player and screen reading.
 LYRABAR_TEST_PACKAGES=(
   xvfb dbus-daemon mpv mpv-mpris playerctl imagemagick x11-utils xdotool ffmpeg
