@@ -13,9 +13,9 @@
 #include <iterator>
 #include <string>
 
-#include "platform/foundation/FileURL.h"
 #include "platform/desktop/DesktopEntryExec.h"
 #include "platform/desktop/XdgAutostartList.h"
+#include "platform/foundation/FileURL.h"
 
 namespace {
 

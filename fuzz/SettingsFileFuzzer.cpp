@@ -14,8 +14,8 @@
 #include <utility>
 #include <vector>
 
-#include "platform/foundation/Value.h"
 #include "platform/desktop/QSettingsStore.h"
+#include "platform/foundation/Value.h"
 
 namespace {
 
