@@ -25,49 +25,23 @@ if [[ -z "${LYRABAR_E2E_PRIVATE_BUS:-}" ]]; then
   exec dbus-run-session -- env LYRABAR_E2E_PRIVATE_BUS=1 bash "$0" "$@"
 fi
 
-work=$(mktemp -d)
-mkdir -p "$shots" "$work/config" "$work/home" "$work/runtime"
-chmod 700 "$work/runtime"
-rm -f "$shots"/*.png "$shots/lyrabar.log"
-xvfb_pid='' mpv_pid='' lyrabar_pid=''
+# shellcheck source=scripts/headless.sh
+source "$(dirname "${BASH_SOURCE[0]}")/../../scripts/headless.sh"
 
-stop() {
-  local pid=$1 i
-  [[ -n $pid ]] && kill -0 "$pid" 2>/dev/null || return 0
-  kill "$pid" 2>/dev/null
-  for ((i = 0; i < 50; i++)); do
-    kill -0 "$pid" 2>/dev/null || break
-    sleep 0.1
-  done
-  kill -9 "$pid" 2>/dev/null
-  wait "$pid" 2>/dev/null
-  return 0
-}
+work=$(mktemp -d)
+mkdir -p "$shots"
+rm -f "$shots"/*.png "$shots/lyrabar.log"
+mpv_pid='' lyrabar_pid=''
 
 cleanup() {
-  stop "$lyrabar_pid"
-  stop "$mpv_pid"
-  stop "$xvfb_pid"
+  headless_stop_all "$lyrabar_pid" "$mpv_pid" "$headless_xvfb_pid"
   rm -rf "$work"
 }
 trap cleanup EXIT
 
-fail() {
-  echo "e2e: FAIL: $*" >&2
-  [[ -s $shots/lyrabar.log ]] && sed 's/^/lyrabar: /' "$shots/lyrabar.log" >&2
-  exit 1
-}
-
-# poll TRIES INTERVAL COMMAND...: runs COMMAND until it succeeds, at most TRIES times.
-poll() {
-  local tries=$1 interval=$2 i
-  shift 2
-  for ((i = 0; i < tries; i++)); do
-    "$@" && return 0
-    sleep "$interval"
-  done
-  return 1
-}
+fail() { headless_fail "e2e: FAIL:" "$shots/lyrabar.log" "$*"; }
+poll() { headless_poll "$@"; }
+stop() { headless_stop "$1" || true; }
 
 shoot() { "$import" -window root "$1" 2>/dev/null; }
 
@@ -86,16 +60,8 @@ expect_screen() {
   echo "e2e: $state: $last_seen"
 }
 
-# --- the X server: -displayfd picks a free display and names it once it takes connections;
-# -noreset keeps it from resetting, and refusing clients, whenever the last one leaves
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp -noreset -br 3>"$work/display" 2>"$work/xvfb.log" &
-xvfb_pid=$!
-display_named() { [[ -s $work/display ]] && grep -q '^[0-9]' "$work/display"; }
-poll 100 0.1 display_named || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
-DISPLAY=:$(head -n1 "$work/display")
-export DISPLAY
-export HOME=$work/home XDG_RUNTIME_DIR=$work/runtime XDG_CONFIG_HOME=$work/config
-unset QT_QPA_PLATFORM
+# --- the X server on a free display, with a private HOME and XDG folders
+headless_display "$work" 2>/dev/null || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
 
 # --- the player, playing the first of two generated tracks with tags; each repeats until the
 # player is told to go on, so the test runs as long as it must
