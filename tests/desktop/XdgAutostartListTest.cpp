@@ -128,8 +128,8 @@ TEST_F(XdgAutostartListTest, WrittenEntriesStartExactlyTheProgram) {
       "back\\slash\\n and trailing\\",
       "back`tick`",
       "single'quote",
-      "Gr\xC3\xBC\xC3\x9F"
-      "e \xE2\x99\xAB",
+      ("Gr\xC3\xBC\xC3\x9F"
+       "e \xE2\x99\xAB"),
       "semi;colon=equals#hash",
       "glob*?[x]~ & | < > ( )",
   };

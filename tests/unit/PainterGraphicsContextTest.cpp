@@ -105,7 +105,10 @@ TEST_F(KeptContext, TextsThatMeetAndMasksOfPartLevels) {
   const auto part = mask(150, 4.5, 7.25);  // a column half open at each end
   const auto upper = text("Typography, quietly: jiggly gypsy yaks", 9);
   const auto lower = text("\u00C9COLE \u00C5NGSTR\u00D6M \u00C7A \u00CE\u00CF", 9, 0.6);
-  for (const auto& [clip, width] : {std::pair{whole, 200.0}, std::pair{part, 150.0}}) {
+  for (const auto& clipped : {std::pair{whole, 200.0}, std::pair{part, 150.0}}) {
+    // Named, not bound: clang 14 cannot capture structured bindings in a lambda.
+    const auto& clip = clipped.first;
+    const double width = clipped.second;
     EXPECT_EQ(firstDifference(QSize(200, 22), 1,
                               [&](platform::GraphicsContext& c, int frame) {
                                 c.saveGraphicsState();
