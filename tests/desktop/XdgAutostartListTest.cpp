@@ -60,6 +60,7 @@ TEST_F(XdgAutostartListTest, EntriesReadInFileNameOrderAndBrokenOnesHaveNoLocati
     QByteArray text;
     std::optional<std::string> location;  // absent: not an entry at all, or no location
   };
+  static constexpr char kGarbage[] = "\x00\xff\xfe not a key file\n[[[";
   const Case cases[] = {
       {"b.desktop", "[Desktop Entry]\nType=Application\nExec=/usr/bin/b --flag %U\n", "/usr/bin/b"},
       {"a.desktop", "[Desktop Entry]\nExec=\"/usr/bin/a\"\nHidden=false\n", "/usr/bin/a"},
@@ -71,7 +72,7 @@ TEST_F(XdgAutostartListTest, EntriesReadInFileNameOrderAndBrokenOnesHaveNoLocati
       {"empty-program.desktop", "[Desktop Entry]\nExec=\"\" arg\n", std::nullopt},
       {"unterminated.desktop", "[Desktop Entry]\nExec=\"/usr/bin/open\n", std::nullopt},
       {"other-group.desktop", "[Something Else]\nExec=/usr/bin/other\n", std::nullopt},
-      {"garbage.desktop", QByteArray("\x00\xff\xfe not a key file\n[[[", 26), std::nullopt},
+      {"garbage.desktop", QByteArray(kGarbage, sizeof kGarbage - 1), std::nullopt},
       {"relative.desktop", "[Desktop Entry]\nExec=lyrabar\n", "lyrabar"},
       {"notes.txt", "[Desktop Entry]\nExec=/usr/bin/notes\n", std::nullopt},
   };

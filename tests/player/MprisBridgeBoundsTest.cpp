@@ -69,6 +69,19 @@ long residentKilobytes() {
   return 0;
 }
 
+// AddressSanitizer holds freed memory back on purpose, so what the process keeps says nothing.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kMemoryIsHeldBack = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool kMemoryIsHeldBack = true;
+#else
+constexpr bool kMemoryIsHeldBack = false;
+#endif
+#else
+constexpr bool kMemoryIsHeldBack = false;
+#endif
+
 TEST_F(BoundsTest, LongListsAreReadToTheirFirstItemsAndTheMemoryGoesBack) {
   QStringList artists;
   for (int i = 0; i < 500000; ++i) artists.append(QStringLiteral("Artist %1").arg(i));
@@ -86,7 +99,7 @@ TEST_F(BoundsTest, LongListsAreReadToTheirFirstItemsAndTheMemoryGoesBack) {
   // The message was some 10 MB, and the fake made it in this process too; read whole, it cost
   // some 60 MB more, kept after.
   settle(fake);
-  EXPECT_LT(residentKilobytes() - before, 20 * 1024);
+  if (!kMemoryIsHeldBack) EXPECT_LT(residentKilobytes() - before, 20 * 1024);
 }
 
 // The bus sends the bridge news of names only under MPRIS's namespace: others who come and go on
