@@ -99,7 +99,9 @@ TEST_F(BoundsTest, LongListsAreReadToTheirFirstItemsAndTheMemoryGoesBack) {
   // The message was some 10 MB, and the fake made it in this process too; read whole, it cost
   // some 60 MB more, kept after.
   settle(fake);
-  if (!kMemoryIsHeldBack) EXPECT_LT(residentKilobytes() - before, 20 * 1024);
+  if (!kMemoryIsHeldBack) {
+    EXPECT_LT(residentKilobytes() - before, 20 * 1024);
+  }
 }
 
 // The bus sends the bridge news of names only under MPRIS's namespace: others who come and go on
