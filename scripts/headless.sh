@@ -81,3 +81,21 @@ headless_panel() {
 
 # headless_player_is STATUS: mpv is on the session bus with this playback status.
 headless_player_is() { [[ $(playerctl -p mpv status 2>/dev/null) == "$1" ]]; }
+
+# headless_windows_of TYPE: the ids of Lyrabar's visible windows of an EWMH window type (DOCK,
+# DIALOG), one a line.
+headless_windows_of() {
+  local id
+  for id in $(xdotool search --onlyvisible --name '^Lyrabar$' 2>/dev/null); do
+    xprop -id "$id" _NET_WM_WINDOW_TYPE 2>/dev/null | grep -q "_NET_WM_WINDOW_TYPE_$1" && echo "$id"
+  done
+  return 0
+}
+
+# headless_track FILE TITLE [SECONDS [FREQUENCY]]: a sine tone as Ogg Vorbis, tagged with TITLE,
+# the artist "Test Tones" and the album "Generated"; 60 seconds of 440 Hz unless told.
+headless_track() {
+  ffmpeg -nostdin -loglevel error -y -f lavfi -i "sine=frequency=${4:-440}:duration=${3:-60}" \
+    -metadata title="$2" -metadata artist="Test Tones" -metadata album="Generated" \
+    -c:a libvorbis "$1"
+}

@@ -13,14 +13,32 @@ LYRABAR_BUILD_PACKAGES=(
 LYRABAR_CHECK_PACKAGES=(
   clang libclang-rt-14-dev llvm libdbus-1-dev
 )
-# To run the end-to-end test: a private X server and bus, a real player and screen reading.
+# To run the end-to-end test: a private X server and bus, a real player and screen reading,
+# and for the translated words the locales they are shown in and OCR that reads those languages.
 LYRABAR_TEST_PACKAGES=(
   xvfb dbus-daemon mpv mpv-mpris playerctl imagemagick x11-utils xdotool ffmpeg
   desktop-file-utils appstream dpkg-dev file man-db
+  locales tesseract-ocr tesseract-ocr-deu tesseract-ocr-fra
 )
+# The locales the translated words are checked in: gettext keeps to English in a locale that
+# was never generated, whatever LANG says.
+LYRABAR_TEST_LOCALES=(de_DE.UTF-8 fr_FR.UTF-8)
 
-# ensure_packages PACKAGE...: installs the missing ones as root, else names them and fails.
+# ensure_packages PACKAGE...: installs the missing ones as root, else names them and fails; when
+# locales is among them, the test locales are generated too.
 ensure_packages() {
+  install_packages "$@" || return 1
+  local package
+  for package in "$@"; do
+    if [[ $package == locales ]]; then
+      ensure_locales "${LYRABAR_TEST_LOCALES[@]}"
+      return
+    fi
+  done
+}
+
+# install_packages PACKAGE...: installs the missing ones as root, else names them and fails.
+install_packages() {
   if ! command -v dpkg-query >/dev/null; then
     echo "Not a Debian system: make sure these are installed: $*" >&2
     return 0
@@ -40,4 +58,38 @@ ensure_packages() {
   echo "Installing ${missing[*]}" >&2
   export DEBIAN_FRONTEND=noninteractive
   apt-get update -q && apt-get install -y -q --no-install-recommends "${missing[@]}"
+}
+
+# has_locale NAME: the C library can switch to the locale NAME (e.g. de_DE.UTF-8).
+has_locale() {
+  local wanted=${1,,}
+  wanted=${wanted//-/}
+  locale -a 2>/dev/null | tr '[:upper:]' '[:lower:]' | tr -d - | grep -qxF "$wanted"
+}
+
+# ensure_locales NAME...: generates the missing ones as root through /etc/locale.gen, so that
+# a later locale-gen keeps them, else names them and fails.
+ensure_locales() {
+  command -v locale-gen >/dev/null || {
+    echo "No locale-gen: make sure these locales exist: $*" >&2
+    return 0
+  }
+  local missing=() name
+  for name in "$@"; do
+    has_locale "$name" || missing+=("$name")
+  done
+  ((${#missing[@]} == 0)) && return 0
+
+  if ((EUID != 0)); then
+    echo "Missing locales: ${missing[*]}" >&2
+    echo "Enable them in /etc/locale.gen and run:  sudo locale-gen" >&2
+    return 1
+  fi
+  echo "Generating the locales ${missing[*]}" >&2
+  for name in "${missing[@]}"; do
+    # A line as Debian's own list writes it; the commented-out one beside it does no harm.
+    grep -qxF "$name ${name##*.}" /etc/locale.gen 2>/dev/null ||
+      echo "$name ${name##*.}" >>/etc/locale.gen
+  done
+  locale-gen
 }
