@@ -36,72 +36,36 @@ if [[ -z "${LYRABAR_MEASURE_PRIVATE_BUS:-}" ]]; then
   exec dbus-run-session -- env LYRABAR_MEASURE_PRIVATE_BUS=1 bash "$0" "$@"
 fi
 
-work=$(mktemp -d)
-mkdir -p "$work/config/lyrabar" "$work/home" "$work/runtime"
-chmod 700 "$work/runtime"
-xvfb_pid='' mpv_pid='' lyrabar_pid='' floor_pid=''
+# shellcheck source=scripts/headless.sh
+source "$here/../scripts/headless.sh"
 
-stop() {
-  local pid=$1 i
-  [[ -n $pid ]] && kill -0 "$pid" 2>/dev/null || return 0
-  kill "$pid" 2>/dev/null
-  for ((i = 0; i < 50; i++)); do
-    kill -0 "$pid" 2>/dev/null || break
-    sleep 0.1
-  done
-  kill -9 "$pid" 2>/dev/null
-  wait "$pid" 2>/dev/null
-  return 0
-}
+work=$(mktemp -d)
+mpv_pid='' lyrabar_pid='' floor_pid=''
 cleanup() {
-  stop "$floor_pid"
-  stop "$lyrabar_pid"
-  stop "$mpv_pid"
-  stop "$xvfb_pid"
+  headless_stop_all "$floor_pid" "$lyrabar_pid" "$mpv_pid" "$headless_xvfb_pid"
   rm -rf "$work"
 }
 trap cleanup EXIT
-fail() {
-  echo "measure: FAIL: $*" >&2
-  [[ -s $work/lyrabar.log ]] && sed 's/^/lyrabar: /' "$work/lyrabar.log" >&2
-  exit 1
-}
-poll() {
-  local tries=$1 interval=$2 i
-  shift 2
-  for ((i = 0; i < tries; i++)); do
-    "$@" && return 0
-    sleep "$interval"
-  done
-  return 1
-}
+fail() { headless_fail "measure: FAIL:" "$work/lyrabar.log" "$*"; }
+stop() { headless_stop "$1" || true; }
 
 # --- the X server and the settings: no first-run question, the default display options
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp -noreset -br 3>"$work/display" 2>"$work/xvfb.log" &
-xvfb_pid=$!
-display_named() { [[ -s $work/display ]] && grep -q '^[0-9]' "$work/display"; }
-poll 100 0.1 display_named || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
-DISPLAY=:$(head -n1 "$work/display")
-export DISPLAY HOME=$work/home XDG_RUNTIME_DIR=$work/runtime XDG_CONFIG_HOME=$work/config
-unset QT_QPA_PLATFORM
-printf '[General]\nshownLaunchAtLoginPrompt=true\n' >"$work/config/lyrabar/lyrabar.conf"
+headless_display "$work" || fail "no X server"
+mkdir -p "$XDG_CONFIG_HOME/lyrabar"
+printf '[General]\nshownLaunchAtLoginPrompt=true\n' >"$XDG_CONFIG_HOME/lyrabar/lyrabar.conf"
 
 # --- tracks: one whose title is far wider than the 500-point view, one that fits
-make_track() {
-  ffmpeg -nostdin -loglevel error -f lavfi -i "sine=frequency=440:duration=600" \
-    -metadata title="$2" -metadata artist="Test Tones" -metadata album="Generated" \
-    -c:a libvorbis "$1" || fail "ffmpeg could not make $1"
-}
+make_track() { headless_track "$1" "$2" 600 || fail "ffmpeg could not make $1"; }
 make_track "$work/long.ogg" \
   "A Title Long Enough To Scroll Across The Whole Panel, With A Subtitle That Goes On Further"
 make_track "$work/short.ogg" "Sine Study"
 
-player_is() { [[ $(playerctl -p mpv status 2>/dev/null) == "$1" ]]; }
 start_player() {
   mpv --no-config --no-terminal --no-video --ao=null --idle=no --loop-file=inf \
     --script="$mpris_script" "$1" >"$work/mpv.log" 2>&1 &
   mpv_pid=$!
-  poll 100 0.1 player_is Playing || fail "mpv did not come onto the bus: $(cat "$work/mpv.log")"
+  headless_poll 100 0.1 headless_player_is Playing ||
+    fail "mpv did not come onto the bus: $(cat "$work/mpv.log")"
 }
 
 # --- /proc readings, over every thread alive at the moment of reading
@@ -187,7 +151,7 @@ lyrabar_pid=$!
 measured=$lyrabar_pid
 first_frame() { grep -q '^lyrabar: first frame at ' "$work/lyrabar.log"; }
 painted=
-if poll 100 0.05 first_frame; then
+if headless_poll 100 0.05 first_frame; then
   painted=$(sed -n 's/^lyrabar: first frame at \([0-9]*\)\.\([0-9]*\)$/\1\2/p' "$work/lyrabar.log")
 else
   kill -0 "$lyrabar_pid" 2>/dev/null || fail "lyrabar ended"
@@ -202,7 +166,7 @@ start_player "$work/short.ogg"
 sleep 2
 measure "idle: a title that fits" "$idle_seconds"
 playerctl -p mpv pause
-poll 50 0.1 player_is Paused || fail "mpv did not pause"
+headless_poll 50 0.1 headless_player_is Paused || fail "mpv did not pause"
 sleep 2
 measure "idle: paused" "$idle_seconds"
 stop "$mpv_pid"
