@@ -13,13 +13,10 @@ lyrabar=${1:-$here/../build/bin/lyrabar}
 seconds=${2:-10}
 
 if [[ -z "${LYRABAR_WAKEUPS_PRIVATE_BUS:-}" ]]; then
-  missing=()
-  for tool in Xvfb dbus-run-session dbus-send xdotool xprop; do
-    command -v "$tool" >/dev/null || missing+=("$tool")
-  done
-  [[ -x $lyrabar ]] || missing+=("$lyrabar")
-  if ((${#missing[@]})); then
-    echo "bus_wakeups: missing ${missing[*]}" >&2
+  absent=$(headless_missing Xvfb dbus-run-session dbus-send xdotool xprop)
+  [[ -x $lyrabar ]] || absent+=" $lyrabar"
+  if [[ -n ${absent# } ]]; then
+    echo "bus_wakeups: missing ${absent# }" >&2
     exit 1
   fi
   exec dbus-run-session -- env LYRABAR_WAKEUPS_PRIVATE_BUS=1 bash "$0" "$@"

@@ -22,22 +22,19 @@ idle_seconds=${IDLE_SECONDS:-30}
 floor_seconds=${FLOOR_SECONDS:-30}
 mpris_script=/usr/lib/mpv-mpris/mpris.so
 
+# shellcheck source=scripts/headless.sh
+source "$here/../scripts/headless.sh"
+
 if [[ -z "${LYRABAR_MEASURE_PRIVATE_BUS:-}" ]]; then
-  missing=()
-  for tool in Xvfb dbus-run-session dbus-send mpv ffmpeg playerctl xdotool import; do
-    command -v "$tool" >/dev/null || missing+=("$tool")
-  done
-  [[ -e $mpris_script ]] || missing+=("$mpris_script")
-  [[ -x $lyrabar ]] || missing+=("$lyrabar")
-  if ((${#missing[@]})); then
-    echo "measure: missing ${missing[*]}" >&2
+  absent=$(headless_missing Xvfb dbus-run-session dbus-send mpv ffmpeg playerctl xdotool import \
+    "$mpris_script")
+  [[ -x $lyrabar ]] || absent+=" $lyrabar"
+  if [[ -n ${absent# } ]]; then
+    echo "measure: missing ${absent# }" >&2
     exit 1
   fi
   exec dbus-run-session -- env LYRABAR_MEASURE_PRIVATE_BUS=1 bash "$0" "$@"
 fi
-
-# shellcheck source=scripts/headless.sh
-source "$here/../scripts/headless.sh"
 
 work=$(mktemp -d)
 mpv_pid='' lyrabar_pid='' floor_pid=''

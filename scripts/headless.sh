@@ -99,3 +99,17 @@ headless_track() {
     -metadata title="$2" -metadata artist="Test Tones" -metadata album="Generated" \
     -c:a libvorbis "$1"
 }
+
+# headless_missing ITEM...: the ITEMs this machine lacks, on one line: a command by its name, or
+# a file by its path (any ITEM with a slash).
+headless_missing() {
+  local item missing=()
+  for item in "$@"; do
+    if [[ $item == */* ]]; then
+      [[ -e $item ]] || missing+=("$item")
+    else
+      command -v "$item" >/dev/null || missing+=("$item")
+    fi
+  done
+  echo "${missing[*]}"
+}

@@ -11,22 +11,20 @@ shots=$3
 mpris_script=/usr/lib/mpv-mpris/mpris.so
 import=/usr/bin/import
 
+# shellcheck source=SCRIPTDIR/../../scripts/headless.sh
+source "$(dirname "${BASH_SOURCE[0]}")/../../scripts/headless.sh"
+
 if [[ -z "${LYRABAR_E2E_PRIVATE_BUS:-}" ]]; then
-  missing=()
-  for tool in Xvfb dbus-run-session mpv ffmpeg playerctl xdotool xprop "$import"; do
-    command -v "$tool" >/dev/null || missing+=("$tool")
-  done
-  [[ -e $mpris_script ]] || missing+=("$mpris_script")
-  if ((${#missing[@]})); then
-    echo "e2e: missing ${missing[*]}; ./test installs what it needs" >&2
+  absent=$(headless_missing Xvfb dbus-run-session mpv ffmpeg playerctl xdotool xprop "$import" \
+    "$mpris_script")
+  if [[ -n $absent ]]; then
+    echo "e2e: missing $absent; ./test installs what it needs" >&2
     exit 1
   fi
   # A bus of our own: dbus-run-session ends it when this script's second half exits.
   exec dbus-run-session -- env LYRABAR_E2E_PRIVATE_BUS=1 bash "$0" "$@"
 fi
 
-# shellcheck source=scripts/headless.sh
-source "$(dirname "${BASH_SOURCE[0]}")/../../scripts/headless.sh"
 
 work=$(mktemp -d)
 mkdir -p "$shots"
@@ -66,17 +64,14 @@ headless_display "$work" 2>/dev/null || fail "Xvfb did not start: $(cat "$work/x
 # --- the player, playing the first of two generated tracks with tags; each repeats until the
 # player is told to go on, so the test runs as long as it must
 second_title="Coda in E, Briefly"
-ffmpeg -nostdin -loglevel error -f lavfi -i "sine=frequency=440:duration=60" \
-  -metadata title="Sine Study in A, for a Very Patient Listener: First and Only Movement" -metadata artist="Test Tones" -metadata album="Generated" \
-  -c:a libvorbis "$work/track.ogg" || fail "ffmpeg could not make the track"
-ffmpeg -nostdin -loglevel error -f lavfi -i "sine=frequency=660:duration=5" \
-  -metadata title="$second_title" -metadata artist="Test Tones" -metadata album="Generated" \
-  -c:a libvorbis "$work/track2.ogg" || fail "ffmpeg could not make the second track"
+headless_track "$work/track.ogg" \
+  "Sine Study in A, for a Very Patient Listener: First and Only Movement" ||
+  fail "ffmpeg could not make the track"
+headless_track "$work/track2.ogg" "$second_title" 5 660 || fail "ffmpeg could not make the second track"
 mpv --no-config --no-terminal --no-video --ao=null --idle=no --loop-file=inf \
   --script="$mpris_script" "$work/track.ogg" "$work/track2.ogg" >"$work/mpv.log" 2>&1 &
 mpv_pid=$!
-player_is() { [[ $(playerctl -p mpv status 2>/dev/null) == "$1" ]]; }
-poll 100 0.1 player_is Playing || fail "mpv did not come onto the bus: $(cat "$work/mpv.log")"
+poll 100 0.1 headless_player_is Playing || fail "mpv did not come onto the bus: $(cat "$work/mpv.log")"
 
 # --- the program
 conf=$XDG_CONFIG_HOME/lyrabar/lyrabar.conf
@@ -161,10 +156,10 @@ for _ in 1 2 3 4 5; do no_dialog || fail "the first-run question came again"; sl
 
 # --- the middle button pauses and plays again
 xdotool mousemove 1016 11 click 2
-poll 50 0.1 player_is Paused || fail "a middle click did not pause mpv"
+poll 50 0.1 headless_player_is Paused || fail "a middle click did not pause mpv"
 expect_screen "paused nomenu" middle-paused
 xdotool click 2
-poll 50 0.1 player_is Playing || fail "a second middle click did not play mpv again"
+poll 50 0.1 headless_player_is Playing || fail "a second middle click did not play mpv again"
 expect_screen "playing nomenu" middle-playing
 
 # --- Next in the menu moves mpv on to the second track, and the bar to its shorter title
@@ -180,7 +175,7 @@ expect_screen "playing nomenu tworows narrow" next-track
 echo "e2e: Next: mpv plays \"$second_title\", $("$probe" --resized "$shots/before-next.png" "$shots/after-next.png")"
 
 playerctl -p mpv pause
-poll 50 0.1 player_is Paused || fail "mpv did not pause"
+poll 50 0.1 headless_player_is Paused || fail "mpv did not pause"
 expect_screen paused paused
 
 # --- the player quits: only the note symbol is left

@@ -17,13 +17,10 @@ shots=$4
 mpris_script=/usr/lib/mpv-mpris/mpris.so
 import=/usr/bin/import
 
-missing=()
-for tool in Xvfb dbus-daemon mpv ffmpeg playerctl xdotool xprop "$import"; do
-  command -v "$tool" >/dev/null || missing+=("$tool")
-done
-[[ -e $mpris_script ]] || missing+=("$mpris_script")
-if ((${#missing[@]})); then
-  echo "e2e: missing ${missing[*]}; ./test installs what it needs" >&2
+absent=$(headless_missing Xvfb dbus-daemon mpv ffmpeg playerctl xdotool xprop "$import" \
+  "$mpris_script")
+if [[ -n $absent ]]; then
+  echo "e2e: missing $absent; ./test installs what it needs" >&2
   exit 1
 fi
 

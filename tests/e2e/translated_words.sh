@@ -13,31 +13,27 @@ here=$(dirname "${BASH_SOURCE[0]}")
 mpris_script=/usr/lib/mpv-mpris/mpris.so
 import=/usr/bin/import
 
+# shellcheck source=SCRIPTDIR/../../scripts/headless.sh
+source "$here/../../scripts/headless.sh"
+
 if [[ -z "${LYRABAR_E2E_PRIVATE_BUS:-}" ]]; then
   # shellcheck source=SCRIPTDIR/../../scripts/packages.sh
   source "$here/../../scripts/packages.sh"
-  missing=()
-  for tool in Xvfb dbus-run-session mpv ffmpeg playerctl xdotool xprop xwininfo "$import" \
-    convert tesseract; do
-    command -v "$tool" >/dev/null || missing+=("$tool")
-  done
-  [[ -e $mpris_script ]] || missing+=("$mpris_script")
+  absent=$(headless_missing Xvfb dbus-run-session mpv ffmpeg playerctl xdotool xprop xwininfo \
+    "$import" convert tesseract "$mpris_script")
   for language in deu fra; do
-    tesseract --list-langs 2>/dev/null | grep -qx "$language" || missing+=("tesseract-ocr-$language")
+    tesseract --list-langs 2>/dev/null | grep -qx "$language" || absent+=" tesseract-ocr-$language"
   done
   for name in de_DE.UTF-8 fr_FR.UTF-8; do
-    has_locale "$name" || missing+=("the locale $name")
+    has_locale "$name" || absent+=" the locale $name"
   done
-  if ((${#missing[@]})); then
-    echo "e2e: missing ${missing[*]}; ./test installs what it needs" >&2
+  if [[ -n ${absent# } ]]; then
+    echo "e2e: missing ${absent# }; ./test installs what it needs" >&2
     exit 1
   fi
   # A bus of our own: dbus-run-session ends it when this script's second half exits.
   exec dbus-run-session -- env LYRABAR_E2E_PRIVATE_BUS=1 bash "$0" "$@"
 fi
-
-# shellcheck source=SCRIPTDIR/../../scripts/headless.sh
-source "$here/../../scripts/headless.sh"
 
 work=$(mktemp -d)
 mkdir -p "$shots"
