@@ -58,11 +58,8 @@ make_track "$work/long.ogg" \
 make_track "$work/short.ogg" "Sine Study"
 
 start_player() {
-  mpv --no-config --no-terminal --no-video --ao=null --idle=no --loop-file=inf \
-    --script="$mpris_script" "$1" >"$work/mpv.log" 2>&1 &
-  mpv_pid=$!
-  headless_poll 100 0.1 headless_player_is Playing ||
-    fail "mpv did not come onto the bus: $(cat "$work/mpv.log")"
+  headless_mpv "$work/mpv.log" "$1" || fail "mpv did not come onto the bus: $(cat "$work/mpv.log")"
+  mpv_pid=$headless_mpv_pid
 }
 
 # --- /proc readings, over every thread alive at the moment of reading

@@ -113,3 +113,16 @@ headless_missing() {
   done
   echo "${missing[*]}"
 }
+
+# headless_mpv LOG ARG...: mpv with its MPRIS script, playing in a loop without sound or video,
+# with ARGs (options and files) and its output in LOG; sets headless_mpv_pid, and succeeds once
+# the player is on the session bus as Playing.
+headless_mpv_pid=
+headless_mpv() {
+  local log=$1
+  shift
+  mpv --no-config --no-terminal --no-video --ao=null --idle=no --loop-file=inf \
+    --script=/usr/lib/mpv-mpris/mpris.so "$@" >"$log" 2>&1 &
+  headless_mpv_pid=$!
+  headless_poll 100 0.1 headless_player_is Playing
+}

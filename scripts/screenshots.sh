@@ -54,12 +54,9 @@ conf=$XDG_CONFIG_HOME/lyrabar/lyrabar.conf
 ffmpeg -nostdin -loglevel error -f lavfi -i "sine=frequency=440:duration=217.5" \
   -metadata title="Evening Sine in A" -metadata artist="Test Tones" \
   -metadata album="Generated Sounds" -c:a libvorbis "$work/track.ogg" || fail "ffmpeg failed"
-mpv --no-config --no-terminal --no-video --ao=null --idle=no --start=83 --speed=0.01 \
-  --audio-pitch-correction=no --script=/usr/lib/mpv-mpris/mpris.so "$work/track.ogg" \
-  >"$work/mpv.log" 2>&1 &
-mpv_pid=$!
-player_is() { [[ $(playerctl -p mpv status 2>/dev/null) == "$1" ]]; }
-headless_poll 100 0.1 player_is Playing || fail "mpv did not come onto the bus: $(cat "$work/mpv.log")"
+headless_mpv "$work/mpv.log" --start=83 --speed=0.01 --audio-pitch-correction=no "$work/track.ogg" ||
+  fail "mpv did not come onto the bus: $(cat "$work/mpv.log")"
+mpv_pid=$headless_mpv_pid
 
 # start_lyrabar STYLE: a fresh start with these settings (the first-run question already asked).
 start_lyrabar() {

@@ -68,10 +68,9 @@ headless_track "$work/track.ogg" \
   "Sine Study in A, for a Very Patient Listener: First and Only Movement" ||
   fail "ffmpeg could not make the track"
 headless_track "$work/track2.ogg" "$second_title" 5 660 || fail "ffmpeg could not make the second track"
-mpv --no-config --no-terminal --no-video --ao=null --idle=no --loop-file=inf \
-  --script="$mpris_script" "$work/track.ogg" "$work/track2.ogg" >"$work/mpv.log" 2>&1 &
-mpv_pid=$!
-poll 100 0.1 headless_player_is Playing || fail "mpv did not come onto the bus: $(cat "$work/mpv.log")"
+headless_mpv "$work/mpv.log" "$work/track.ogg" "$work/track2.ogg" ||
+  fail "mpv did not come onto the bus: $(cat "$work/mpv.log")"
+mpv_pid=$headless_mpv_pid
 
 # --- the program
 conf=$XDG_CONFIG_HOME/lyrabar/lyrabar.conf

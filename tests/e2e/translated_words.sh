@@ -239,11 +239,9 @@ menus_closed() { [[ -z $(menus) ]]; }
 # --- the X server, and the player playing a generated track that repeats until the test ends
 headless_display "$work" 2>/dev/null || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
 headless_track "$work/track.ogg" "Sine Study" || fail "ffmpeg could not make the track"
-mpv --no-config --no-terminal --no-video --ao=null --idle=no --loop-file=inf \
-  --script="$mpris_script" "$work/track.ogg" >"$work/mpv.log" 2>&1 &
-mpv_pid=$!
-headless_poll 100 0.1 headless_player_is Playing ||
+headless_mpv "$work/mpv.log" "$work/track.ogg" ||
   fail "mpv did not come onto the bus: $(cat "$work/mpv.log")"
+mpv_pid=$headless_mpv_pid
 
 # Whatever the caller's locale, only LANG chooses the language: LANGUAGE would come first in
 # gettext's choice, and LC_ALL or LC_MESSAGES before LANG.
