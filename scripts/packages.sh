@@ -14,10 +14,12 @@ LYRABAR_CHECK_PACKAGES=(
   clang libclang-rt-14-dev llvm libdbus-1-dev
 )
 # To run the end-to-end test: a private X server and bus, a real player and screen reading,
-# and for the translated words the locales they are shown in and OCR that reads those languages.
+# RandR and X resources for the scaled screens, and for the translated words the locales they
+# are shown in and OCR that reads those languages. Qt's private headers let the scaled-screen
+# tests lay out the offscreen platform's screens.
 LYRABAR_TEST_PACKAGES=(
-  xvfb dbus-daemon mpv mpv-mpris playerctl imagemagick x11-utils xdotool ffmpeg
-  desktop-file-utils appstream dpkg-dev file man-db
+  xvfb dbus-daemon mpv mpv-mpris playerctl imagemagick x11-utils x11-xserver-utils xdotool ffmpeg
+  desktop-file-utils appstream dpkg-dev file man-db qt6-base-private-dev
   locales tesseract-ocr tesseract-ocr-deu tesseract-ocr-fra
 )
 # The locales the translated words are checked in: gettext keeps to English in a locale that

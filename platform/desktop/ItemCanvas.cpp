@@ -12,16 +12,21 @@ ItemCanvas::~ItemCanvas() {
 }
 
 const QImage& ItemCanvas::paint(View* view, QSize size, QImage::Format format,
-                                const QColor& background, double thickness) {
-  if (mImage.size() != size || mImage.format() != format || !mPainter.isActive()) {
+                                const QColor& background, double thickness, int ratio) {
+  ratio = std::max(ratio, 1);
+  const QSize pixels = size * ratio;
+  if (mImage.size() != pixels || mImage.format() != format || mImage.devicePixelRatio() != ratio ||
+      !mPainter.isActive()) {
     if (mPainter.isActive()) mPainter.end();
-    mImage = QImage(size, format);
+    mImage = QImage(pixels, format);
     if (mImage.isNull()) return mImage;
+    // Set before the painter opens: the painter then draws in points, each ratio pixels wide.
+    mImage.setDevicePixelRatio(ratio);
     // Opening a painter costs more than most frames; this one stays open with the image.
     mPainter.begin(&mImage);
   }
   if (!mPainter.isActive()) return mImage;
-  mPainter.fillRect(mImage.rect(), background);
+  mPainter.fillRect(QRect(QPoint(0, 0), size), background);
   if (view != nullptr) {
     PainterGraphicsContext context(mPainter, thickness);
     view->display(context);

@@ -1,33 +1,77 @@
 #include "platform/desktop/ItemPainter.h"
 
+#include <cmath>
+
 #include <QBackingStore>
+#include <QPainter>
 #include <QRegion>
 #include <QWidget>
 #include <QWindow>
 
+#include "platform/graphics/PainterGraphicsContext.h"
 #include "platform/interface/StatusBar.h"
 
 namespace platform {
 
-const QImage& ItemPainter::picture(const Placed& placed, const QColor& background) {
-  return canvasOf(placed.item)
-      .paint(placed.item->view().get(), placed.rect.size(), pictureFormat(), background,
-             StatusBar::kThickness);
+namespace {
+
+// The points that hold the device pixels of region, at ratio pixels a point.
+QRegion inPoints(const QRegion& region, int ratio) {
+  QRegion points;
+  for (const QRect& rect : region) {
+    points += QRect(QPoint(rect.left() / ratio, rect.top() / ratio),
+                    QPoint(rect.right() / ratio, rect.bottom() / ratio));
+  }
+  return points;
+}
+
+}  // namespace
+
+std::optional<int> ItemPainter::wholeRatio(double ratio) {
+  // No screen comes near the bound; it keeps a picture's size in pixels well inside an int.
+  if (!(ratio >= 1 && ratio <= 16) || ratio != std::floor(ratio)) return std::nullopt;
+  return int(ratio);
+}
+
+void ItemPainter::paint(QPainter& painter, const Placed& placed, const QColor& background) {
+  const std::shared_ptr<View> view = placed.item->view();
+  if (const std::optional<int> ratio = wholeRatio(mWindow.devicePixelRatioF())) {
+    painter.drawImage(placed.rect.topLeft(),
+                      canvasOf(placed.item)
+                          .paint(view.get(), placed.rect.size(), pictureFormat(), background,
+                                 StatusBar::kThickness, *ratio));
+    return;
+  }
+  // A picture at a fractional ratio would be scaled on its way in; drawn through the window's
+  // painter, every shape and glyph lands on the device's own pixels.
+  painter.save();
+  painter.setClipRect(placed.rect, Qt::IntersectClip);
+  painter.translate(placed.rect.topLeft());
+  painter.fillRect(QRect(QPoint(0, 0), placed.rect.size()), background);
+  if (view) {
+    PainterGraphicsContext context(painter, StatusBar::kThickness);
+    view->display(context);
+  }
+  painter.restore();
 }
 
 bool ItemPainter::paintNow(const std::vector<Placed>& items, const QColor& background) {
   QBackingStore* store = mWindow.backingStore();
   QWindow* window = mWindow.windowHandle();
-  // Until the window is on screen at its own size, Qt paints it the usual way.
+  // Until the window is on screen at its own size, Qt paints it the usual way; so it does at a
+  // fractional ratio, where item places fall between device pixels.
   if (store == nullptr || window == nullptr || !window->isExposed() ||
       store->size() != mWindow.size()) {
     return false;
   }
+  const std::optional<int> ratio = wholeRatio(window->devicePixelRatio());
+  if (!ratio) return false;
   QRegion area;
   for (const Placed& placed : items) area += placed.rect;
   store->beginPaint(area);
   auto* image = dynamic_cast<QImage*>(store->paintDevice());
-  if (image == nullptr || image->devicePixelRatio() != 1 || !image->isDetached()) {
+  if (image == nullptr || image->devicePixelRatio() != *ratio ||
+      image->size() != store->size() * *ratio || !image->isDetached()) {
     store->endPaint();
     return false;
   }
@@ -36,10 +80,11 @@ bool ItemPainter::paintNow(const std::vector<Placed>& items, const QColor& backg
   for (const Placed& placed : items) {
     ItemCanvas& canvas = canvasOf(placed.item);
     canvas.paint(placed.item->view().get(), placed.rect.size(), image->format(), background,
-                 StatusBar::kThickness);
-    const QRect rect = canvas.copyInto(*image, placed.rect.topLeft());
+                 StatusBar::kThickness, *ratio);
+    const QRect slot(placed.rect.topLeft() * *ratio, placed.rect.size() * *ratio);
+    const QRect rect = canvas.copyInto(*image, slot.topLeft());
     if (rect.isEmpty()) continue;
-    mChanges.push_back(Change{&canvas, placed.rect, rect});
+    mChanges.push_back(Change{&canvas, slot, rect});
     changed += rect;
   }
   store->endPaint();
@@ -53,7 +98,7 @@ bool ItemPainter::paintNow(const std::vector<Placed>& items, const QColor& backg
            x11->send(change.canvas->image(), change.changed.top() - change.slot.top(),
                      change.changed.height(), QPoint(change.slot.left(), change.changed.top()));
   }
-  if (!sent) store->flush(changed, window);
+  if (!sent) store->flush(*ratio == 1 ? changed : inPoints(changed, *ratio), window);
   return true;
 }
 

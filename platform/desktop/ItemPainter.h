@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -12,15 +13,19 @@
 #include "platform/desktop/X11ImageSender.h"
 #include "platform/interface/StatusItem.h"
 
+class QPainter;
 class QWidget;
 
 namespace platform {
 
 // Paints status items into a window: each item's picture is kept in its own canvas, so that a
 // redraw outside Qt's paint events can go straight into the window's backing store, change only
-// the pixels that differ, and send only the rows that changed to the screen.
+// the pixels that differ, and send only the rows that changed to the screen. Pictures are kept
+// at the window's device pixel ratio when it is whole; at a fractional ratio the views are drawn
+// through Qt's own scaling in paint events instead.
 class ItemPainter {
  public:
+  // An item and its place in the window, in points.
   struct Placed {
     std::shared_ptr<StatusItem> item;
     QRect rect;
@@ -28,8 +33,12 @@ class ItemPainter {
 
   explicit ItemPainter(QWidget& window) : mWindow(window) {}
 
-  // The item's picture, painted afresh in the format the window's pixels are kept in.
-  const QImage& picture(const Placed& placed, const QColor& background);
+  // The ratio as a whole number of device pixels a point; absent when it is not one.
+  static std::optional<int> wholeRatio(double ratio);
+
+  // Paints the item at its place with painter, a paint event's painter on the window: from its
+  // picture, painted afresh, or at a fractional ratio by drawing its view straight through it.
+  void paint(QPainter& painter, const Placed& placed, const QColor& background);
   // Paints the items into the backing store and sends what changed to the screen; false, having
   // done nothing, where the window cannot be painted that way now.
   bool paintNow(const std::vector<Placed>& items, const QColor& background);
@@ -41,7 +50,7 @@ class ItemPainter {
   QImage::Format pictureFormat() const;
   X11ImageSender* sender(QImage::Format format);
 
-  // Where a picture changed in the last paint.
+  // Where a picture changed in the last paint, in device pixels.
   struct Change {
     const ItemCanvas* canvas;
     QRect slot;

@@ -35,6 +35,16 @@ void traceFirstFrame() {
   });
 }
 
+// The device pixels of frame, a rectangle in points on screen. Qt keeps each screen's origin where
+// it stands on the desktop and scales only what lies beyond it.
+QRect devicePixels(const QRect& frame, const QScreen& screen) {
+  const qreal ratio = screen.devicePixelRatio();
+  const QPoint origin = screen.geometry().topLeft();
+  const auto scaled = [ratio](int length) { return int(std::lround(length * ratio)); };
+  return QRect(origin + QPoint(scaled(frame.left() - origin.x()), scaled(frame.top() - origin.y())),
+               QSize(scaled(frame.width()), scaled(frame.height())));
+}
+
 }  // namespace
 
 PanelWindow::PanelWindow(StatusBar& bar, RunLoop& runLoop)
@@ -62,27 +72,45 @@ PanelWindow::~PanelWindow() {
 }
 
 void PanelWindow::showOnPrimaryScreen() {
+  followPrimaryScreen();
   placeOnScreen();
   X11PanelHints::markAsDock(*this);
-  if (QScreen* screen = QGuiApplication::primaryScreen()) {
-    connect(screen, &QScreen::geometryChanged, this, [this] { placeOnScreen(); });
-  }
   show();
+}
+
+void PanelWindow::followPrimaryScreen() {
+  // Whatever the change, the window is placed afresh on whichever screen is primary then.
+  if (auto* application = qobject_cast<QGuiApplication*>(QCoreApplication::instance())) {
+    connect(application, &QGuiApplication::primaryScreenChanged, this, &PanelWindow::placeOnScreen,
+            Qt::UniqueConnection);
+    connect(application, &QGuiApplication::screenAdded, this, &PanelWindow::placeOnScreen,
+            Qt::UniqueConnection);
+    connect(application, &QGuiApplication::screenRemoved, this, &PanelWindow::placeOnScreen,
+            Qt::UniqueConnection);
+  }
 }
 
 void PanelWindow::placeOnScreen() {
   QScreen* screen = QGuiApplication::primaryScreen();
+  if (screen != mScreen) {
+    // Only the primary screen's size matters; a former primary's changes no longer do.
+    disconnect(mScreenGeometry);
+    mScreen = screen;
+    if (screen) {
+      mScreenGeometry =
+          connect(screen, &QScreen::geometryChanged, this, &PanelWindow::placeOnScreen);
+    }
+  }
   if (!screen) return;
+  // Set first, so that the window takes on the screen's device pixel ratio before it is sized.
+  if (this->screen() != screen) setScreen(screen);
   const QRect area = screen->geometry();
   const QRect frame(area.left(), area.top(), area.width(), kThickness);
   setFixedSize(frame.size());
   move(frame.topLeft());
   // The strut counts device pixels.
-  const qreal ratio = screen->devicePixelRatio();
-  const QRect native(
-      QPoint(int(std::lround(frame.left() * ratio)), int(std::lround(frame.top() * ratio))),
-      QSize(int(std::lround(frame.width() * ratio)), int(std::lround(frame.height() * ratio))));
-  X11PanelHints::reserveStrut(*this, native);
+  mStrut = devicePixels(frame, *screen);
+  X11PanelHints::reserveStrut(*this, mStrut);
 }
 
 std::vector<PanelWindow::Slot> PanelWindow::layout() const {
@@ -149,7 +177,7 @@ void PanelWindow::paintEvent(QPaintEvent* event) {
   painter.fillRect(event->rect(), background);
   for (const Slot& slot : layout()) {
     if (!slot.item->view() || slot.rect.isEmpty() || !slot.rect.intersects(event->rect())) continue;
-    painter.drawImage(slot.rect.topLeft(), mItems.picture(slot, background));
+    mItems.paint(painter, slot, background);
   }
 }
 

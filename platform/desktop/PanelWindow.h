@@ -3,7 +3,10 @@
 #include <memory>
 #include <vector>
 
+#include <QMetaObject>
+#include <QPointer>
 #include <QRect>
+#include <QScreen>
 #include <QWidget>
 
 #include "platform/desktop/ItemPainter.h"
@@ -17,16 +20,22 @@ namespace platform {
 // The status bar on screen: a strip as thick as the bar across the top of the primary screen,
 // a dock window that never takes the focus. It paints the bar's background and its items at
 // the right end, newest rightmost, passes clicks to the item views and pops up their menus.
-// It hosts the bar from construction to destruction. An item that asks to be redrawn is painted
-// once the event loop is about to wait, straight into the window's backing store, and only the
-// pixels that changed are sent to the screen.
+// It hosts the bar from construction to destruction. Once shown it follows the primary screen:
+// whichever screen that is, and whatever its size, the strip covers its top and reserves it. An
+// item that asks to be redrawn is painted once the event loop is about to wait, straight into
+// the window's backing store, and only the pixels that changed are sent to the screen.
 class PanelWindow : public QWidget, public StatusBarHost {
  public:
   PanelWindow(StatusBar& bar, RunLoop& runLoop);
   ~PanelWindow() override;
 
-  // Places the window on the primary screen, marks it as a panel and maps it.
+  // Places the window on the primary screen, marks it as a panel and maps it; from then on it
+  // moves with the primary screen.
   void showOnPrimaryScreen();
+
+  // The strip last reserved at the top of the screen, in device pixels of the whole desktop;
+  // empty before the window was first placed.
+  QRect reservedStrut() const { return mStrut; }
 
   // Where each item sits in the window, left to right.
   using Slot = ItemPainter::Placed;
@@ -42,6 +51,7 @@ class PanelWindow : public QWidget, public StatusBarHost {
 
  private:
   static constexpr int kThickness = static_cast<int>(StatusBar::kThickness);
+  void followPrimaryScreen();
   void placeOnScreen();
   QRect rectOf(const StatusItem& item) const;
   void paintPendingItems();
@@ -52,6 +62,9 @@ class PanelWindow : public QWidget, public StatusBarHost {
   ItemPainter mItems{*this};
   std::vector<const StatusItem*> mPendingItems;  // asked to be redrawn since the last paint
   std::vector<Slot> mDue;
+  QPointer<QScreen> mScreen;  // the primary screen whose changes of size are followed
+  QMetaObject::Connection mScreenGeometry;
+  QRect mStrut;
 };
 
 }  // namespace platform

@@ -26,7 +26,8 @@ class X11ImageSender {
   // Whether it still serves this window and image format.
   bool serves(const QWidget& window, QImage::Format format) const;
   // Sends count rows of image from row top on, every column, with their first pixel at position
-  // in the window; false, sending nothing, where they do not fit one request.
+  // in the window; all in device pixels, as the window's are. False, sending nothing, where they
+  // do not fit one request.
   bool send(const QImage& image, int top, int count, QPoint position);
 
  private:

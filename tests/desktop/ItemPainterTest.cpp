@@ -14,9 +14,12 @@
 #include "platform/graphics/AttributedString.h"
 #include "platform/graphics/Font.h"
 #include "platform/graphics/GreyBitmapContext.h"
+#include "tests/support/PaintEventCounter.h"
 
 namespace platform {
 namespace {
+
+using test::PaintEventCounter;
 
 // A row of text under an edge mask, moved a point at every draw, over a grey of its own.
 class MovingRowView : public View {
@@ -44,16 +47,6 @@ class MovingRowView : public View {
   std::shared_ptr<const GreyImage> mMask;
   AttributedString mRow{"A row that moves along",
                         TextAttributes{Font::menuFontOfSize(12), Color::black()}};
-};
-
-// Counts the paint events and update requests a widget gets.
-class PaintEventCounter : public QObject {
- public:
-  int count = 0;
-  bool eventFilter(QObject*, QEvent* event) override {
-    if (event->type() == QEvent::Paint || event->type() == QEvent::UpdateRequest) ++count;
-    return false;
-  }
 };
 
 class ItemPainterTest : public ::testing::Test {
