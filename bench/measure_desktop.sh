@@ -20,14 +20,13 @@ lyrabar=${1:-$here/../build/bin/lyrabar}
 scroll_seconds=${SCROLL_SECONDS:-30}
 idle_seconds=${IDLE_SECONDS:-30}
 floor_seconds=${FLOOR_SECONDS:-30}
-mpris_script=/usr/lib/mpv-mpris/mpris.so
 
 # shellcheck source=scripts/headless.sh
 source "$here/../scripts/headless.sh"
 
 if [[ -z "${LYRABAR_MEASURE_PRIVATE_BUS:-}" ]]; then
   absent=$(headless_missing Xvfb dbus-run-session dbus-send mpv ffmpeg playerctl xdotool import \
-    "$mpris_script")
+    "$headless_mpris_script")
   [[ -x $lyrabar ]] || absent+=" $lyrabar"
   if [[ -n ${absent# } ]]; then
     echo "measure: missing ${absent# }" >&2

@@ -114,6 +114,9 @@ headless_missing() {
   echo "${missing[*]}"
 }
 
+# mpv's MPRIS plugin, as Debian's mpv-mpris installs it.
+headless_mpris_script=/usr/lib/mpv-mpris/mpris.so
+
 # headless_mpv LOG ARG...: mpv with its MPRIS script, playing in a loop without sound or video,
 # with ARGs (options and files) and its output in LOG; sets headless_mpv_pid, and succeeds once
 # the player is on the session bus as Playing.
@@ -122,7 +125,7 @@ headless_mpv() {
   local log=$1
   shift
   mpv --no-config --no-terminal --no-video --ao=null --idle=no --loop-file=inf \
-    --script=/usr/lib/mpv-mpris/mpris.so "$@" >"$log" 2>&1 &
+    --script="$headless_mpris_script" "$@" >"$log" 2>&1 &
   headless_mpv_pid=$!
   headless_poll 100 0.1 headless_player_is Playing
 }

@@ -11,10 +11,9 @@ source "$(dirname "${BASH_SOURCE[0]}")/../../scripts/headless.sh"
 
 lyrabar=$1
 shots=$2
-mpris_script=/usr/lib/mpv-mpris/mpris.so
 
 absent=$(headless_missing Xvfb dbus-run-session mpv ffmpeg playerctl xdotool xprop xrandr xrdb \
-  import convert compare "$mpris_script")
+  import convert compare "$headless_mpris_script")
 if [[ -n $absent ]]; then
   echo "e2e: missing $absent; ./test installs what it needs" >&2
   exit 1

@@ -8,7 +8,6 @@ set -uo pipefail
 lyrabar=$1
 probe=$2
 shots=$3
-mpris_script=/usr/lib/mpv-mpris/mpris.so
 import=/usr/bin/import
 
 # shellcheck source=SCRIPTDIR/../../scripts/headless.sh
@@ -16,7 +15,7 @@ source "$(dirname "${BASH_SOURCE[0]}")/../../scripts/headless.sh"
 
 if [[ -z "${LYRABAR_E2E_PRIVATE_BUS:-}" ]]; then
   absent=$(headless_missing Xvfb dbus-run-session mpv ffmpeg playerctl xdotool xprop "$import" \
-    "$mpris_script")
+    "$headless_mpris_script")
   if [[ -n $absent ]]; then
     echo "e2e: missing $absent; ./test installs what it needs" >&2
     exit 1

@@ -14,11 +14,10 @@ lyrabar=$1
 probe=$2
 stalled_bus=$3
 shots=$4
-mpris_script=/usr/lib/mpv-mpris/mpris.so
 import=/usr/bin/import
 
 absent=$(headless_missing Xvfb dbus-daemon mpv ffmpeg playerctl xdotool xprop "$import" \
-  "$mpris_script")
+  "$headless_mpris_script")
 if [[ -n $absent ]]; then
   echo "e2e: missing $absent; ./test installs what it needs" >&2
   exit 1
@@ -116,7 +115,7 @@ kill -USR1 "$bus_pid"
 # The probe, joined, and then the program's own connection.
 headless_poll 50 0.1 bus_says joined 2 || fail "the program did not connect once the bus answered"
 DBUS_SESSION_BUS_ADDRESS=unix:path=$real_bus mpv --no-config --no-terminal --no-video --ao=null \
-  --idle=no --loop-file=inf --script="$mpris_script" "$work/track.ogg" >"$work/mpv.log" 2>&1 &
+  --idle=no --loop-file=inf --script="$headless_mpris_script" "$work/track.ogg" >"$work/mpv.log" 2>&1 &
 mpv_pid=$!
 player_is() { DBUS_SESSION_BUS_ADDRESS=unix:path=$real_bus headless_player_is "$1"; }
 headless_poll 100 0.1 player_is Playing ||

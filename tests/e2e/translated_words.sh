@@ -10,7 +10,6 @@ set -uo pipefail
 lyrabar=$1
 shots=$2
 here=$(dirname "${BASH_SOURCE[0]}")
-mpris_script=/usr/lib/mpv-mpris/mpris.so
 import=/usr/bin/import
 
 # shellcheck source=SCRIPTDIR/../../scripts/headless.sh
@@ -20,7 +19,7 @@ if [[ -z "${LYRABAR_E2E_PRIVATE_BUS:-}" ]]; then
   # shellcheck source=SCRIPTDIR/../../scripts/packages.sh
   source "$here/../../scripts/packages.sh"
   absent=$(headless_missing Xvfb dbus-run-session mpv ffmpeg playerctl xdotool xprop xwininfo \
-    "$import" convert tesseract "$mpris_script")
+    "$import" convert tesseract "$headless_mpris_script")
   for language in deu fra; do
     tesseract --list-langs 2>/dev/null | grep -qx "$language" || absent+=" tesseract-ocr-$language"
   done

@@ -2,8 +2,9 @@
 # The Debian package's whole life on this machine: built by CPack, installed with apt, started on
 # a private X server and bus, and purged, after which none of its files may remain.
 #   tests/install/deb_roundtrip.sh BUILD_DIR
-# Needs root, and installs into the running system: not part of ./test. BUILD_DIR is a
-# configured and built tree; the probe of the end-to-end test is taken from it.
+# Needs root, and installs into the running system; ./test runs it only as root and where no
+# lyrabar package is installed. BUILD_DIR is a configured and built tree; the probe of the
+# end-to-end test is taken from it.
 set -uo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
 build=$(realpath "${1:?usage: deb_roundtrip.sh BUILD_DIR}")
