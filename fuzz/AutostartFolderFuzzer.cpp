@@ -13,8 +13,8 @@
 #include <iterator>
 #include <string>
 
-#include "platform/desktop/DesktopEntryExec.h"
-#include "platform/desktop/XdgAutostartList.h"
+#include "platform/desktop/common/DesktopEntryExec.h"
+#include "platform/desktop/common/XdgAutostartList.h"
 #include "platform/foundation/FileURL.h"
 
 namespace {

@@ -14,7 +14,7 @@
 #include <utility>
 #include <vector>
 
-#include "platform/desktop/QSettingsStore.h"
+#include "platform/desktop/common/QSettingsStore.h"
 #include "platform/foundation/Value.h"
 
 namespace {

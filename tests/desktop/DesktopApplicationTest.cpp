@@ -1,4 +1,4 @@
-#include "platform/desktop/DesktopApplication.h"
+#include "platform/desktop/common/DesktopApplication.h"
 
 #include <gtest/gtest.h>
 

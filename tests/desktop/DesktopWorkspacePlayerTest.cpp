@@ -8,8 +8,8 @@
 #include <memory>
 #include <optional>
 
-#include "platform/desktop/DeferredMprisBridge.h"
-#include "platform/desktop/DesktopWorkspace.h"
+#include "platform/desktop/common/DeferredMprisBridge.h"
+#include "platform/desktop/common/DesktopWorkspace.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/player/MprisBridge.h"
 #include "tests/support/PollEventLoop.h"

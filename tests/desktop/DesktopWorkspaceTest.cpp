@@ -12,7 +12,7 @@
 #include <utility>
 #include <vector>
 
-#include "platform/desktop/DesktopWorkspace.h"
+#include "platform/desktop/common/DesktopWorkspace.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/player/MprisBridge.h"
 #include "tests/support/PollEventLoop.h"

@@ -7,7 +7,7 @@
 #include <memory>
 #include <string>
 
-#include "platform/desktop/ItemCanvas.h"
+#include "platform/desktop/common/ItemCanvas.h"
 #include "platform/foundation/ManualClock.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/graphics/AttributedString.h"

@@ -1,4 +1,4 @@
-#include "platform/desktop/ItemPainter.h"
+#include "platform/desktop/x11/ItemPainter.h"
 
 #include <gtest/gtest.h>
 
@@ -9,7 +9,7 @@
 #include <QTimer>
 #include <QWindow>
 
-#include "platform/desktop/PanelWindow.h"
+#include "platform/desktop/x11/PanelWindow.h"
 #include "platform/foundation/ManualClock.h"
 #include "platform/graphics/AttributedString.h"
 #include "platform/graphics/Font.h"

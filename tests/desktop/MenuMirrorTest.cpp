@@ -1,4 +1,4 @@
-#include "platform/desktop/MenuMirror.h"
+#include "platform/desktop/x11/MenuMirror.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "platform/desktop/MenuPresenter.h"
+#include "platform/desktop/x11/MenuPresenter.h"
 
 #include <gtest/gtest.h>
 
@@ -8,7 +8,7 @@
 #include <QMenu>
 #include <QTimer>
 
-#include "platform/desktop/RunLoopDriver.h"
+#include "platform/desktop/common/RunLoopDriver.h"
 #include "platform/foundation/ManualClock.h"
 #include "platform/interface/MenuDelegate.h"
 #include "platform/interface/MenuTarget.h"

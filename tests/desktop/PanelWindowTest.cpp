@@ -1,4 +1,4 @@
-#include "platform/desktop/PanelWindow.h"
+#include "platform/desktop/x11/PanelWindow.h"
 
 #include <gtest/gtest.h>
 

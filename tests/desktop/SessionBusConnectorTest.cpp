@@ -1,4 +1,4 @@
-#include "platform/desktop/SessionBusConnector.h"
+#include "platform/desktop/common/SessionBusConnector.h"
 
 #include <gtest/gtest.h>
 #include <sys/socket.h>

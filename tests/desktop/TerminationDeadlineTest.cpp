@@ -1,4 +1,4 @@
-#include "platform/desktop/TerminationDeadline.h"
+#include "platform/desktop/common/TerminationDeadline.h"
 
 #include <gtest/gtest.h>
 
@@ -8,7 +8,7 @@
 #include <csignal>
 #include <thread>
 
-#include "platform/desktop/TerminationSignals.h"
+#include "platform/desktop/common/TerminationSignals.h"
 #include "tests/support/PollEventLoop.h"
 
 namespace platform {

@@ -1,4 +1,4 @@
-#include "platform/desktop/TerminationSignals.h"
+#include "platform/desktop/common/TerminationSignals.h"
 
 #include <gtest/gtest.h>
 

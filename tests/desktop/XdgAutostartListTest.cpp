@@ -15,8 +15,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/desktop/XdgAutostartList.h"
-#include "platform/desktop/XdgAutostartLists.h"
+#include "platform/desktop/common/XdgAutostartList.h"
+#include "platform/desktop/common/XdgAutostartLists.h"
 #include "platform/foundation/ManualClock.h"
 #include "platform/foundation/RunLoop.h"
 #include "tests/support/PollEventLoop.h"

@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/desktop/AtomicFileWriter.h"
+#include "platform/desktop/common/AtomicFileWriter.h"
 
 namespace platform {
 namespace {

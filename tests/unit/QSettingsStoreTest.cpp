@@ -17,7 +17,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/desktop/QSettingsStore.h"
+#include "platform/desktop/common/QSettingsStore.h"
 #include "platform/foundation/UserDefaults.h"
 
 namespace platform {

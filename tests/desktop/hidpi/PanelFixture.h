@@ -13,7 +13,7 @@
 #include <string>
 
 #include "OffscreenScreens.h"
-#include "platform/desktop/PanelWindow.h"
+#include "platform/desktop/x11/PanelWindow.h"
 #include "platform/foundation/ManualClock.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/interface/StatusBar.h"

@@ -1,6 +1,6 @@
-#include "platform/desktop/XdgAutostartLists.h"
+#include "platform/desktop/common/XdgAutostartLists.h"
 
-#include "platform/desktop/XdgAutostartList.h"
+#include "platform/desktop/common/XdgAutostartList.h"
 
 namespace platform {
 

@@ -1,4 +1,4 @@
-#include "platform/desktop/ItemCanvas.h"
+#include "platform/desktop/common/ItemCanvas.h"
 
 #include <algorithm>
 #include <cstring>

@@ -1,4 +1,4 @@
-#include "platform/desktop/XdgAutostartList.h"
+#include "platform/desktop/common/XdgAutostartList.h"
 
 // GLib before Qt: Qt's keyword macros break GLib's headers.
 #include <glib.h>
@@ -17,8 +17,8 @@
 #include <filesystem>
 #include <system_error>
 
-#include "platform/desktop/DesktopEntryExec.h"
-#include "platform/desktop/FolderWatcher.h"
+#include "platform/desktop/common/DesktopEntryExec.h"
+#include "platform/desktop/common/FolderWatcher.h"
 
 namespace platform {
 

@@ -1,4 +1,4 @@
-#include "platform/desktop/AtomicFileWriter.h"
+#include "platform/desktop/common/AtomicFileWriter.h"
 
 #include <QtCore/QFileInfo>
 #include <QtCore/QRandomGenerator>

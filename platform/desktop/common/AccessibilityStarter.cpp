@@ -1,4 +1,4 @@
-#include "platform/desktop/AccessibilityStarter.h"
+#include "platform/desktop/common/AccessibilityStarter.h"
 
 #include <QAccessible>
 #include <QByteArray>

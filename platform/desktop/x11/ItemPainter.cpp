@@ -1,4 +1,4 @@
-#include "platform/desktop/ItemPainter.h"
+#include "platform/desktop/x11/ItemPainter.h"
 
 #include <cmath>
 

@@ -9,8 +9,8 @@
 #include <QScreen>
 #include <QWidget>
 
-#include "platform/desktop/ItemPainter.h"
-#include "platform/desktop/MenuPresenter.h"
+#include "platform/desktop/x11/ItemPainter.h"
+#include "platform/desktop/x11/MenuPresenter.h"
 #include "platform/interface/StatusBar.h"
 #include "platform/interface/StatusBarHost.h"
 #include "platform/interface/StatusItem.h"

@@ -1,4 +1,4 @@
-#include "platform/desktop/DesktopApplication.h"
+#include "platform/desktop/common/DesktopApplication.h"
 
 #include <xcb/xcb.h>
 
@@ -14,18 +14,18 @@
 #include <QDir>
 #include <QMetaObject>
 
-#include "platform/desktop/AccessibilityStarter.h"
-#include "platform/desktop/DeferredMprisBridge.h"
-#include "platform/desktop/DesktopWorkspace.h"
-#include "platform/desktop/GuardedApplication.h"
-#include "platform/desktop/MessageBoxAlertPanel.h"
-#include "platform/desktop/PanelWindow.h"
-#include "platform/desktop/QSettingsStore.h"
-#include "platform/desktop/RunLoopDriver.h"
-#include "platform/desktop/SessionBusConnector.h"
-#include "platform/desktop/TerminationDeadline.h"
-#include "platform/desktop/TerminationSignals.h"
-#include "platform/desktop/XdgAutostartLists.h"
+#include "platform/desktop/common/AccessibilityStarter.h"
+#include "platform/desktop/common/DeferredMprisBridge.h"
+#include "platform/desktop/common/DesktopWorkspace.h"
+#include "platform/desktop/common/GuardedApplication.h"
+#include "platform/desktop/common/QSettingsStore.h"
+#include "platform/desktop/common/RunLoopDriver.h"
+#include "platform/desktop/common/SessionBusConnector.h"
+#include "platform/desktop/common/TerminationDeadline.h"
+#include "platform/desktop/common/TerminationSignals.h"
+#include "platform/desktop/common/XdgAutostartLists.h"
+#include "platform/desktop/x11/MessageBoxAlertPanel.h"
+#include "platform/desktop/x11/PanelWindow.h"
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/GettextLocalization.h"
 #include "platform/foundation/NotificationCenter.h"

@@ -1,4 +1,4 @@
-#include "platform/desktop/X11ImageSender.h"
+#include "platform/desktop/x11/X11ImageSender.h"
 
 #include <xcb/xcb.h>
 

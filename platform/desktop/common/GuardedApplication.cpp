@@ -1,4 +1,4 @@
-#include "platform/desktop/GuardedApplication.h"
+#include "platform/desktop/common/GuardedApplication.h"
 
 #include <cstdio>
 #include <exception>

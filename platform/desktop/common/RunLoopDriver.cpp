@@ -1,4 +1,4 @@
-#include "platform/desktop/RunLoopDriver.h"
+#include "platform/desktop/common/RunLoopDriver.h"
 
 #include <algorithm>
 #include <cmath>

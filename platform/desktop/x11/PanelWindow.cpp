@@ -1,4 +1,4 @@
-#include "platform/desktop/PanelWindow.h"
+#include "platform/desktop/x11/PanelWindow.h"
 
 #include <algorithm>
 #include <cmath>
@@ -13,7 +13,7 @@
 #include <QScreen>
 #include <QTimer>
 
-#include "platform/desktop/X11PanelHints.h"
+#include "platform/desktop/x11/X11PanelHints.h"
 
 namespace platform {
 

@@ -1,4 +1,4 @@
-#include "platform/desktop/TerminationDeadline.h"
+#include "platform/desktop/common/TerminationDeadline.h"
 
 #include <semaphore.h>
 #include <unistd.h>

@@ -1,6 +1,6 @@
-#include "platform/desktop/QSettingsStore.h"
+#include "platform/desktop/common/QSettingsStore.h"
 
-#include "platform/desktop/AtomicFileWriter.h"
+#include "platform/desktop/common/AtomicFileWriter.h"
 
 #include <QtCore/QByteArray>
 #include <QtCore/QDir>

@@ -1,4 +1,4 @@
-#include "platform/desktop/DesktopWorkspace.h"
+#include "platform/desktop/common/DesktopWorkspace.h"
 
 // GLib before Qt: Qt's keyword macros (signals, slots) break GLib's headers.
 #include <gio/gio.h>

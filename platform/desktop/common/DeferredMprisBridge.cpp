@@ -1,4 +1,4 @@
-#include "platform/desktop/DeferredMprisBridge.h"
+#include "platform/desktop/common/DeferredMprisBridge.h"
 
 #include "platform/player/MprisBridge.h"
 

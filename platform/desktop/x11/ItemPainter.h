@@ -9,8 +9,8 @@
 #include <QImage>
 #include <QRect>
 
-#include "platform/desktop/ItemCanvas.h"
-#include "platform/desktop/X11ImageSender.h"
+#include "platform/desktop/common/ItemCanvas.h"
+#include "platform/desktop/x11/X11ImageSender.h"
 #include "platform/interface/StatusItem.h"
 
 class QPainter;

@@ -1,4 +1,4 @@
-#include "platform/desktop/FolderWatcher.h"
+#include "platform/desktop/common/FolderWatcher.h"
 
 #include <QDir>
 #include <QFileInfo>

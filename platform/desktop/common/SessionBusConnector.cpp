@@ -1,4 +1,4 @@
-#include "platform/desktop/SessionBusConnector.h"
+#include "platform/desktop/common/SessionBusConnector.h"
 
 #include <sys/stat.h>
 

@@ -1,8 +1,8 @@
-#include "platform/desktop/MenuPresenter.h"
+#include "platform/desktop/x11/MenuPresenter.h"
 
 #include <QAction>
 
-#include "platform/desktop/MenuMirror.h"
+#include "platform/desktop/x11/MenuMirror.h"
 
 namespace platform {
 

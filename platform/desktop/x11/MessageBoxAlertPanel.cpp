@@ -1,4 +1,4 @@
-#include "platform/desktop/MessageBoxAlertPanel.h"
+#include "platform/desktop/x11/MessageBoxAlertPanel.h"
 
 #include <QAbstractButton>
 #include <QMessageBox>

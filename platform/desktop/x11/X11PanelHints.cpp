@@ -1,4 +1,4 @@
-#include "platform/desktop/X11PanelHints.h"
+#include "platform/desktop/x11/X11PanelHints.h"
 
 #include <xcb/xcb.h>
 

@@ -1,4 +1,4 @@
-#include "platform/desktop/DesktopEntryExec.h"
+#include "platform/desktop/common/DesktopEntryExec.h"
 
 #include <glib.h>
 
