@@ -18,6 +18,7 @@ MainInterface::MainInterface(platform::Platform& platform)
       mLaunchAtLoginController(std::make_unique<LaunchAtLoginController>(platform)),
       mPlaybackControls(platform),
       mPlayerChooser(platform),
+      mTrackNotifier(platform),
       mDelegate(std::make_unique<LyrabarAppDelegate>(platform)) {
   const platform::Bundle& bundle = platform.mainBundle;
   LyrabarAppDelegate* controller = mDelegate.get();
@@ -78,6 +79,9 @@ std::shared_ptr<platform::Menu> MainInterface::makeOptionsMenu() {
   add(bundle.localizedString("Small Width"), "setSmallViewWidth:");
   menu->addItem(platform::MenuItem::separatorItem());
   add(bundle.localizedString("Scroll Long Text"), "toggleScrollLongText:");
+  // TRANSLATORS: a desktop notification each time another track starts playing.
+  addItem(*menu, bundle.localizedString("Notify on New Track"),
+          "toggleNotifyOnNewTrack:", &mTrackNotifier);
   menu->addItem(platform::MenuItem::separatorItem());
   auto player = std::make_shared<platform::MenuItem>(bundle.localizedString("Player"), "");
   player->setSubmenu(mPlayerChooser.menu());
@@ -89,6 +93,7 @@ std::shared_ptr<platform::Menu> MainInterface::makeOptionsMenu() {
 void MainInterface::awakeFromNib() {
   // Before the first query, so that it already asks the chosen player.
   mPlayerChooser.applyStoredChoice();
+  mTrackNotifier.registerDefaults();
   mDelegate->awakeFromNib();
   mDelegate->statusItem()->setOtherMouseDownAction(
       [this] { mPlaybackControls.playPause(nullptr); });
