@@ -19,6 +19,7 @@ MainInterface::MainInterface(platform::Platform& platform)
       mPlaybackControls(platform),
       mPlayerChooser(platform),
       mTrackNotifier(platform),
+      mWheelActions(platform),
       mDelegate(std::make_unique<LyrabarAppDelegate>(platform)) {
   const platform::Bundle& bundle = platform.mainBundle;
   LyrabarAppDelegate* controller = mDelegate.get();
@@ -86,6 +87,10 @@ std::shared_ptr<platform::Menu> MainInterface::makeOptionsMenu() {
   auto player = std::make_shared<platform::MenuItem>(bundle.localizedString("Player"), "");
   player->setSubmenu(mPlayerChooser.menu());
   menu->addItem(player);
+  // TRANSLATORS: the sub-menu that says what the mouse wheel does over the bar item.
+  auto wheel = std::make_shared<platform::MenuItem>(bundle.localizedString("Wheel"), "");
+  wheel->setSubmenu(mWheelActions.menu());
+  menu->addItem(wheel);
   add(bundle.localizedString("Launch at Login"), "toggleLaunchAtLogin:");
   return menu;
 }
@@ -94,9 +99,12 @@ void MainInterface::awakeFromNib() {
   // Before the first query, so that it already asks the chosen player.
   mPlayerChooser.applyStoredChoice();
   mTrackNotifier.registerDefaults();
+  mWheelActions.registerDefaults();
   mDelegate->awakeFromNib();
   mDelegate->statusItem()->setOtherMouseDownAction(
       [this] { mPlaybackControls.playPause(nullptr); });
+  mDelegate->statusItem()->setScrollWheelAction(
+      [this](const platform::ScrollWheelEvent& event) { mWheelActions.scrollWheel(event); });
 }
 
 void MainInterface::applicationDidFinishLaunching() {

@@ -7,6 +7,7 @@
 #include "app/PlaybackControls.h"
 #include "app/PlayerChooser.h"
 #include "app/TrackNotifier.h"
+#include "app/WheelActions.h"
 #include "platform/Platform.h"
 #include "platform/interface/InterfaceFile.h"
 #include "platform/interface/Menu.h"
@@ -41,6 +42,7 @@ class MainInterface : public platform::InterfaceFile, public platform::MenuTarge
   PlaybackControls mPlaybackControls;
   PlayerChooser mPlayerChooser;
   TrackNotifier mTrackNotifier;
+  WheelActions mWheelActions;
   std::unique_ptr<CoverArt> mCoverArt;
   // Declared last so it goes first, while the objects it uses still exist.
   std::unique_ptr<LyrabarAppDelegate> mDelegate;
