@@ -17,8 +17,8 @@
 
 #include "platform/desktop/common/XdgAutostartList.h"
 #include "platform/desktop/common/XdgAutostartLists.h"
-#include "platform/foundation/ManualClock.h"
 #include "platform/foundation/RunLoop.h"
+#include "tests/doubles/ManualClock.h"
 #include "tests/support/PollEventLoop.h"
 
 namespace platform {
