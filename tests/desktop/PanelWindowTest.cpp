@@ -8,7 +8,7 @@
 #include <QScreen>
 #include <QWheelEvent>
 
-#include "platform/foundation/ManualClock.h"
+#include "tests/doubles/ManualClock.h"
 
 namespace platform {
 namespace {

@@ -8,12 +8,12 @@
 #include <vector>
 
 #include "app/MainInterface.h"
-#include "platform/foundation/ManualClock.h"
 #include "platform/foundation/MemorySettingsStore.h"
-#include "platform/interface/ScriptedAlertPanel.h"
-#include "platform/interface/ScriptedWorkspace.h"
-#include "platform/services/MemorySharedFileList.h"
-#include "platform/services/ScriptedPlayer.h"
+#include "tests/doubles/ManualClock.h"
+#include "tests/doubles/MemorySharedFileList.h"
+#include "tests/doubles/ScriptedAlertPanel.h"
+#include "tests/doubles/ScriptedPlayer.h"
+#include "tests/doubles/ScriptedWorkspace.h"
 
 // Lines shared by the controller's tests: a program started on in-memory services, a scripted
 // player, launcher, alert and login items, and a hand-driven clock.

@@ -1,4 +1,4 @@
-#include "platform/services/ScriptedPlayer.h"
+#include "tests/doubles/ScriptedPlayer.h"
 
 #include <cmath>
 
