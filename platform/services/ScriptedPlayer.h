@@ -35,6 +35,7 @@ class ScriptedPlayer : public ApplicationFactory {
   // What the player announced of itself; a command is recorded in requests, and changes nothing.
   std::uint32_t announcedState = kPlayerStateStopped;
   bool canPlay = false, canPause = false, canGoPrevious = false, canGoNext = false;
+  bool canRaise = true;
 
   // The players there are to choose from, and the choice.
   std::vector<PlayerChoice> players;
