@@ -301,8 +301,8 @@ bool LyrabarAppDelegate::validateMenuItem(platform::MenuItem& item) {
       // TRANSLATORS: the player item for a running player, which it brings to the front; %@ is
       // the player's name, such as "mpv".
       // xgettext: no-c-format
-      item.setTitle(
-          platform::StringFormat::format(bundle.localizedString("Show %@", "", ""), {name}));
+      const std::string format = bundle.localizedString("Show %@", "", "");
+      item.setTitle(platform::StringFormat::format(format, {name}));
       // A player that cannot show its window is not started a second time either.
       return player->canRaise();
     }
