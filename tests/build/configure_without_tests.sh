@@ -23,7 +23,7 @@ grep -qx lyrabar <<<"$targets" || {
 }
 unwanted=$(grep -E '^lyrabar_(.*tests?|bench|test_doubles|e2e_.*|payload_stall)$' <<<"$targets")
 if [[ -n $unwanted ]]; then
-  echo "without tests: FAIL: targets built only for testing:" $unwanted >&2
+  echo "without tests: FAIL: targets built only for testing: ${unwanted//$'\n'/ }" >&2
   status=1
 fi
 ((status == 0)) && echo "without tests: configured; lyrabar and $(wc -l <<<"$targets") targets in all"
