@@ -17,6 +17,8 @@ const QString kCanPlay = QStringLiteral("CanPlay");
 const QString kCanPause = QStringLiteral("CanPause");
 const QString kCanGoPrevious = QStringLiteral("CanGoPrevious");
 const QString kCanGoNext = QStringLiteral("CanGoNext");
+const QString kCanSeek = QStringLiteral("CanSeek");
+const QString kVolume = QStringLiteral("Volume");
 
 // Anything but the three words reads as stopped.
 std::optional<MprisPlayerState::Status> statusFrom(const QVariant& value) {
@@ -30,8 +32,8 @@ std::optional<MprisPlayerState::Status> statusFrom(const QVariant& value) {
 }  // namespace
 
 const QStringList& MprisPlayerState::propertyNames() {
-  static const QStringList names{kPlaybackStatus, kMetadata, kPosition,  kCanControl,
-                                 kCanPlay,        kCanPause, kCanGoNext, kCanGoPrevious};
+  static const QStringList names{kPlaybackStatus, kMetadata,  kPosition,      kCanControl, kCanPlay,
+                                 kCanPause,       kCanGoNext, kCanGoPrevious, kCanSeek,    kVolume};
   return names;
 }
 
@@ -83,6 +85,12 @@ bool MprisPlayerState::apply(const QVariantMap& changed, QStringList* unreadable
   ability(kCanPause, mCanPause);
   ability(kCanGoPrevious, mCanGoPrevious);
   ability(kCanGoNext, mCanGoNext);
+  ability(kCanSeek, mCanSeek);
+  if (const auto it = changed.find(kVolume); it != changed.end()) {
+    const auto volume = DBusValueReader::real(*it);
+    if (!volume) misread(kVolume);
+    if (volume && *volume >= 0) mVolume = *volume;
+  }
   return !showsSameAs(before);
 }
 
