@@ -17,7 +17,8 @@ MainInterface::MainInterface(platform::Platform& platform)
       mMenu(std::make_shared<platform::Menu>()),
       mLaunchAtLoginController(std::make_unique<LaunchAtLoginController>(platform)),
       mPlaybackControls(platform),
-      mPlayerChooser(platform),
+      mPlayerIgnoreList(platform),
+      mPlayerChooser(platform, mPlayerIgnoreList.menu()),
       mTrackNotifier(platform),
       mWheelActions(platform),
       mDelegate(std::make_unique<LyrabarAppDelegate>(platform)) {
@@ -102,6 +103,7 @@ std::shared_ptr<platform::Menu> MainInterface::makeOptionsMenu() {
 
 void MainInterface::awakeFromNib() {
   // Before the first query, so that it already asks the chosen player.
+  mPlayerIgnoreList.applyStoredList();
   mPlayerChooser.applyStoredChoice();
   mTrackNotifier.registerDefaults();
   mWheelActions.registerDefaults();
