@@ -12,6 +12,7 @@ namespace {
 const QString kPlaybackStatus = QStringLiteral("PlaybackStatus");
 const QString kMetadata = QStringLiteral("Metadata");
 const QString kPosition = QStringLiteral("Position");
+const QString kRate = QStringLiteral("Rate");
 const QString kCanControl = QStringLiteral("CanControl");
 const QString kCanPlay = QStringLiteral("CanPlay");
 const QString kCanPause = QStringLiteral("CanPause");
@@ -30,8 +31,8 @@ std::optional<MprisPlayerState::Status> statusFrom(const QVariant& value) {
 }  // namespace
 
 const QStringList& MprisPlayerState::propertyNames() {
-  static const QStringList names{kPlaybackStatus, kMetadata, kPosition,  kCanControl,
-                                 kCanPlay,        kCanPause, kCanGoNext, kCanGoPrevious};
+  static const QStringList names{kPlaybackStatus, kMetadata, kPosition,      kRate,     kCanControl,
+                                 kCanPlay,        kCanPause, kCanGoPrevious, kCanGoNext};
   return names;
 }
 
@@ -68,6 +69,11 @@ bool MprisPlayerState::apply(const QVariantMap& changed, QStringList* unreadable
     const auto position = DBusValueReader::integer(*it);
     if (!position) misread(kPosition);
     mPosition = std::max<std::int64_t>(0, position.value_or(0));
+  }
+  if (const auto it = changed.find(kRate); it != changed.end()) {
+    const auto rate = DBusValueReader::number(*it);
+    if (!rate) misread(kRate);
+    mRate = rate.value_or(1.0);
   }
   // An unreadable answer leaves the ability as it was: a player that cannot say does not lose
   // its controls on one odd message.
