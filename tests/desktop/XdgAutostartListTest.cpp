@@ -20,8 +20,8 @@
 
 #include "platform/desktop/common/XdgAutostartList.h"
 #include "platform/desktop/common/XdgAutostartLists.h"
-#include "platform/foundation/ManualClock.h"
 #include "platform/foundation/RunLoop.h"
+#include "tests/doubles/ManualClock.h"
 #include "tests/support/PollEventLoop.h"
 
 namespace platform {
@@ -163,6 +163,11 @@ TEST_F(XdgAutostartListTest, WrittenEntriesStartExactlyTheProgram) {
     ASSERT_TRUE(launched) << (error ? error->message : "");
     ASSERT_TRUE(test::pollEventLoop([&] { return QFile::exists(marker); }));
     EXPECT_EQ(read(QStringLiteral("started")), program.toUtf8());
+    // With the program gone, as after an uninstall, the desktop passes over the entry.
+    ASSERT_TRUE(QFile::remove(program));
+    GDesktopAppInfo* orphan = g_desktop_app_info_new_from_filename(entry.c_str());
+    EXPECT_EQ(orphan, nullptr) << "TryExec does not name the program";
+    if (orphan) g_object_unref(orphan);
     list.removeItem(*item);
   }
   EXPECT_TRUE(entries().isEmpty());
@@ -182,6 +187,7 @@ TEST_F(XdgAutostartListTest, AnEntryIsAPlainDesktopEntryUnderAFreeName) {
             "Name=Lyrabar\n"
             "Comment=Shows the playing track in the panel\n"
             "Exec=\"/opt/a b/c\\\\\"d\\\\\\\\e\"\n"
+            "TryExec=/opt/a b/c\"d\\\\e\n"
             "Terminal=false\n");
   EXPECT_EQ(read(QStringLiteral("autostart/lyrabar.desktop")),
             "[Desktop Entry]\nExec=/usr/bin/x\nHidden=true\n");

@@ -97,13 +97,15 @@ bool isEntryName(std::string_view name) {
          name.find('/') == std::string_view::npos;
 }
 
-std::string entryText(const std::string& execLine) {
+std::string entryText(const std::string& program, const std::string& execLine) {
   const KeyFile keyFile(g_key_file_new());
   // Set as strings, so the key file escapes what its own syntax needs, backslashes above all.
   g_key_file_set_string(keyFile.get(), kGroup, "Type", "Application");
   g_key_file_set_string(keyFile.get(), kGroup, "Name", "Lyrabar");
   g_key_file_set_string(keyFile.get(), kGroup, "Comment", "Shows the playing track in the panel");
   g_key_file_set_string(keyFile.get(), kGroup, "Exec", execLine.c_str());
+  // Once the program is removed the desktop skips the entry instead of failing to start it.
+  g_key_file_set_string(keyFile.get(), kGroup, "TryExec", program.c_str());
   g_key_file_set_boolean(keyFile.get(), kGroup, "Terminal", FALSE);
   gsize length = 0;
   const Text data(g_key_file_to_data(keyFile.get(), &length, nullptr));
@@ -162,7 +164,7 @@ SharedFileListItemRef XdgAutostartList::insertItemURLBeforeFirst(const FileURL& 
   if (program.empty() || program.front() != '/') return nullptr;
   const std::optional<std::string> execLine = DesktopEntryExec::lineForProgram(program);
   if (!execLine) return nullptr;
-  const std::string text = entryText(*execLine);
+  const std::string text = entryText(program, *execLine);
   // Read back as the desktop will read it, key-file escapes and all.
   const KeyFile written = keyFileFromData(text);
   if (!written || programOf(written.get()) != program) return nullptr;
