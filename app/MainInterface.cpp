@@ -26,11 +26,16 @@ MainInterface::MainInterface(platform::Platform& platform)
 
   LyrabarAppDelegate::Outlets outlets;
   outlets.menu = mMenu;
-  // The track lines only inform: they send no command, so the menu shows them disabled.
+  // The track lines only inform: they send no command, yet they are the words most worth
+  // reading, so they are not dimmed.
   outlets.nameMenuItem = addItem(*mMenu, "", "", nullptr);
   outlets.artistMenuItem = addItem(*mMenu, "", "", nullptr);
   outlets.albumMenuItem = addItem(*mMenu, "", "", nullptr);
   outlets.streamTitleMenuItem = addItem(*mMenu, "", "", nullptr);
+  for (const auto& line : {outlets.nameMenuItem, outlets.artistMenuItem, outlets.albumMenuItem,
+                           outlets.streamTitleMenuItem}) {
+    line->setInformational(true);
+  }
   mCoverArt = std::make_unique<CoverArt>(platform, outlets.nameMenuItem);
   // Titled, shown and enabled by validation after what the player says it can do.
   addItem(*mMenu, bundle.localizedString("Play"), "playPause:", &mPlaybackControls);

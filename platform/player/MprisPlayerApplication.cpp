@@ -93,6 +93,11 @@ bool MprisPlayerApplication::canGoNext() {
   return announced().canGoNext();
 }
 
+bool MprisPlayerApplication::canRaise() {
+  const auto players = mPlayers.lock();
+  return players && players->mayRaise(mBusName);
+}
+
 void MprisPlayerApplication::playPause() {
   mCommands.playPause(mBusName);
 }

@@ -41,6 +41,7 @@ class MprisPlayerApplication : public PlayerApplication {
   bool canPause() override;
   bool canGoPrevious() override;
   bool canGoNext() override;
+  bool canRaise() override;
   void playPause() override;
   void previousTrack() override;
   void nextTrack() override;

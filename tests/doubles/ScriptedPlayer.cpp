@@ -60,6 +60,7 @@ class ScriptedApplication : public PlayerApplication {
   bool canPause() override { return mPlayer.canPause; }
   bool canGoPrevious() override { return mPlayer.canGoPrevious; }
   bool canGoNext() override { return mPlayer.canGoNext; }
+  bool canRaise() override { return mPlayer.canRaise; }
   void playPause() override { mPlayer.requests.push_back("playPause"); }
   void previousTrack() override { mPlayer.requests.push_back("previousTrack"); }
   void nextTrack() override { mPlayer.requests.push_back("nextTrack"); }

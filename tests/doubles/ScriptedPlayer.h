@@ -43,6 +43,7 @@ class ScriptedPlayer : public ApplicationFactory {
   // run by the test to answer.
   bool answersAtOnce = true;
   std::vector<std::function<void()>> unanswered;
+  bool canRaise = true;
 
   // The players there are to choose from, and the choice.
   std::vector<PlayerChoice> players;
