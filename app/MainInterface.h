@@ -33,6 +33,7 @@ class MainInterface : public platform::InterfaceFile, public platform::MenuTarge
   const std::shared_ptr<platform::Menu>& menu() const { return mMenu; }
   LyrabarAppDelegate& delegate() { return *mDelegate; }
   LaunchAtLoginController& launchAtLoginController() { return *mLaunchAtLoginController; }
+  const CoverArt& coverArt() const { return *mCoverArt; }
 
  private:
   std::shared_ptr<platform::Menu> makeOptionsMenu();
