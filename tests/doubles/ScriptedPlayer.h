@@ -37,13 +37,13 @@ class ScriptedPlayer : public ApplicationFactory {
   // but for the volume, which the player takes as it answers.
   std::uint32_t announcedState = kPlayerStateStopped;
   bool canPlay = false, canPause = false, canGoPrevious = false, canGoNext = false;
-  bool canRaise = true;
   bool canControl = false, canSeek = false;
   std::optional<double> volume;
   // The answers to the waited-for commands, in order, while answersAtOnce is false; each is
   // run by the test to answer.
   bool answersAtOnce = true;
   std::vector<std::function<void()>> unanswered;
+  bool canRaise = true;
 
   // The players there are to choose from, and the choice.
   std::vector<PlayerChoice> players;
