@@ -15,6 +15,7 @@
 #include <QMetaObject>
 
 #include "platform/desktop/common/AccessibilityStarter.h"
+#include "platform/desktop/common/CommandLine.h"
 #include "platform/desktop/common/DeferredMprisBridge.h"
 #include "platform/desktop/common/DesktopWorkspace.h"
 #include "platform/desktop/common/FreedesktopNotifications.h"
@@ -58,6 +59,25 @@ X11Connection connectToX11Display() {
   X11Connection connection(xcb_connect(nullptr, nullptr), &xcb_disconnect);
   if (xcb_connection_has_error(connection.get()) != 0) connection.reset();
   return connection;
+}
+
+// What the user reads when there is no display to show the strip on.
+std::string noDisplayMessage() {
+  const std::string display = std::getenv("DISPLAY") ? std::getenv("DISPLAY") : "";
+  const char* wayland = std::getenv("WAYLAND_DISPLAY");
+  const char* sessionType = std::getenv("XDG_SESSION_TYPE");
+  const bool waylandSession = (wayland != nullptr && *wayland != '\0') ||
+                              (sessionType != nullptr && std::string(sessionType) == "wayland");
+  if (!display.empty()) {
+    return "lyrabar: cannot open the X11 display \"" + display +
+           "\": its X server does not run or does not let this user in.\n";
+  }
+  if (waylandSession) {
+    return "lyrabar: this is a Wayland session, and Lyrabar needs XWayland to show its strip, "
+           "but DISPLAY is not set.\nStart XWayland, or set DISPLAY to its display.\n";
+  }
+  return "lyrabar: DISPLAY is not set, and Lyrabar needs an X11 display to show its strip.\n"
+         "Start lyrabar inside a desktop session, or on a virtual X server: xvfb-run lyrabar\n";
 }
 
 std::optional<std::string> playerFilter() {
@@ -149,12 +169,13 @@ int DesktopApplication::applicationMain(int argc, char** argv, InterfaceLoader l
 
 int DesktopApplication::run(int argc, char** argv, const InterfaceLoader& loadInterface) {
   std::setlocale(LC_ALL, "");
+  // Before any display or bus is touched: the help and the version need neither.
+  if (const std::optional<int> status = CommandLine(argc, argv).answer(stdout, stderr)) {
+    return *status;
+  }
   X11Connection probe = connectToX11Display();
   if (!probe) {
-    std::fprintf(stderr,
-                 "lyrabar: no X11 display to show the panel on (DISPLAY is %s).\n"
-                 "Run it inside an X11 desktop session, or under a virtual one: xvfb-run ./run\n",
-                 std::getenv("DISPLAY") ? "unreachable" : "not set");
+    std::fputs(noDisplayMessage().c_str(), stderr);
     return 1;
   }
   qputenv("QT_QPA_PLATFORM", "xcb");
