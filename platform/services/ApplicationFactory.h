@@ -32,6 +32,8 @@ class ApplicationFactory {
   virtual std::optional<std::string> chosenPlayer() const { return std::nullopt; }
   // The player named where the program was started, which no choice here changes.
   virtual std::optional<std::string> fixedPlayer() const { return std::nullopt; }
+  // True once it is known that no player can be found at all, as without a session bus.
+  virtual bool playersUnreachable() const { return false; }
 };
 
 }  // namespace platform

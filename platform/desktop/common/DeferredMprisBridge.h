@@ -27,6 +27,8 @@ class DeferredMprisBridge : public ApplicationFactory {
 
   // Makes the bridge on the connection; once only, later connections are ignored.
   void connect(QDBusConnection connection);
+  // There is no bus to connect to; a connection made later still counts.
+  void busIsMissing() { mBusMissing = true; }
   // Null until connected.
   MprisBridge* bridge() const { return mBridge.get(); }
 
@@ -38,6 +40,7 @@ class DeferredMprisBridge : public ApplicationFactory {
   std::optional<std::string> chosenPlayer() const override;
   // Known before the bus is: it is the filter the bridge will be made with.
   std::optional<std::string> fixedPlayer() const override { return mFilter.suffix(); }
+  bool playersUnreachable() const override { return mBusMissing && !mBridge; }
 
  private:
   NotificationCenter& mDistributedCenter;
@@ -46,6 +49,7 @@ class DeferredMprisBridge : public ApplicationFactory {
   MprisPlayerFilter mFilter;
   std::optional<std::string> mChosen;
   std::unique_ptr<MprisBridge> mBridge;
+  bool mBusMissing = false;
 };
 
 }  // namespace platform

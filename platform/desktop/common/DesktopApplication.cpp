@@ -9,6 +9,7 @@
 #include <exception>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include <QDBusConnection>
 #include <QDir>
@@ -23,6 +24,7 @@
 #include "platform/desktop/common/QSettingsStore.h"
 #include "platform/desktop/common/RunLoopDriver.h"
 #include "platform/desktop/common/SessionBusConnector.h"
+#include "platform/desktop/common/SingleInstance.h"
 #include "platform/desktop/common/TerminationDeadline.h"
 #include "platform/desktop/common/TerminationSignals.h"
 #include "platform/desktop/common/XdgAutostartLists.h"
@@ -34,7 +36,10 @@
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/SteadyClock.h"
 #include "platform/foundation/UserDefaults.h"
+#include "platform/interface/MouseEvent.h"
 #include "platform/interface/StatusBar.h"
+#include "platform/interface/StatusItem.h"
+#include "platform/interface/View.h"
 
 namespace platform {
 
@@ -80,6 +85,32 @@ std::string noDisplayMessage() {
          "Start lyrabar inside a desktop session, or on a virtual X server: xvfb-run lyrabar\n";
 }
 
+// The one line for a bus that is missing, once it is known to be.
+void reportMissingBus() {
+  const char* address = std::getenv("DBUS_SESSION_BUS_ADDRESS");
+  if (address == nullptr || *address == '\0') {
+    std::fprintf(stderr,
+                 "lyrabar: no session bus (DBUS_SESSION_BUS_ADDRESS is not set): players cannot be "
+                 "found\n");
+  } else {
+    std::fprintf(stderr,
+                 "lyrabar: the session bus at %s cannot be reached: players cannot be found\n",
+                 address);
+  }
+}
+
+// A click on the newest item of the bar, as a second start asks for: its view opens the menu.
+void clickNewestItem(StatusBar& statusBar) {
+  const std::vector<std::shared_ptr<StatusItem>> items = statusBar.items();
+  if (items.empty()) return;
+  // Held for the whole click, as a real click holds them.
+  const std::shared_ptr<StatusItem> item = items.back();
+  const std::shared_ptr<View> view = item->view();
+  if (!view) return;
+  const Size size = view->frame().size;
+  view->mouseDown(MouseEvent{MouseButton::Left, Point{size.width / 2, size.height / 2}});
+}
+
 std::optional<std::string> playerFilter() {
   const char* value = std::getenv("LYRABAR_PLAYER");
   if (value == nullptr || *value == '\0') return std::nullopt;
@@ -122,12 +153,24 @@ int runPanel(SessionBusConnector& sessionBus,
   // followed from when it comes, through the bridge's own notifications.
   DeferredMprisBridge players(distributedCenter, workspaceCenter, playerFilter());
   FreedesktopNotifications userNotifications;
+  SingleInstance instance([&statusBar] { clickNewestItem(statusBar); });
+  sessionBus.whenMissing([&players] {
+    reportMissingBus();
+    players.busIsMissing();
+  });
   sessionBus.deliverTo(
-      [&players, &userNotifications](QDBusConnection connection) {
+      [&players, &userNotifications, &instance](QDBusConnection connection) {
+        if (!instance.connect(connection)) return;
         userNotifications.connect(connection);
         players.connect(std::move(connection));
       },
       kConnectionWait);
+  if (instance.anotherRuns()) {
+    sessionBus.stopDelivering();
+    std::printf("%s\n", instance.anotherRunsMessage().c_str());
+    return 0;
+  }
+  instance.started();
 
   DesktopWorkspace workspace([&players] { return players.bridge(); });
   MessageBoxAlertPanel alerts;
