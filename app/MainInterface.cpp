@@ -18,6 +18,7 @@ MainInterface::MainInterface(platform::Platform& platform)
       mLaunchAtLoginController(std::make_unique<LaunchAtLoginController>(platform)),
       mPlaybackControls(platform),
       mPlayerChooser(platform),
+      mPlayerStatusLine(platform),
       mTrackNotifier(platform),
       mDelegate(std::make_unique<LyrabarAppDelegate>(platform)) {
   const platform::Bundle& bundle = platform.mainBundle;
@@ -38,6 +39,7 @@ MainInterface::MainInterface(platform::Platform& platform)
   mMenu->addItem(platform::MenuItem::separatorItem());
   outlets.timeMenuItem =
       addItem(*mMenu, bundle.localizedString("Not Playing"), "trackElapsedTime:", controller);
+  mMenu->addItem(mPlayerStatusLine.item());
   mMenu->addItem(platform::MenuItem::separatorItem());
 
   auto options = std::make_shared<platform::MenuItem>(bundle.localizedString("Options"), "");

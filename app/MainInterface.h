@@ -6,6 +6,7 @@
 #include "app/LyrabarAppDelegate.h"
 #include "app/PlaybackControls.h"
 #include "app/PlayerChooser.h"
+#include "app/PlayerStatusLine.h"
 #include "app/TrackNotifier.h"
 #include "platform/Platform.h"
 #include "platform/interface/InterfaceFile.h"
@@ -40,6 +41,7 @@ class MainInterface : public platform::InterfaceFile, public platform::MenuTarge
   std::unique_ptr<LaunchAtLoginController> mLaunchAtLoginController;
   PlaybackControls mPlaybackControls;
   PlayerChooser mPlayerChooser;
+  PlayerStatusLine mPlayerStatusLine;
   TrackNotifier mTrackNotifier;
   std::unique_ptr<CoverArt> mCoverArt;
   // Declared last so it goes first, while the objects it uses still exist.

@@ -41,6 +41,7 @@ class ScriptedPlayer : public ApplicationFactory {
   std::optional<std::string> followed;
   std::optional<std::string> chosen;
   std::optional<std::string> fixed;
+  bool unreachable = false;
 
   std::vector<std::string> requests;
   int applicationsMade = 0;
@@ -52,6 +53,7 @@ class ScriptedPlayer : public ApplicationFactory {
   void setChosenPlayer(const std::optional<std::string>& name) override { chosen = name; }
   std::optional<std::string> chosenPlayer() const override { return chosen; }
   std::optional<std::string> fixedPlayer() const override { return fixed; }
+  bool playersUnreachable() const override { return unreachable; }
 
  private:
   std::string mBundleIdentifier;
