@@ -8,6 +8,7 @@
 #include "app/PlayerChooser.h"
 #include "app/PlayerStatusLine.h"
 #include "app/TrackNotifier.h"
+#include "app/WheelActions.h"
 #include "platform/Platform.h"
 #include "platform/interface/InterfaceFile.h"
 #include "platform/interface/Menu.h"
@@ -43,6 +44,7 @@ class MainInterface : public platform::InterfaceFile, public platform::MenuTarge
   PlayerChooser mPlayerChooser;
   PlayerStatusLine mPlayerStatusLine;
   TrackNotifier mTrackNotifier;
+  WheelActions mWheelActions;
   std::unique_ptr<CoverArt> mCoverArt;
   // Declared last so it goes first, while the objects it uses still exist.
   std::unique_ptr<LyrabarAppDelegate> mDelegate;

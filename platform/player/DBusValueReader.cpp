@@ -191,6 +191,28 @@ std::optional<bool> DBusValueReader::boolean(const QVariant& value) {
   return v.toBool();
 }
 
+std::optional<double> DBusValueReader::real(const QVariant& value) {
+  const QVariant v = plain(value);
+  switch (v.metaType().id()) {
+    case QMetaType::Double: {
+      const double d = v.toDouble();
+      if (!std::isfinite(d)) return std::nullopt;
+      return d;
+    }
+    case QMetaType::Int:
+    case QMetaType::Short:
+    case QMetaType::LongLong:
+    case QMetaType::UInt:
+    case QMetaType::UShort:
+    case QMetaType::UChar:
+      return v.toDouble();
+    case QMetaType::ULongLong:
+      return double(v.toULongLong());
+    default:
+      return std::nullopt;
+  }
+}
+
 std::optional<std::int64_t> DBusValueReader::integer(const QVariant& value) {
   const QVariant v = plain(value);
   constexpr auto kMax = std::numeric_limits<std::int64_t>::max();

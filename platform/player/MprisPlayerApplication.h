@@ -5,6 +5,7 @@
 #include <memory>
 #include <optional>
 
+#include "platform/player/MprisCommands.h"
 #include "platform/player/MprisPlayerState.h"
 #include "platform/services/PlayerApplication.h"
 
@@ -40,20 +41,27 @@ class MprisPlayerApplication : public PlayerApplication {
   bool canPause() override;
   bool canGoPrevious() override;
   bool canGoNext() override;
+  bool canRaise() override;
   void playPause() override;
   void previousTrack() override;
   void nextTrack() override;
+  bool canControl() override;
+  bool canSeek() override;
+  std::optional<double> announcedVolume() override;
+  void setVolume(double volume, std::function<void()> done) override;
+  void seekBy(std::int64_t microseconds, std::function<void()> done) override;
+  void skipTrack(bool forward, std::function<void()> done) override;
 
  private:
   const MprisPlayerState& snapshot();
   // What the bridge last heard from the appearance of the player this object was made for; the
   // default state when it has heard nothing or the player has gone.
   MprisPlayerState announced() const;
-  void sendCommand(const QDBusMessage& call);
 
   QDBusConnection mConnection;
   QString mBusName;
   std::weak_ptr<MprisPlayerRegistry> mPlayers;
+  MprisCommands mCommands;
   // Which appearance of the player this object was made for.
   std::uint64_t mSerial = 0;
   std::optional<MprisPlayerState> mSnapshot;

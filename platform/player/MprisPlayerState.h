@@ -22,14 +22,16 @@ class MprisPlayerState {
   MprisPlayerState() = default;
   // The properties it reads; a reader may leave all others unread.
   static const QStringList& propertyNames();
-  static MprisPlayerState fromProperties(const QVariantMap& properties);
+  // unreadable, when given, gets the names of properties whose values could not be read.
+  static MprisPlayerState fromProperties(const QVariantMap& properties,
+                                         QStringList* unreadable = nullptr);
   // The state in a reply to Properties.GetAll; absent when the call failed or the reply is
   // not a property map.
   static std::optional<MprisPlayerState> fromReply(const QDBusMessage& reply);
 
   // Takes in the properties a PropertiesChanged signal carries. True when the status or the
   // track changed, the only changes the panel shows.
-  bool apply(const QVariantMap& changed);
+  bool apply(const QVariantMap& changed, QStringList* unreadable = nullptr);
 
   // Whether the two show the same on the panel: status and track, not position.
   bool showsSameAs(const MprisPlayerState& other) const {
@@ -44,6 +46,10 @@ class MprisPlayerState {
   bool canPause() const { return mCanControl && mCanPause; }
   bool canGoPrevious() const { return mCanControl && mCanGoPrevious; }
   bool canGoNext() const { return mCanControl && mCanGoNext; }
+  bool canControl() const { return mCanControl; }
+  bool canSeek() const { return mCanControl && mCanSeek; }
+  // From 0 up, 1 being full volume; absent until the player has said.
+  std::optional<double> volume() const { return mVolume; }
   // kPlayerStatePlaying, kPlayerStatePaused or kPlayerStateStopped.
   std::uint32_t playerStateCode() const;
   // The payload of a player-info notification; absent fields are left out.
@@ -59,6 +65,8 @@ class MprisPlayerState {
   bool mCanPause = false;
   bool mCanGoPrevious = false;
   bool mCanGoNext = false;
+  bool mCanSeek = false;
+  std::optional<double> mVolume;
 };
 
 }  // namespace platform

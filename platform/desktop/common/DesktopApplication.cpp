@@ -50,7 +50,8 @@ constexpr std::chrono::milliseconds kAnswerWait(250);
 constexpr std::chrono::milliseconds kConnectionWait(250);
 // The bus thread ends at once unless it is stuck in Qt's D-Bus library, which waiting won't mend.
 constexpr std::chrono::milliseconds kStopWait(100);
-// SIGTERM and SIGINT end the program within a second, even with its main thread held in a call.
+// SIGTERM, SIGINT and SIGHUP end the program within a second, even with its main thread held in a
+// call.
 constexpr std::chrono::milliseconds kTerminationGrace(750);
 
 // A connection of our own, asked for before Qt starts, which would abort without a word we
