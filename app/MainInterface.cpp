@@ -19,6 +19,7 @@ MainInterface::MainInterface(platform::Platform& platform)
       mPlaybackControls(platform),
       mPlayerIgnoreList(platform),
       mPlayerChooser(platform, mPlayerIgnoreList.menu()),
+      mPlayerStatusLine(platform),
       mTrackNotifier(platform),
       mWheelActions(platform),
       mDelegate(std::make_unique<LyrabarAppDelegate>(platform)) {
@@ -45,6 +46,7 @@ MainInterface::MainInterface(platform::Platform& platform)
   mMenu->addItem(platform::MenuItem::separatorItem());
   outlets.timeMenuItem =
       addItem(*mMenu, bundle.localizedString("Not Playing"), "trackElapsedTime:", controller);
+  mMenu->addItem(mPlayerStatusLine.item());
   mMenu->addItem(platform::MenuItem::separatorItem());
 
   auto options = std::make_shared<platform::MenuItem>(bundle.localizedString("Options"), "");

@@ -7,6 +7,8 @@
 #include "app/PlaybackControls.h"
 #include "app/PlayerChooser.h"
 #include "app/PlayerIgnoreList.h"
+
+#include "app/PlayerStatusLine.h"
 #include "app/TrackNotifier.h"
 #include "app/WheelActions.h"
 #include "platform/Platform.h"
@@ -44,6 +46,7 @@ class MainInterface : public platform::InterfaceFile, public platform::MenuTarge
   PlaybackControls mPlaybackControls;
   PlayerIgnoreList mPlayerIgnoreList;
   PlayerChooser mPlayerChooser;
+  PlayerStatusLine mPlayerStatusLine;
   TrackNotifier mTrackNotifier;
   WheelActions mWheelActions;
   std::unique_ptr<CoverArt> mCoverArt;

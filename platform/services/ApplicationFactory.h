@@ -37,6 +37,9 @@ class ApplicationFactory {
   virtual void setIgnoredPlayers(const std::vector<std::string>& names) { (void)names; }
   // Every player seen since the program started, ignored ones included, in the order of names.
   virtual std::vector<PlayerChoice> playersSeen() const { return availablePlayers(); }
+
+  // True once it is known that no player can be found at all, as without a session bus.
+  virtual bool playersUnreachable() const { return false; }
 };
 
 }  // namespace platform

@@ -53,6 +53,7 @@ class ScriptedPlayer : public ApplicationFactory {
   std::optional<std::string> followed;
   std::optional<std::string> chosen;
   std::optional<std::string> fixed;
+  bool unreachable = false;
 
   std::vector<std::string> requests;
   int applicationsMade = 0;
@@ -66,6 +67,8 @@ class ScriptedPlayer : public ApplicationFactory {
   std::optional<std::string> fixedPlayer() const override { return fixed; }
   void setIgnoredPlayers(const std::vector<std::string>& names) override { ignored = names; }
   std::vector<PlayerChoice> playersSeen() const override;
+
+  bool playersUnreachable() const override { return unreachable; }
 
  private:
   std::string mBundleIdentifier;

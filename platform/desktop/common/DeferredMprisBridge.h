@@ -28,6 +28,8 @@ class DeferredMprisBridge : public ApplicationFactory {
 
   // Makes the bridge on the connection; once only, later connections are ignored.
   void connect(QDBusConnection connection);
+  // There is no bus to connect to; a connection made later still counts.
+  void busIsMissing() { mBusMissing = true; }
   // Null until connected.
   MprisBridge* bridge() const { return mBridge.get(); }
 
@@ -42,6 +44,8 @@ class DeferredMprisBridge : public ApplicationFactory {
   void setIgnoredPlayers(const std::vector<std::string>& names) override;
   std::vector<PlayerChoice> playersSeen() const override;
 
+  bool playersUnreachable() const override { return mBusMissing && !mBridge; }
+
  private:
   NotificationCenter& mDistributedCenter;
   NotificationCenter& mWorkspaceCenter;
@@ -50,6 +54,7 @@ class DeferredMprisBridge : public ApplicationFactory {
   std::optional<std::string> mChosen;
   std::vector<std::string> mIgnored;
   std::unique_ptr<MprisBridge> mBridge;
+  bool mBusMissing = false;
 };
 
 }  // namespace platform

@@ -9,12 +9,14 @@
 #include <exception>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include <QDBusConnection>
 #include <QDir>
 #include <QMetaObject>
 
 #include "platform/desktop/common/AccessibilityStarter.h"
+#include "platform/desktop/common/CommandLine.h"
 #include "platform/desktop/common/DeferredMprisBridge.h"
 #include "platform/desktop/common/DesktopWorkspace.h"
 #include "platform/desktop/common/FreedesktopNotifications.h"
@@ -22,6 +24,7 @@
 #include "platform/desktop/common/QSettingsStore.h"
 #include "platform/desktop/common/RunLoopDriver.h"
 #include "platform/desktop/common/SessionBusConnector.h"
+#include "platform/desktop/common/SingleInstance.h"
 #include "platform/desktop/common/TerminationDeadline.h"
 #include "platform/desktop/common/TerminationSignals.h"
 #include "platform/desktop/common/XdgAutostartLists.h"
@@ -33,7 +36,10 @@
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/SteadyClock.h"
 #include "platform/foundation/UserDefaults.h"
+#include "platform/interface/MouseEvent.h"
 #include "platform/interface/StatusBar.h"
+#include "platform/interface/StatusItem.h"
+#include "platform/interface/View.h"
 
 namespace platform {
 
@@ -59,6 +65,51 @@ X11Connection connectToX11Display() {
   X11Connection connection(xcb_connect(nullptr, nullptr), &xcb_disconnect);
   if (xcb_connection_has_error(connection.get()) != 0) connection.reset();
   return connection;
+}
+
+// What the user reads when there is no display to show the strip on.
+std::string noDisplayMessage() {
+  const std::string display = std::getenv("DISPLAY") ? std::getenv("DISPLAY") : "";
+  const char* wayland = std::getenv("WAYLAND_DISPLAY");
+  const char* sessionType = std::getenv("XDG_SESSION_TYPE");
+  const bool waylandSession = (wayland != nullptr && *wayland != '\0') ||
+                              (sessionType != nullptr && std::string(sessionType) == "wayland");
+  if (!display.empty()) {
+    return "lyrabar: cannot open the X11 display \"" + display +
+           "\": its X server does not run or does not let this user in.\n";
+  }
+  if (waylandSession) {
+    return "lyrabar: this is a Wayland session, and Lyrabar needs XWayland to show its strip, "
+           "but DISPLAY is not set.\nStart XWayland, or set DISPLAY to its display.\n";
+  }
+  return "lyrabar: DISPLAY is not set, and Lyrabar needs an X11 display to show its strip.\n"
+         "Start lyrabar inside a desktop session, or on a virtual X server: xvfb-run lyrabar\n";
+}
+
+// The one line for a bus that is missing, once it is known to be.
+void reportMissingBus() {
+  const char* address = std::getenv("DBUS_SESSION_BUS_ADDRESS");
+  if (address == nullptr || *address == '\0') {
+    std::fprintf(stderr,
+                 "lyrabar: no session bus (DBUS_SESSION_BUS_ADDRESS is not set): players cannot be "
+                 "found\n");
+  } else {
+    std::fprintf(stderr,
+                 "lyrabar: the session bus at %s cannot be reached: players cannot be found\n",
+                 address);
+  }
+}
+
+// A click on the newest item of the bar, as a second start asks for: its view opens the menu.
+void clickNewestItem(StatusBar& statusBar) {
+  const std::vector<std::shared_ptr<StatusItem>> items = statusBar.items();
+  if (items.empty()) return;
+  // Held for the whole click, as a real click holds them.
+  const std::shared_ptr<StatusItem> item = items.back();
+  const std::shared_ptr<View> view = item->view();
+  if (!view) return;
+  const Size size = view->frame().size;
+  view->mouseDown(MouseEvent{MouseButton::Left, Point{size.width / 2, size.height / 2}});
 }
 
 std::optional<std::string> playerFilter() {
@@ -103,12 +154,24 @@ int runPanel(SessionBusConnector& sessionBus,
   // followed from when it comes, through the bridge's own notifications.
   DeferredMprisBridge players(distributedCenter, workspaceCenter, playerFilter());
   FreedesktopNotifications userNotifications;
+  SingleInstance instance([&statusBar] { clickNewestItem(statusBar); });
+  sessionBus.whenMissing([&players] {
+    reportMissingBus();
+    players.busIsMissing();
+  });
   sessionBus.deliverTo(
-      [&players, &userNotifications](QDBusConnection connection) {
+      [&players, &userNotifications, &instance](QDBusConnection connection) {
+        if (!instance.connect(connection)) return;
         userNotifications.connect(connection);
         players.connect(std::move(connection));
       },
       kConnectionWait);
+  if (instance.anotherRuns()) {
+    sessionBus.stopDelivering();
+    std::printf("%s\n", instance.anotherRunsMessage().c_str());
+    return 0;
+  }
+  instance.started();
 
   DesktopWorkspace workspace([&players] { return players.bridge(); });
   MessageBoxAlertPanel alerts;
@@ -150,12 +213,13 @@ int DesktopApplication::applicationMain(int argc, char** argv, InterfaceLoader l
 
 int DesktopApplication::run(int argc, char** argv, const InterfaceLoader& loadInterface) {
   std::setlocale(LC_ALL, "");
+  // Before any display or bus is touched: the help and the version need neither.
+  if (const std::optional<int> status = CommandLine(argc, argv).answer(stdout, stderr)) {
+    return *status;
+  }
   X11Connection probe = connectToX11Display();
   if (!probe) {
-    std::fprintf(stderr,
-                 "lyrabar: no X11 display to show the panel on (DISPLAY is %s).\n"
-                 "Run it inside an X11 desktop session, or under a virtual one: xvfb-run ./run\n",
-                 std::getenv("DISPLAY") ? "unreachable" : "not set");
+    std::fputs(noDisplayMessage().c_str(), stderr);
     return 1;
   }
   qputenv("QT_QPA_PLATFORM", "xcb");
