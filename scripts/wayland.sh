@@ -142,3 +142,19 @@ wayland_relaunch() {
   LYRABAR_WAYLAND_WORK=$work wayland_as_user \
     dbus-run-session -- bash "$work/stage/$(basename "$script")" "$@"
 }
+
+# wayland_keys_start: a virtual keyboard held for the whole script, so that clients have bound
+# the seat's keyboard before keys come (the keys of a keyboard that appears with them are lost);
+# sets wayland_keys_pid. wayland_keys KEY...: presses and releases each named key in turn.
+wayland_keys_pid=
+wayland_keys_start() {
+  wtype -s 86400000 -k Shift_L &
+  wayland_keys_pid=$!
+  held() { swaymsg -t get_inputs -r | jq -e 'any(.[]; .type == "keyboard")' >/dev/null; }
+  headless_poll 50 0.1 held
+}
+wayland_keys() {
+  local key words=()
+  for key in "$@"; do words+=(-k "$key"); done
+  wtype "${words[@]}"
+}

@@ -60,6 +60,7 @@ std::string runOne(VirtualPointer& pointer, const std::vector<std::string>& word
     return pointer.scroll(*steps) ? "" : "connection lost";
   }
   if (verb == "size") {
+    if (!pointer.refresh()) return "connection lost";
     std::printf("%d %d\n", pointer.outputWidth(), pointer.outputHeight());
     return {};
   }

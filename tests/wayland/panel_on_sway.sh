@@ -48,7 +48,7 @@ source "$work/stage/wayland.sh"
 mpv_pid='' lyrabar_pid='' foot_pid=''
 cleanup() {
   headless_stop_all "$lyrabar_pid" "$foot_pid" "$mpv_pid" "$wayland_pointer_pid" \
-    "$wayland_sway_pid"
+    "$wayland_keys_pid" "$wayland_sway_pid"
 }
 trap cleanup EXIT
 log=$shots/lyrabar.log
@@ -58,6 +58,7 @@ poll() { headless_poll "$@"; }
 # --- the compositor: one output of 1024x768 at scale 1
 wayland_start "$work" 1024x768 || fail "sway did not start"
 wayland_pointer_start "$pointer" || fail "the virtual pointer did not start"
+wayland_keys_start || fail "the virtual keyboard did not start"
 # The item's end of the strip, in logical pixels.
 item_x=1016 item_y=11
 
@@ -74,7 +75,7 @@ expect_screen() {
   echo "e2e: $1: $last_seen"
 }
 click() { wayland_pointer move "$item_x" "$item_y" click "$1" || fail "the pointer did not click $1"; }
-keys() { wtype -k "$@" 2>>"$log" || fail "wtype could not send $*"; }
+keys() { wayland_keys "$@" 2>>"$log" || fail "wtype could not send $*"; }
 
 # --- the player
 headless_track "$work/track.ogg" \
