@@ -1,7 +1,5 @@
 #include "platform/desktop/common/DesktopApplication.h"
 
-#include <xcb/xcb.h>
-
 #include <chrono>
 #include <clocale>
 #include <cstdio>
@@ -16,6 +14,8 @@
 
 #include "platform/desktop/common/AccessibilityStarter.h"
 #include "platform/desktop/common/DeferredMprisBridge.h"
+#include "platform/desktop/common/Desktop.h"
+#include "platform/desktop/common/DesktopChoice.h"
 #include "platform/desktop/common/DesktopWorkspace.h"
 #include "platform/desktop/common/GuardedApplication.h"
 #include "platform/desktop/common/QSettingsStore.h"
@@ -24,8 +24,8 @@
 #include "platform/desktop/common/TerminationDeadline.h"
 #include "platform/desktop/common/TerminationSignals.h"
 #include "platform/desktop/common/XdgAutostartLists.h"
-#include "platform/desktop/x11/MessageBoxAlertPanel.h"
-#include "platform/desktop/x11/PanelWindow.h"
+#include "platform/desktop/wayland/WaylandDesktop.h"
+#include "platform/desktop/x11/X11Desktop.h"
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/GettextLocalization.h"
 #include "platform/foundation/NotificationCenter.h"
@@ -46,19 +46,6 @@ constexpr std::chrono::milliseconds kStopWait(100);
 // SIGTERM and SIGINT end the program within a second, even with its main thread held in a call.
 constexpr std::chrono::milliseconds kTerminationGrace(750);
 
-// A connection of our own, asked for before Qt starts, which would abort without a word we
-// chose. It is held until Qt has its own: a bare X server resets when its last client leaves,
-// and would refuse Qt while it does.
-using X11Connection = std::unique_ptr<xcb_connection_t, decltype(&xcb_disconnect)>;
-
-X11Connection connectToX11Display() {
-  const char* display = std::getenv("DISPLAY");
-  if (display == nullptr || *display == '\0') return X11Connection(nullptr, &xcb_disconnect);
-  X11Connection connection(xcb_connect(nullptr, nullptr), &xcb_disconnect);
-  if (xcb_connection_has_error(connection.get()) != 0) connection.reset();
-  return connection;
-}
-
 std::optional<std::string> playerFilter() {
   const char* value = std::getenv("LYRABAR_PLAYER");
   if (value == nullptr || *value == '\0') return std::nullopt;
@@ -72,7 +59,7 @@ void quitSoon() {
 }
 
 // The program over its services, from the first window to the teardown of the interface.
-int runPanel(SessionBusConnector& sessionBus,
+int runPanel(Desktop& desktop, SessionBusConnector& sessionBus,
              const DesktopApplication::InterfaceLoader& loadInterface) {
   SteadyClock clock;
   RunLoop runLoop(clock);
@@ -92,7 +79,7 @@ int runPanel(SessionBusConnector& sessionBus,
   sessionBus.allowConnection();
 
   StatusBar statusBar;
-  PanelWindow panel(statusBar, runLoop);
+  const std::unique_ptr<DesktopPanel> panel = desktop.makePanel(statusBar, runLoop);
 
   NotificationCenter defaultCenter;
   NotificationCenter distributedCenter;
@@ -105,12 +92,12 @@ int runPanel(SessionBusConnector& sessionBus,
       kConnectionWait);
 
   DesktopWorkspace workspace([&players] { return players.bridge(); });
-  MessageBoxAlertPanel alerts;
+  const std::unique_ptr<AlertPanel> alerts = desktop.makeAlertPanel();
   XdgAutostartLists sharedFileLists;
 
-  Platform platform{runLoop,           userDefaults,    mainBundle, statusBar, defaultCenter,
-                    distributedCenter, workspaceCenter, players,    workspace, alerts,
-                    sharedFileLists,   quitSoon};
+  Platform platform{runLoop,       userDefaults,      mainBundle,      statusBar,
+                    defaultCenter, distributedCenter, workspaceCenter, players,
+                    workspace,     *alerts,           sharedFileLists, quitSoon};
 
   std::unique_ptr<InterfaceFile> interface = loadInterface(platform);
   if (!interface) {
@@ -119,7 +106,7 @@ int runPanel(SessionBusConnector& sessionBus,
     return 1;
   }
   interface->awakeFromNib();
-  panel.showOnPrimaryScreen();
+  panel->showOnScreen();
   interface->applicationDidFinishLaunching();
 
   const int exitCode = QApplication::exec();
@@ -144,26 +131,30 @@ int DesktopApplication::applicationMain(int argc, char** argv, InterfaceLoader l
 
 int DesktopApplication::run(int argc, char** argv, const InterfaceLoader& loadInterface) {
   std::setlocale(LC_ALL, "");
-  X11Connection probe = connectToX11Display();
-  if (!probe) {
-    std::fprintf(stderr,
-                 "lyrabar: no X11 display to show the panel on (DISPLAY is %s).\n"
-                 "Run it inside an X11 desktop session, or under a virtual one: xvfb-run ./run\n",
-                 std::getenv("DISPLAY") ? "unreachable" : "not set");
+  const DesktopChoice::Outcome choice =
+      DesktopChoice::choose(DesktopChoice::fromProcess(), &WaylandDesktop::layerShellOffered);
+  if (!choice.desktop) {
+    std::fprintf(stderr, "%s\n", choice.error.c_str());
     return 1;
   }
-  qputenv("QT_QPA_PLATFORM", "xcb");
+  std::unique_ptr<Desktop> desktop;
+  if (*choice.desktop == DesktopKind::Wayland) {
+    desktop = std::make_unique<WaylandDesktop>();
+  } else {
+    desktop = std::make_unique<X11Desktop>();
+  }
+  if (!desktop->connect()) return 1;
 
   GuardedApplication application(argc, argv);
   application.setApplicationName(QStringLiteral("lyrabar"));
   application.setQuitOnLastWindowClosed(false);
-  probe.reset();
+  desktop->applicationStarted();
   TerminationSignals termination(quitSoon);
   TerminationDeadline deadline(kTerminationGrace);
   // As early as can be, so that a bus which answers has done so before the panel is shown.
   SessionBusConnector sessionBus;
 
-  const int exitCode = runPanel(sessionBus, loadInterface);
+  const int exitCode = runPanel(*desktop, sessionBus, loadInterface);
   if (!sessionBus.stop(kStopWait)) {
     // Qt's D-Bus thread is stuck in a connection, and its static teardown would wait for it.
     std::fflush(nullptr);
