@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The Wayland harness on its own, against two foot terminals on a headless sway: a click of the
 # virtual pointer focuses the window under it, at scale 1 and, with the output's mode doubled,
-# at scale 2; keys sent by wtype reach the focused terminal; screenshots come in device pixels.
+# at scale 2; keys sent by reach the focused terminal; screenshots come in device pixels.
 # When the end-to-end test fails, this one tells whether the harness is at fault.
 #   harness_on_sway.sh POINTER
 # Every wait is a bounded poll for a condition; every process started here is ended on exit.
@@ -13,7 +13,7 @@ if [[ -z ${LYRABAR_WAYLAND_WORK:-} ]]; then
   source "$here/../../scripts/headless.sh"
   # shellcheck source=SCRIPTDIR/../../scripts/wayland.sh
   source "$here/../../scripts/wayland.sh"
-  absent=$(headless_missing sway swaymsg grim foot wtype jq setpriv dbus-run-session identify)
+  absent=$(headless_missing sway swaymsg grim foot jq setpriv dbus-run-session identify)
   if [[ -n $absent ]]; then
     echo "harness: missing $absent; ./test installs what it needs" >&2
     exit 1
@@ -28,7 +28,7 @@ if [[ -z ${LYRABAR_WAYLAND_WORK:-} ]]; then
   exit "$status"
 fi
 
-pointer=$1
+input=$1
 work=$LYRABAR_WAYLAND_WORK
 # shellcheck source=SCRIPTDIR/../../scripts/headless.sh
 source "$work/stage/headless.sh"
@@ -37,15 +37,13 @@ source "$work/stage/wayland.sh"
 
 left_pid='' right_pid=''
 cleanup() {
-  headless_stop_all "$left_pid" "$right_pid" "$wayland_pointer_pid" "$wayland_keys_pid" \
-    "$wayland_sway_pid"
+  headless_stop_all "$left_pid" "$right_pid" "$wayland_input_pid" "$wayland_sway_pid"
 }
 trap cleanup EXIT
 fail() { headless_fail "harness: FAIL:" "" "$*"; }
 
 wayland_start "$work" 1024x768 || fail "sway did not start"
-wayland_pointer_start "$pointer" || fail "the virtual pointer did not start"
-wayland_keys_start || fail "the virtual keyboard did not start"
+wayland_input_start "$input" || fail "the virtual pointer and keyboard did not start"
 
 # Two terminals side by side; the left one writes the first line typed into it to a file.
 foot --app-id=left sh -c "read -r line && echo \"\$line\" >'$work/typed'; read -r _" \
@@ -60,26 +58,26 @@ headless_poll 50 0.1 shown right || fail "the right terminal showed no window"
 focused_is() { [[ $(wayland_focused_app) == "$1" ]]; }
 # click_focuses X Y APP: a left click at X Y (logical pixels) focuses APP's window.
 click_focuses() {
-  wayland_pointer move "$1" "$2" click left || fail "the pointer did not click at $1 $2"
+  wayland_input move "$1" "$2" click left || fail "the pointer did not click at $1 $2"
   headless_poll 50 0.1 focused_is "$3" || fail "a click at $1 $2 left $(wayland_focused_app) focused, not $3"
 }
 # shot_is WIDTHxHEIGHT: a screenshot of the output has that size.
 shot_is() { wayland_shot "$work/shot.png" && [[ $(identify -format '%wx%h' "$work/shot.png") == "$1" ]]; }
 
-[[ $(wayland_pointer size) == "1024 768" ]] || fail "the pointer sees an output of $(wayland_pointer size)"
+[[ $(wayland_input size) == "1024 768" ]] || fail "the pointer sees an output of $(wayland_input size)"
 shot_is 1024x768 || fail "the screenshot is not 1024x768"
 click_focuses 200 300 left
 click_focuses 800 300 right
 click_focuses 200 300 left
 echo "harness: clicks at scale 1 focus the window under the pointer"
 
-wayland_keys h e l l o Return || fail "wtype failed"
+wayland_keys h e l l o Return || fail "the keyboard could not type"
 typed() { [[ $(cat "$work/typed" 2>/dev/null) == hello ]]; }
 headless_poll 50 0.1 typed || fail "the keys did not reach the focused terminal: $(cat "$work/typed" 2>/dev/null)"
 echo "harness: keys reach the focused window"
 
 wayland_output 2048x1536 2 || fail "sway did not take the mode and scale"
-[[ $(wayland_pointer size) == "1024 768" ]] || fail "at scale 2 the pointer sees $(wayland_pointer size)"
+[[ $(wayland_input size) == "1024 768" ]] || fail "at scale 2 the pointer sees $(wayland_input size)"
 shot_is 2048x1536 || fail "at scale 2 the screenshot is not in device pixels"
 click_focuses 800 300 right
 click_focuses 200 300 left

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Lyrabar on Wayland against a real MPRIS player: a private headless sway and session bus, mpv
-# playing a generated track, the panel read from screenshots of the output, clicks through a
-# virtual pointer and keys through wtype. As root, everything runs as an unprivileged account.
-#   panel_on_sway.sh LYRABAR PROBE POINTER SCREENSHOT_DIR
+# playing a generated track, the panel read from screenshots of the output, clicks and keys
+# through the virtual pointer and keyboard of lyrabar_wl_input. As root, everything runs as an
+# unprivileged account.
+#   panel_on_sway.sh LYRABAR PROBE INPUT SCREENSHOT_DIR
 # Every wait is a bounded poll for a condition; every process started here is ended on exit.
 set -uo pipefail
 
@@ -12,7 +13,7 @@ if [[ -z ${LYRABAR_WAYLAND_WORK:-} ]]; then
   source "$here/../../scripts/headless.sh"
   # shellcheck source=SCRIPTDIR/../../scripts/wayland.sh
   source "$here/../../scripts/wayland.sh"
-  absent=$(headless_missing sway swaymsg grim foot wtype jq setpriv dbus-run-session mpv ffmpeg \
+  absent=$(headless_missing sway swaymsg grim foot jq setpriv dbus-run-session mpv ffmpeg \
     playerctl convert compare "$headless_mpris_script")
   if [[ -n $absent ]]; then
     echo "e2e: missing $absent; ./test installs what it needs" >&2
@@ -37,7 +38,7 @@ fi
 
 lyrabar=$1
 probe=$2
-pointer=$3
+input=$3
 shots=$4
 work=$LYRABAR_WAYLAND_WORK
 # shellcheck source=SCRIPTDIR/../../scripts/headless.sh
@@ -47,8 +48,8 @@ source "$work/stage/wayland.sh"
 
 mpv_pid='' lyrabar_pid='' foot_pid=''
 cleanup() {
-  headless_stop_all "$lyrabar_pid" "$foot_pid" "$mpv_pid" "$wayland_pointer_pid" \
-    "$wayland_keys_pid" "$wayland_sway_pid"
+  headless_stop_all "$lyrabar_pid" "$foot_pid" "$mpv_pid" "$wayland_input_pid" \
+    "$wayland_sway_pid"
 }
 trap cleanup EXIT
 log=$shots/lyrabar.log
@@ -57,8 +58,7 @@ poll() { headless_poll "$@"; }
 
 # --- the compositor: one output of 1024x768 at scale 1
 wayland_start "$work" 1024x768 || fail "sway did not start"
-wayland_pointer_start "$pointer" || fail "the virtual pointer did not start"
-wayland_keys_start || fail "the virtual keyboard did not start"
+wayland_input_start "$input" || fail "the virtual pointer and keyboard did not start"
 # The item's end of the strip, in logical pixels.
 item_x=1016 item_y=11
 
@@ -74,8 +74,14 @@ expect_screen() {
   poll 50 0.2 screen_shows "$1" "$2" || fail "$1 not seen ($last_seen); see $shots/$2.png"
   echo "e2e: $1: $last_seen"
 }
-click() { wayland_pointer move "$item_x" "$item_y" click "$1" || fail "the pointer did not click $1"; }
-keys() { wayland_keys "$@" 2>>"$log" || fail "wtype could not send $*"; }
+# The compositor draws the pointer into the screenshots: after each click it waits far from the
+# strip and from where the menu hangs.
+park() { wayland_input move 4 764 || fail "the pointer did not move"; }
+click() {
+  wayland_input move "$item_x" "$item_y" click "$1" || fail "the pointer did not click $1"
+  park
+}
+keys() { wayland_keys "$@" || fail "the keyboard could not send $*"; }
 
 # --- the player
 headless_track "$work/track.ogg" \
@@ -85,7 +91,7 @@ headless_mpv "$work/mpv.log" "$work/track.ogg" ||
   fail "mpv did not come onto the bus: $(cat "$work/mpv.log")"
 mpv_pid=$headless_mpv_pid
 
-# --- the program, on a fresh configuration: the first-run question, answered by key
+# --- the program, on a fresh configuration: the first-run question, answered by a key
 conf=$XDG_CONFIG_HOME/lyrabar/lyrabar.conf
 entry=$XDG_CONFIG_HOME/autostart/lyrabar.desktop
 start_lyrabar() {
@@ -163,6 +169,7 @@ expect_screen "playing nomenu" playing-again
 # --- the output at scale 2, 1024x768 logical pixels as before: a strip 44 device pixels tall,
 # drawn at device resolution
 wayland_output 2048x1536 2 || fail "sway did not scale its output"
+park
 # grey_at FILE X Y: the grey (0..255) of one pixel.
 grey_at() { convert "$1" -colorspace gray -format "%[fx:int(255*p{$2,$3}+0.5)]" info:; }
 strip_seen=
@@ -182,6 +189,7 @@ sharp=$(compare -metric AE "$shots/scale-2-strip.png" "$work/blocky.png" null: 2
 zone_is 22 || fail "at scale 2 the workspace starts at $(wayland_workspace_top), not 22"
 echo "e2e: scale 2: $strip_seen; $sharp pixels hold detail finer than a point"
 wayland_output 1024x768 1 || fail "sway did not scale its output back"
+park
 
 # --- the player quits: only the note symbol is left
 headless_stop "$mpv_pid"
