@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # What scrolling costs on each desktop, in one run: Lyrabar on a private Xvfb, then on a private
-# headless sway, each time with mpv playing a title far wider than the view, then one that fits. For
-# each it prints the CPU time as % of one core and the wake-ups a second (voluntary and
-# involuntary context switches of every thread) of Lyrabar, and apart from them those of the
-# display server (Xvfb, or sway, which composites and renders on the CPU here).
+# headless sway: first the display server alone, then with the program and mpv playing a title
+# far wider than the view, then one that fits. For each it prints the CPU time as % of one core
+# and the wake-ups a second (voluntary and involuntary context switches of every thread) of
+# Lyrabar, and apart from them those of the display server (Xvfb, or sway, which composites and
+# renders on the CPU here).
 #   bench/measure_scrolling.sh [LYRABAR]      (default: build/bin/lyrabar beside this folder)
 # As root, everything runs as an unprivileged account: sway refuses root.
 # Environment: SCROLL_SECONDS (30), IDLE_SECONDS (15): the lengths of the windows.
@@ -74,28 +75,33 @@ x11_picture() { import -window root -crop 520x22+504+0 rgb:- 2>/dev/null; }
 wayland_picture() { grim -g '504,0 520x22' -t ppm - 2>/dev/null; }
 
 printf '%-8s %-10s %-8s %7s %9s %11s %7s\n' desktop phase process seconds cpu% wakeups/s moving
-# measure DESKTOP PHASE SECONDS SERVER_NAME SERVER_PID SHOT_COMMAND: one window over Lyrabar and
-# the server at once.
+# measure DESKTOP PHASE SECONDS SHOT_COMMAND NAME PID [NAME PID...]: one window over every PID
+# at once, each reported on a line of its own; the first says whether the picture moved.
 measure() {
-  local desktop=$1 phase=$2 seconds=$3 server=$4 server_pid=$5 shot=$6 seen a0 a1 s0 s1 t0 t1
+  local desktop=$1 phase=$2 seconds=$3 shot=$4 seen i t0 t1 ns0 sw0 ns1 sw1
+  local names=() pids=() before=() after=()
+  shift 4
+  while (($# >= 2)); do
+    names+=("$1") pids+=("$2")
+    shift 2
+  done
   seen=$(moving "$shot")
-  read -r -a a0 <<<"$(counters "$lyrabar_pid")"
-  read -r -a s0 <<<"$(counters "$server_pid")"
+  for i in "${!pids[@]}"; do before[i]=$(counters "${pids[i]}"); done
   t0=$(now_ns)
   sleep "$seconds"
-  read -r -a a1 <<<"$(counters "$lyrabar_pid")"
-  read -r -a s1 <<<"$(counters "$server_pid")"
+  for i in "${!pids[@]}"; do after[i]=$(counters "${pids[i]}"); done
   t1=$(now_ns)
-  awk -v d="$desktop" -v p="$phase" -v us="$(((t1 - t0) / 1000))" -v seen="$seen" \
-    -v ans="$((a1[0] - a0[0]))" -v asw="$((a1[1] - a0[1]))" -v server="$server" \
-    -v sns="$((s1[0] - s0[0]))" -v ssw="$((s1[1] - s0[1]))" 'BEGIN {
-      printf "%-8s %-10s %-8s %7.1f %9.3f %11.2f %7s\n", d, p, "lyrabar", us / 1e6, ans / 10 / us,
-        asw * 1e6 / us, seen
-      printf "%-8s %-10s %-8s %7.1f %9.3f %11.2f\n", d, p, server, us / 1e6, sns / 10 / us,
-        ssw * 1e6 / us
-    }'
+  for i in "${!pids[@]}"; do
+    read -r ns0 sw0 <<<"${before[i]}"
+    read -r ns1 sw1 <<<"${after[i]}"
+    awk -v d="$desktop" -v p="$phase" -v name="${names[i]}" -v us="$(((t1 - t0) / 1000))" \
+      -v ns="$((ns1 - ns0))" -v sw="$((sw1 - sw0))" -v seen="$( ((i == 0)) && echo "$seen")" \
+      'BEGIN { printf "%-8s %-10s %-8s %7.1f %9.3f %11.2f %7s\n", d, p, name, us / 1e6, ns / 10 / us,
+        sw * 1e6 / us, seen }'
+  done
 }
 
+# play FILE: mpv, on its own, playing FILE in a loop.
 play() {
   headless_stop "$mpv_pid" || true
   headless_mpv "$work/mpv.log" "$1" || fail "mpv did not come onto the bus: $(cat "$work/mpv.log")"
@@ -105,6 +111,7 @@ play() {
 # run_desktop DESKTOP SERVER_NAME SERVER_PID SHOT_COMMAND: the program on the desktop just
 # started, scrolling and then at rest, measured; then ended.
 run_desktop() {
+  measure "$1" alone "$idle_seconds" "$4" "$2" "$3"
   mkdir -p "$XDG_CONFIG_HOME/lyrabar"
   printf '[General]\nshownLaunchAtLoginPrompt=true\n' >"$XDG_CONFIG_HOME/lyrabar/lyrabar.conf"
   play "$work/long.ogg"
@@ -112,10 +119,10 @@ run_desktop() {
   lyrabar_pid=$!
   sleep 4 # the first paint, and past the first rest, so the row is moving
   kill -0 "$lyrabar_pid" 2>/dev/null || fail "lyrabar ended on $1"
-  measure "$1" scrolling "$scroll_seconds" "$2" "$3" "$4"
+  measure "$1" scrolling "$scroll_seconds" "$4" lyrabar "$lyrabar_pid" "$2" "$3"
   play "$work/short.ogg"
   sleep 2
-  measure "$1" "at rest" "$idle_seconds" "$2" "$3" "$4"
+  measure "$1" "at rest" "$idle_seconds" "$4" lyrabar "$lyrabar_pid" "$2" "$3"
   headless_stop "$lyrabar_pid" || fail "lyrabar did not end cleanly on $1"
   lyrabar_pid=
 }
