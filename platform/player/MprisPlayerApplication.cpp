@@ -94,6 +94,11 @@ bool MprisPlayerApplication::canGoNext() {
   return announced().canGoNext();
 }
 
+bool MprisPlayerApplication::canRaise() {
+  const auto players = mPlayers.lock();
+  return players && players->mayRaise(mBusName);
+}
+
 void MprisPlayerApplication::playPause() {
   mCommands.playPause(mBusName);
 }
@@ -104,6 +109,30 @@ void MprisPlayerApplication::previousTrack() {
 
 void MprisPlayerApplication::nextTrack() {
   mCommands.next(mBusName);
+}
+
+bool MprisPlayerApplication::canControl() {
+  return announced().canControl();
+}
+
+bool MprisPlayerApplication::canSeek() {
+  return announced().canSeek();
+}
+
+std::optional<double> MprisPlayerApplication::announcedVolume() {
+  return announced().volume();
+}
+
+void MprisPlayerApplication::setVolume(double volume, std::function<void()> done) {
+  mCommands.setVolume(mBusName, volume, std::move(done));
+}
+
+void MprisPlayerApplication::seekBy(std::int64_t microseconds, std::function<void()> done) {
+  mCommands.seek(mBusName, microseconds, std::move(done));
+}
+
+void MprisPlayerApplication::skipTrack(bool forward, std::function<void()> done) {
+  mCommands.skip(mBusName, forward, std::move(done));
 }
 
 }  // namespace platform

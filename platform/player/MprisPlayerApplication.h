@@ -38,9 +38,16 @@ class MprisPlayerApplication : public PlayerApplication {
   bool canPause() override;
   bool canGoPrevious() override;
   bool canGoNext() override;
+  bool canRaise() override;
   void playPause() override;
   void previousTrack() override;
   void nextTrack() override;
+  bool canControl() override;
+  bool canSeek() override;
+  std::optional<double> announcedVolume() override;
+  void setVolume(double volume, std::function<void()> done) override;
+  void seekBy(std::int64_t microseconds, std::function<void()> done) override;
+  void skipTrack(bool forward, std::function<void()> done) override;
 
  private:
   const MprisPlayerState& snapshot();

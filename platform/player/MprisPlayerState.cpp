@@ -18,6 +18,8 @@ const QString kCanPlay = QStringLiteral("CanPlay");
 const QString kCanPause = QStringLiteral("CanPause");
 const QString kCanGoPrevious = QStringLiteral("CanGoPrevious");
 const QString kCanGoNext = QStringLiteral("CanGoNext");
+const QString kCanSeek = QStringLiteral("CanSeek");
+const QString kVolume = QStringLiteral("Volume");
 
 // Anything but the three words reads as stopped.
 std::optional<MprisPlayerState::Status> statusFrom(const QVariant& value) {
@@ -31,8 +33,9 @@ std::optional<MprisPlayerState::Status> statusFrom(const QVariant& value) {
 }  // namespace
 
 const QStringList& MprisPlayerState::propertyNames() {
-  static const QStringList names{kPlaybackStatus, kMetadata, kPosition,      kRate,     kCanControl,
-                                 kCanPlay,        kCanPause, kCanGoPrevious, kCanGoNext};
+  static const QStringList names{kPlaybackStatus, kMetadata, kPosition, kRate,
+                                 kCanControl,     kCanPlay,  kCanPause, kCanGoNext,
+                                 kCanGoPrevious,  kCanSeek,  kVolume};
   return names;
 }
 
@@ -71,7 +74,7 @@ bool MprisPlayerState::apply(const QVariantMap& changed, QStringList* unreadable
     mPosition = std::max<std::int64_t>(0, position.value_or(0));
   }
   if (const auto it = changed.find(kRate); it != changed.end()) {
-    const auto rate = DBusValueReader::number(*it);
+    const auto rate = DBusValueReader::real(*it);
     if (!rate) misread(kRate);
     mRate = rate.value_or(1.0);
   }
@@ -89,6 +92,12 @@ bool MprisPlayerState::apply(const QVariantMap& changed, QStringList* unreadable
   ability(kCanPause, mCanPause);
   ability(kCanGoPrevious, mCanGoPrevious);
   ability(kCanGoNext, mCanGoNext);
+  ability(kCanSeek, mCanSeek);
+  if (const auto it = changed.find(kVolume); it != changed.end()) {
+    const auto volume = DBusValueReader::real(*it);
+    if (!volume) misread(kVolume);
+    if (volume && *volume >= 0) mVolume = *volume;
+  }
   return !showsSameAs(before);
 }
 

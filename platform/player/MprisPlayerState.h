@@ -48,6 +48,10 @@ class MprisPlayerState {
   bool canPause() const { return mCanControl && mCanPause; }
   bool canGoPrevious() const { return mCanControl && mCanGoPrevious; }
   bool canGoNext() const { return mCanControl && mCanGoNext; }
+  bool canControl() const { return mCanControl; }
+  bool canSeek() const { return mCanControl && mCanSeek; }
+  // From 0 up, 1 being full volume; absent until the player has said.
+  std::optional<double> volume() const { return mVolume; }
   // kPlayerStatePlaying, kPlayerStatePaused or kPlayerStateStopped.
   std::uint32_t playerStateCode() const;
   // The payload of a player-info notification; absent fields are left out.
@@ -64,6 +68,8 @@ class MprisPlayerState {
   bool mCanPause = false;
   bool mCanGoPrevious = false;
   bool mCanGoNext = false;
+  bool mCanSeek = false;
+  std::optional<double> mVolume;
 };
 
 }  // namespace platform

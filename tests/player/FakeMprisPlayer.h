@@ -46,6 +46,7 @@ class FakeMprisPlayer {
   // False when the name or the object could not be registered.
   bool onBus() const { return mOnBus; }
   int callCount(const QString& member) const { return mObject->callCount(member); }
+  QVariant property(const QString& name) const { return mObject->property(name); }
   int rootCallCount(const QString& member) const { return mObject->rootCallCount(member); }
   const QString& busName() const { return mBusName; }
 

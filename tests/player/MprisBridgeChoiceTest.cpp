@@ -47,6 +47,24 @@ TEST_F(ChoiceTest, ListsEachPlayerOnceByItsLastingNameWithTheNameItGivesItself) 
   EXPECT_EQ(bridge->fixedPlayer(), std::nullopt);
 }
 
+TEST_F(ChoiceTest, LeavesOutAProxyAndKeepsPlayersOfOneIdentityApart) {
+  FakeMprisPlayer mpv(busName("mpv"), player("Paused", track("M")));
+  mpv.setRoot({{"Identity", "mpv"}});
+  FakeMprisPlayer other(busName("io.mpv"), player("Paused", track("O")));
+  other.setRoot({{"Identity", "mpv"}});
+  // The proxy shows the same player again, playing, and would otherwise be followed first.
+  FakeMprisPlayer proxy(busName("playerctld"), player("Playing", track("M")));
+  proxy.setRoot({{"Identity", "mpv"}});
+  startBridge();
+  for (const FakeMprisPlayer* fake : {&mpv, &other}) settle(*fake);
+  drain(proxy.busName());
+
+  using Choice = ApplicationFactory::PlayerChoice;
+  EXPECT_EQ(bridge->availablePlayers(), (std::vector<Choice>{{"io.mpv", "mpv"}, {"mpv", "mpv"}}));
+  EXPECT_NE(bridge->followedPlayerName(), "playerctld");
+  EXPECT_EQ(proxy.callCount(QStringLiteral("GetAll")), 0) << "not even asked";
+}
+
 TEST_F(ChoiceTest, FollowsTheChosenPlayerOnlyAndTheAutomaticRuleAgainWhenUnchosen) {
   FakeMprisPlayer playing(busName("playing"), player("Playing", track("P")));
   auto chosen =

@@ -37,9 +37,26 @@ class PlayerChoice : public AppDelegate {
   }
 };
 
-TEST_F(PlayerChoice, ListsThePlayersByTheirNamesWithAutomaticAndTheFollowedOneChecked) {
+TEST_F(PlayerChoice, ListsThePlayersByTheirNamesAndChecksOnlyTheAutomaticChoice) {
   start();
-  EXPECT_EQ(lines(), (std::vector<std::string>{"Automatic *", "VLC media player *", "mpv"}));
+  EXPECT_EQ(lines(), (std::vector<std::string>{"Automatic (VLC media player) *", "VLC media player",
+                                               "mpv"}));
+  player.followed.reset();
+  localization->table["Automatic"] = "Automatisch";
+  localization->table["Automatic (%@)"] = "Automatisch (%@)";
+  EXPECT_EQ(lines(), (std::vector<std::string>{"Automatisch *", "VLC media player", "mpv"}));
+  player.followed = "mpv";
+  EXPECT_EQ(lines(), (std::vector<std::string>{"Automatisch (mpv) *", "VLC media player", "mpv"}));
+}
+
+TEST_F(PlayerChoice, PlayersThatGiveTheSameNameAreToldApartByTheirBusNames) {
+  player.players = {{"mpv", "mpv"}, {"mpv-alt", "mpv"}, {"vlc", ""}, {"other", "vlc"}};
+  player.followed = "mpv-alt";
+  start();
+  EXPECT_EQ(lines(), (std::vector<std::string>{"Automatic (mpv (mpv-alt)) *", "mpv",
+                                               "mpv (mpv-alt)", "vlc", "vlc (other)"}));
+  pick("mpv (mpv-alt)");
+  EXPECT_EQ(player.chosen, "mpv-alt");
 }
 
 TEST_F(PlayerChoice, AChoiceIsFollowedKeptAndAppliedAgainAtTheNextStart) {

@@ -10,8 +10,8 @@ namespace platform {
 
 // The program's start on the X11 desktop: makes the services (run loop, preferences, bundle,
 // status bar on a panel window, notification centres, the player bridge), loads the interface
-// over them, runs the event loop until the program terminates or gets SIGTERM or SIGINT, and
-// destroys the interface before the services it uses.
+// over them, runs the event loop until the program terminates or gets SIGTERM, SIGINT or SIGHUP,
+// and destroys the interface before the services it uses.
 class DesktopApplication {
  public:
   using InterfaceLoader = std::function<std::unique_ptr<InterfaceFile>(Platform&)>;
