@@ -27,7 +27,8 @@ MprisBridge::MprisBridge(QDBusConnection connection, NotificationCenter& distrib
                          NotificationCenter& workspaceCenter,
                          std::optional<std::string> playerFilter,
                          std::optional<std::string> chosenPlayer,
-                         std::shared_ptr<const Clock> clock)
+                         std::shared_ptr<const Clock> clock,
+                         const std::vector<std::string>& ignoredPlayers)
     : mConnection(std::move(connection)),
       mDistributedCenter(distributedCenter),
       mWorkspaceCenter(workspaceCenter),
@@ -60,6 +61,7 @@ MprisBridge::MprisBridge(QDBusConnection connection, NotificationCenter& distrib
       },
       [this](const QString& sender, std::int64_t microseconds) { seeked(sender, microseconds); });
   // Before the listing, so that the first player followed is already the chosen one.
+  if (!mFilter.suffix()) mPlayers->setIgnored({ignoredPlayers.begin(), ignoredPlayers.end()});
   setChosenPlayer(chosenPlayer);
   listPlayers();
 }
@@ -90,6 +92,17 @@ void MprisBridge::setChosenPlayer(const std::optional<std::string>& name) {
   if (mFilter.suffix()) return;
   mPlayers->setChoice(mChosen ? std::optional(MprisPlayerFilter(mChosen)) : std::nullopt);
   follow();
+}
+
+void MprisBridge::setIgnoredPlayers(const std::vector<std::string>& names) {
+  // The player named at start is the only one there is to follow, ignored or not.
+  if (mFilter.suffix()) return;
+  mPlayers->setIgnored({names.begin(), names.end()});
+  follow();
+}
+
+std::vector<ApplicationFactory::PlayerChoice> MprisBridge::playersSeen() const {
+  return mPlayers->seen();
 }
 
 void MprisBridge::listPlayers() {

@@ -34,8 +34,8 @@ std::optional<MprisPlayerState::Status> statusFrom(const QVariant& value) {
 
 const QStringList& MprisPlayerState::propertyNames() {
   static const QStringList names{kPlaybackStatus, kMetadata, kPosition, kRate,
-                                 kCanControl,     kCanPlay,  kCanPause, kCanGoNext,
-                                 kCanGoPrevious,  kCanSeek,  kVolume};
+                                 kCanControl,     kCanPlay,  kCanPause, kCanGoPrevious,
+                                 kCanGoNext,      kCanSeek,  kVolume};
   return names;
 }
 
@@ -74,7 +74,7 @@ bool MprisPlayerState::apply(const QVariantMap& changed, QStringList* unreadable
     mPosition = std::max<std::int64_t>(0, position.value_or(0));
   }
   if (const auto it = changed.find(kRate); it != changed.end()) {
-    const auto rate = DBusValueReader::real(*it);
+    const auto rate = DBusValueReader::number(*it);
     if (!rate) misread(kRate);
     mRate = rate.value_or(1.0);
   }
@@ -94,7 +94,7 @@ bool MprisPlayerState::apply(const QVariantMap& changed, QStringList* unreadable
   ability(kCanGoNext, mCanGoNext);
   ability(kCanSeek, mCanSeek);
   if (const auto it = changed.find(kVolume); it != changed.end()) {
-    const auto volume = DBusValueReader::real(*it);
+    const auto volume = DBusValueReader::number(*it);
     if (!volume) misread(kVolume);
     if (volume && *volume >= 0) mVolume = *volume;
   }

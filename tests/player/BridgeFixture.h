@@ -16,9 +16,9 @@
 
 #include "FakeMprisPlayer.h"
 #include "platform/foundation/Dictionary.h"
+#include "tests/doubles/ManualClock.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/player/MprisBridge.h"
-#include "tests/doubles/ManualClock.h"
 #include "tests/support/PollEventLoop.h"
 
 namespace platform::test {

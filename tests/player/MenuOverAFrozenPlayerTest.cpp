@@ -119,6 +119,8 @@ TEST_F(MenuOverAFrozenPlayerTest, TheOpenMenuNeverWaitsAndTheTimeLineCountsOn) {
   QObject::connect(&second, &QTimer::timeout, [&] {
     clock->advance(1, runLoop);
     shown.push_back(line("trackElapsedTime:").title());
+    // Five seconds open, however late a busy machine runs the timers.
+    if (shown.size() == 6) loop.quit();
   });
   QTimer::singleShot(0, [&] {
     interface->menu()->update();
@@ -128,7 +130,7 @@ TEST_F(MenuOverAFrozenPlayerTest, TheOpenMenuNeverWaitsAndTheTimeLineCountsOn) {
     shown.push_back(line("trackElapsedTime:").title());
     second.start(1000);
   });
-  QTimer::singleShot(5100, &loop, &QEventLoop::quit);
+  QTimer::singleShot(30000, &loop, &QEventLoop::quit);
   wall.start();
   tick.start(2);
   loop.exec();
