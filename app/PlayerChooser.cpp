@@ -57,11 +57,10 @@ void PlayerChooser::menuNeedsUpdate(platform::Menu& menu) {
   const std::vector<std::string> titles = titlesOf(choices);
 
   // The same lines again are left as they are: remaking them would remake the menu on screen.
-  const auto& items = menu.items();
-  bool unchanged = items.size() == choices.size() + 1;
+  const std::vector<std::shared_ptr<platform::MenuItem>> lines = playerLines(menu);
+  bool unchanged = !menu.items().empty() && lines.size() == choices.size();
   for (std::size_t i = 0; unchanged && i < choices.size(); ++i) {
-    unchanged =
-        items[i + 1]->representedObject() == choices[i].name && items[i + 1]->title() == titles[i];
+    unchanged = lines[i]->representedObject() == choices[i].name && lines[i]->title() == titles[i];
   }
   if (unchanged) return;
 
@@ -71,12 +70,42 @@ void PlayerChooser::menuNeedsUpdate(platform::Menu& menu) {
       mPlatform.mainBundle.localizedString("Automatic"), kChooseCommand);
   automatic->setTarget(this);
   menu.addItem(automatic);
+  platform::Menu* into = &menu;
+  std::size_t inMenu = 0;
   for (std::size_t i = 0; i < choices.size(); ++i) {
+    if (inMenu == kPlayersPerMenu) {
+      // TRANSLATORS: the line at the end of a long list of players that holds the rest.
+      const std::string more = mPlatform.mainBundle.localizedString("More");
+      auto moreLine = std::make_shared<platform::MenuItem>(more, "");
+      auto moreMenu = std::make_shared<platform::Menu>(more);
+      moreLine->setSubmenu(moreMenu);
+      into->addItem(moreLine);
+      into = moreMenu.get();
+      inMenu = 0;
+    }
     auto line = std::make_shared<platform::MenuItem>(titles[i], kChooseCommand);
     line->setRepresentedObject(choices[i].name);
     line->setTarget(this);
-    menu.addItem(line);
+    into->addItem(line);
+    ++inMenu;
   }
+}
+
+std::vector<std::shared_ptr<platform::MenuItem>> PlayerChooser::playerLines(
+    const platform::Menu& menu) {
+  std::vector<std::shared_ptr<platform::MenuItem>> lines;
+  for (const platform::Menu* level = &menu; level != nullptr;) {
+    const platform::Menu* next = nullptr;
+    for (const auto& item : level->items()) {
+      if (item->submenu()) {
+        next = item->submenu().get();
+      } else if (!item->representedObject().empty()) {
+        lines.push_back(item);
+      }
+    }
+    level = next;
+  }
+  return lines;
 }
 
 bool PlayerChooser::validateMenuItem(platform::MenuItem& item) {
@@ -96,11 +125,11 @@ bool PlayerChooser::validateMenuItem(platform::MenuItem& item) {
 
 std::string PlayerChooser::automaticTitle(const std::optional<std::string>& followed) const {
   const platform::Bundle& bundle = mPlatform.mainBundle;
-  const std::vector<std::shared_ptr<platform::MenuItem>>& items = mMenu->items();
-  const auto line = std::find_if(items.begin(), items.end(), [&](const auto& item) {
+  const std::vector<std::shared_ptr<platform::MenuItem>> lines = playerLines(*mMenu);
+  const auto line = std::find_if(lines.begin(), lines.end(), [&](const auto& item) {
     return followed && item->representedObject() == *followed;
   });
-  if (line == items.end()) return bundle.localizedString("Automatic");
+  if (line == lines.end()) return bundle.localizedString("Automatic");
   // TRANSLATORS: the automatic choice of player; %@ is the player it follows now.
   // xgettext: no-c-format
   return platform::StringFormat::format(bundle.localizedString("Automatic (%@)"),

@@ -1,9 +1,11 @@
 #pragma once
 
+#include <cstddef>
 #include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/Platform.h"
 #include "platform/interface/Menu.h"
@@ -15,10 +17,12 @@
 // line per player there is to follow, named as the player names itself (and by the name that
 // tells it apart when two give the same), with the choice alone checked. A choice is kept in
 // the preferences under "player" and applied again at start; a player named where the program
-// was started wins over it, and the lines then only show it.
+// was started wins over it, and the lines then only show it. A menu holds at most
+// kPlayersPerMenu players, so that it fits a screen; the rest are behind a "More" line at its end.
 class PlayerChooser : public platform::MenuDelegate, public platform::MenuTarget {
  public:
   static constexpr const char* kPlayerKey = "player";
+  static constexpr std::size_t kPlayersPerMenu = 20;
 
   explicit PlayerChooser(platform::Platform& platform);
 
@@ -38,6 +42,8 @@ class PlayerChooser : public platform::MenuDelegate, public platform::MenuTarget
  private:
   // "Automatic", with the title of the line of the player followed, when there is one.
   std::string automaticTitle(const std::optional<std::string>& followed) const;
+  // Every player line, in order, from this menu and the "More" menus below it.
+  static std::vector<std::shared_ptr<platform::MenuItem>> playerLines(const platform::Menu& menu);
 
   platform::Platform& mPlatform;
   std::shared_ptr<platform::Menu> mMenu;

@@ -89,4 +89,48 @@ TEST_F(PlayerChoice, APlayerNamedAtStartWinsAndCannotBeChangedHere) {
   EXPECT_TRUE(store->writes.empty());
 }
 
+// A menu of players holds at most a screenful; the rest follow behind "More", a menu each, and
+// a player there is chosen, checked and named by the automatic choice as any other.
+TEST_F(PlayerChoice, ManyPlayersAreListedAScreenfulAMenuBehindMore) {
+  player.players.clear();
+  for (int i = 0; i < 45; ++i) player.players.push_back({"p" + std::to_string(i), ""});
+  player.followed = "p44";
+  localization->table["More"] = "Weitere";
+  start();
+  interface->menu()->update();
+
+  std::vector<std::size_t> players;
+  std::vector<std::string> all;
+  for (platform::Menu* level = &playerMenu(); level != nullptr;) {
+    platform::Menu* more = nullptr;
+    players.push_back(0);
+    for (const auto& line : level->items()) {
+      if (line->submenu()) {
+        EXPECT_EQ(line->title(), "Weitere");
+        EXPECT_EQ(line, level->items().back()) << "the rest come last";
+        more = line->submenu().get();
+      } else if (!line->representedObject().empty()) {
+        ++players.back();
+        all.push_back(line->title());
+      }
+    }
+    level = more;
+  }
+  EXPECT_EQ(players, (std::vector<std::size_t>{20, 20, 5}));
+  ASSERT_EQ(all.size(), 45u);
+  EXPECT_EQ(all.front(), "p0");
+  EXPECT_EQ(all.back(), "p44");
+  EXPECT_EQ(playerMenu().items().front()->title(), "Automatic (p44)");
+
+  platform::MenuItem* last = playerMenu().items().back()->submenu()->items().back().get();
+  platform::Menu& third = *last->submenu();
+  third.update();
+  third.items().back()->target()->performAction(third.items().back()->action(),
+                                                *third.items().back());
+  EXPECT_EQ(player.chosen, "p44");
+  interface->menu()->update();
+  EXPECT_EQ(third.items().back()->state(), platform::MenuItemState::On);
+  EXPECT_EQ(playerMenu().items().front()->state(), platform::MenuItemState::Off);
+}
+
 }  // namespace
