@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "app/PlayerMenuLines.h"
 #include "platform/foundation/StringFormat.h"
 
 namespace {
@@ -32,9 +33,15 @@ std::vector<std::string> titlesOf(const std::vector<PlayerChoice>& choices) {
 
 }  // namespace
 
-PlayerChooser::PlayerChooser(platform::Platform& platform)
+PlayerChooser::PlayerChooser(platform::Platform& platform,
+                             std::shared_ptr<platform::Menu> ignoreMenu)
     : mPlatform(platform),
       mMenu(std::make_shared<platform::Menu>(platform.mainBundle.localizedString("Player"))) {
+  if (ignoreMenu) {
+    auto ignore = std::make_shared<platform::MenuItem>(ignoreMenu->title(), "");
+    ignore->setSubmenu(std::move(ignoreMenu));
+    mClosingItems = {platform::MenuItem::separatorItem(), std::move(ignore)};
+  }
   mMenu->setDelegate(this);
   menuNeedsUpdate(*mMenu);
 }
@@ -57,10 +64,10 @@ void PlayerChooser::menuNeedsUpdate(platform::Menu& menu) {
   const std::vector<std::string> titles = titlesOf(choices);
 
   // The same lines again are left as they are: remaking them would remake the menu on screen.
-  const std::vector<std::shared_ptr<platform::MenuItem>> lines = playerLines(menu);
-  bool unchanged = !menu.items().empty() && lines.size() == choices.size();
+  const std::vector<std::shared_ptr<platform::MenuItem>> shown = PlayerMenuLines::linesOf(menu);
+  bool unchanged = !menu.items().empty() && shown.size() == choices.size();
   for (std::size_t i = 0; unchanged && i < choices.size(); ++i) {
-    unchanged = lines[i]->representedObject() == choices[i].name && lines[i]->title() == titles[i];
+    unchanged = shown[i]->representedObject() == choices[i].name && shown[i]->title() == titles[i];
   }
   if (unchanged) return;
 
@@ -70,42 +77,16 @@ void PlayerChooser::menuNeedsUpdate(platform::Menu& menu) {
       mPlatform.mainBundle.localizedString("Automatic"), kChooseCommand);
   automatic->setTarget(this);
   menu.addItem(automatic);
-  platform::Menu* into = &menu;
-  std::size_t inMenu = 0;
+  std::vector<std::shared_ptr<platform::MenuItem>> lines;
   for (std::size_t i = 0; i < choices.size(); ++i) {
-    if (inMenu == kPlayersPerMenu) {
-      // TRANSLATORS: the line at the end of a long list of players that holds the rest.
-      const std::string more = mPlatform.mainBundle.localizedString("More");
-      auto moreLine = std::make_shared<platform::MenuItem>(more, "");
-      auto moreMenu = std::make_shared<platform::Menu>(more);
-      moreLine->setSubmenu(moreMenu);
-      into->addItem(moreLine);
-      into = moreMenu.get();
-      inMenu = 0;
-    }
     auto line = std::make_shared<platform::MenuItem>(titles[i], kChooseCommand);
     line->setRepresentedObject(choices[i].name);
     line->setTarget(this);
-    into->addItem(line);
-    ++inMenu;
+    lines.push_back(std::move(line));
   }
-}
-
-std::vector<std::shared_ptr<platform::MenuItem>> PlayerChooser::playerLines(
-    const platform::Menu& menu) {
-  std::vector<std::shared_ptr<platform::MenuItem>> lines;
-  for (const platform::Menu* level = &menu; level != nullptr;) {
-    const platform::Menu* next = nullptr;
-    for (const auto& item : level->items()) {
-      if (item->submenu()) {
-        next = item->submenu().get();
-      } else if (!item->representedObject().empty()) {
-        lines.push_back(item);
-      }
-    }
-    level = next;
-  }
-  return lines;
+  // TRANSLATORS: the last line of a long list of players, holding the rest of them.
+  PlayerMenuLines::addLines(menu, lines, mPlatform.mainBundle.localizedString("More"));
+  for (const auto& item : mClosingItems) menu.addItem(item);
 }
 
 bool PlayerChooser::validateMenuItem(platform::MenuItem& item) {
@@ -125,7 +106,7 @@ bool PlayerChooser::validateMenuItem(platform::MenuItem& item) {
 
 std::string PlayerChooser::automaticTitle(const std::optional<std::string>& followed) const {
   const platform::Bundle& bundle = mPlatform.mainBundle;
-  const std::vector<std::shared_ptr<platform::MenuItem>> lines = playerLines(*mMenu);
+  const std::vector<std::shared_ptr<platform::MenuItem>> lines = PlayerMenuLines::linesOf(*mMenu);
   const auto line = std::find_if(lines.begin(), lines.end(), [&](const auto& item) {
     return followed && item->representedObject() == *followed;
   });

@@ -1,11 +1,9 @@
 #pragma once
 
-#include <cstddef>
 #include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
-#include <vector>
 
 #include "platform/Platform.h"
 #include "platform/interface/Menu.h"
@@ -17,14 +15,14 @@
 // line per player there is to follow, named as the player names itself (and by the name that
 // tells it apart when two give the same), with the choice alone checked. A choice is kept in
 // the preferences under "player" and applied again at start; a player named where the program
-// was started wins over it, and the lines then only show it. A menu holds at most
-// kPlayersPerMenu players, so that it fits a screen; the rest are behind a "More" line at its end.
+// was started wins over it, and the lines then only show it. A sub-menu given to it, the players
+// to ignore, closes the menu below a separator. Many players are shown a screenful at a time
+// (PlayerMenuLines).
 class PlayerChooser : public platform::MenuDelegate, public platform::MenuTarget {
  public:
   static constexpr const char* kPlayerKey = "player";
-  static constexpr std::size_t kPlayersPerMenu = 20;
 
-  explicit PlayerChooser(platform::Platform& platform);
+  PlayerChooser(platform::Platform& platform, std::shared_ptr<platform::Menu> ignoreMenu = nullptr);
 
   // The sub-menu this chooser fills; it becomes the menu's delegate.
   const std::shared_ptr<platform::Menu>& menu() const { return mMenu; }
@@ -42,9 +40,9 @@ class PlayerChooser : public platform::MenuDelegate, public platform::MenuTarget
  private:
   // "Automatic", with the title of the line of the player followed, when there is one.
   std::string automaticTitle(const std::optional<std::string>& followed) const;
-  // Every player line, in order, from this menu and the "More" menus below it.
-  static std::vector<std::shared_ptr<platform::MenuItem>> playerLines(const platform::Menu& menu);
 
   platform::Platform& mPlatform;
   std::shared_ptr<platform::Menu> mMenu;
+  // The "Ignore" line and the separator above it, or nothing.
+  std::vector<std::shared_ptr<platform::MenuItem>> mClosingItems;
 };

@@ -7,6 +7,7 @@
 
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/desktop/common/MenuLineElider.h"
@@ -110,21 +111,27 @@ TEST_F(LongMenuLines, TwoHundredPlayersAndAGarbageChoiceGiveMenusThatFitTheScree
 
   QMenu* options = submenuTitled(mirror->qmenu(), "Options");
   ASSERT_NE(options, nullptr);
-  QMenu* level = submenuTitled(*options, "Player");
-  int lines = 0;
-  int menus = 0;
-  while (level) {
-    emit level->aboutToShow();
-    ++menus;
-    const QSize size = level->sizeHint();
-    EXPECT_LE(size.width(), screenWidth() / 3) << "menu " << menus;
-    EXPECT_LE(size.height(), screenHeight()) << "menu " << menus;
-    QMenu* more = submenuTitled(*level, "More");
-    lines += int(level->actions().size()) - (more ? 1 : 0);
-    level = more;
-  }
-  EXPECT_EQ(lines, 1 + 200 + 1) << "Automatic, every player and the stored choice";
-  EXPECT_EQ(menus, 11);
+  QMenu* playerMenu = submenuTitled(*options, "Player");
+  ASSERT_NE(playerMenu, nullptr);
+  // Down the chain of "More" menus from top: every menu fits the screen; the commands in all.
+  const auto commandsFrom = [&](QMenu* top) {
+    int commands = 0;
+    int menus = 0;
+    for (QMenu* level = top; level != nullptr; level = submenuTitled(*level, "More")) {
+      emit level->aboutToShow();
+      ++menus;
+      const QSize size = level->sizeHint();
+      EXPECT_LE(size.width(), screenWidth() / 3) << "menu " << menus;
+      EXPECT_LE(size.height(), screenHeight()) << "menu " << menus;
+      for (QAction* action : level->actions()) commands += mirror->choiceFor(action).item ? 1 : 0;
+    }
+    return std::pair(commands, menus);
+  };
+  EXPECT_EQ(commandsFrom(playerMenu), std::pair(1 + 200 + 1, 11))
+      << "Automatic, every player and the stored choice";
+  QMenu* ignore = submenuTitled(*playerMenu, "Ignore");
+  ASSERT_NE(ignore, nullptr);
+  EXPECT_EQ(commandsFrom(ignore), std::pair(200, 10));
 }
 
 // Cut from the end in its own direction: a right-to-left title keeps its first words on the

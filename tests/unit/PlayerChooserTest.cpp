@@ -19,11 +19,12 @@ class PlayerChoice : public AppDelegate {
     static platform::Menu none;
     return none;
   }
-  // The sub-menu's lines as "title" or "title *" when checked, after a validation.
+  // The choice lines as "title" or "title *" when checked, after a validation.
   std::vector<std::string> lines() {
     interface->menu()->update();
     std::vector<std::string> shown;
     for (const auto& line : playerMenu().items()) {
+      if (line->isSeparatorItem()) break;  // the players to ignore follow
       shown.push_back(line->title() + (line->state() == platform::MenuItemState::On ? " *" : ""));
     }
     return shown;
@@ -83,14 +84,18 @@ TEST_F(PlayerChoice, APlayerNamedAtStartWinsAndCannotBeChangedHere) {
   player.fixed = "mpv";
   start();
   EXPECT_EQ(lines(), (std::vector<std::string>{"Automatic", "VLC media player", "mpv *"}));
-  for (const auto& line : playerMenu().items()) EXPECT_FALSE(line->isEnabled()) << line->title();
+  for (const auto& line : playerMenu().items()) {
+    if (line->isSeparatorItem()) break;  // the list of players to ignore stays editable
+    EXPECT_FALSE(line->isEnabled()) << line->title();
+  }
   pick("VLC media player");
   EXPECT_EQ(player.chosen, std::nullopt);
   EXPECT_TRUE(store->writes.empty());
 }
 
 // A menu of players holds at most a screenful; the rest follow behind "More", a menu each, and
-// a player there is chosen, checked and named by the automatic choice as any other.
+// a player there is chosen, checked and named by the automatic choice as any other. The list of
+// players to ignore is laid out the same way.
 TEST_F(PlayerChoice, ManyPlayersAreListedAScreenfulAMenuBehindMore) {
   player.players.clear();
   for (int i = 0; i < 45; ++i) player.players.push_back({"p" + std::to_string(i), ""});
@@ -99,37 +104,52 @@ TEST_F(PlayerChoice, ManyPlayersAreListedAScreenfulAMenuBehindMore) {
   start();
   interface->menu()->update();
 
-  std::vector<std::size_t> players;
-  std::vector<std::string> all;
-  for (platform::Menu* level = &playerMenu(); level != nullptr;) {
-    platform::Menu* more = nullptr;
-    players.push_back(0);
-    for (const auto& line : level->items()) {
-      if (line->submenu()) {
-        EXPECT_EQ(line->title(), "Weitere");
-        EXPECT_EQ(line, level->items().back()) << "the rest come last";
-        more = line->submenu().get();
-      } else if (!line->representedObject().empty()) {
-        ++players.back();
-        all.push_back(line->title());
+  // The player lines of each menu down the chain of "More" menus, and the last menu.
+  struct Chain {
+    std::vector<std::size_t> counts;
+    std::vector<std::string> titles;
+    platform::Menu* last = nullptr;
+  };
+  const auto chainFrom = [](platform::Menu& top) {
+    Chain chain;
+    for (platform::Menu* level = &top; level != nullptr;) {
+      chain.last = level;
+      platform::Menu* more = nullptr;
+      chain.counts.push_back(0);
+      for (const auto& line : level->items()) {
+        if (line->title() == "Weitere" && line->submenu()) {
+          more = line->submenu().get();
+        } else if (!line->submenu() && !line->representedObject().empty()) {
+          ++chain.counts.back();
+          chain.titles.push_back(line->title());
+        }
       }
+      level = more;
     }
-    level = more;
-  }
-  EXPECT_EQ(players, (std::vector<std::size_t>{20, 20, 5}));
-  ASSERT_EQ(all.size(), 45u);
-  EXPECT_EQ(all.front(), "p0");
-  EXPECT_EQ(all.back(), "p44");
+    return chain;
+  };
+  const Chain players = chainFrom(playerMenu());
+  EXPECT_EQ(players.counts, (std::vector<std::size_t>{20, 20, 5}));
+  ASSERT_EQ(players.titles.size(), 45u);
+  EXPECT_EQ(players.titles.front(), "p0");
+  EXPECT_EQ(players.titles.back(), "p44");
   EXPECT_EQ(playerMenu().items().front()->title(), "Automatic (p44)");
+  bool ignoreListed = false;
+  for (const auto& line : playerMenu().items()) {
+    if (line->title() != "Ignore" || !line->submenu()) continue;
+    ignoreListed = true;
+    line->submenu()->update();
+    EXPECT_EQ(chainFrom(*line->submenu()).counts, (std::vector<std::size_t>{20, 20, 5}));
+  }
+  EXPECT_TRUE(ignoreListed);
 
-  platform::MenuItem* last = playerMenu().items().back()->submenu()->items().back().get();
-  platform::Menu& third = *last->submenu();
+  platform::Menu& third = *players.last;
   third.update();
-  third.items().back()->target()->performAction(third.items().back()->action(),
-                                                *third.items().back());
+  platform::MenuItem& p44 = *third.items().back();
+  p44.target()->performAction(p44.action(), p44);
   EXPECT_EQ(player.chosen, "p44");
   interface->menu()->update();
-  EXPECT_EQ(third.items().back()->state(), platform::MenuItemState::On);
+  EXPECT_EQ(p44.state(), platform::MenuItemState::On);
   EXPECT_EQ(playerMenu().items().front()->state(), platform::MenuItemState::Off);
 }
 

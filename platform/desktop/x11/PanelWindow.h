@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include <QMetaObject>
@@ -9,10 +10,10 @@
 #include <QScreen>
 #include <QWidget>
 
+#include "platform/desktop/common/DesktopPanel.h"
 #include "platform/desktop/x11/ItemPainter.h"
 #include "platform/desktop/x11/MenuPresenter.h"
 #include "platform/interface/StatusBar.h"
-#include "platform/interface/StatusBarHost.h"
 #include "platform/interface/StatusItem.h"
 
 namespace platform {
@@ -23,8 +24,9 @@ namespace platform {
 // It hosts the bar from construction to destruction. Once shown it follows the primary screen:
 // whichever screen that is, and whatever its size, the strip covers its top and reserves it. An
 // item that asks to be redrawn is painted once the event loop is about to wait, straight into
-// the window's backing store, and only the pixels that changed are sent to the screen.
-class PanelWindow : public QWidget, public StatusBarHost {
+// the window's backing store, and only the pixels that changed are sent to the screen; where
+// items moved or shrank, the area they left goes to the screen in the same step.
+class PanelWindow : public QWidget, public DesktopPanel {
  public:
   PanelWindow(StatusBar& bar, RunLoop& runLoop);
   ~PanelWindow() override;
@@ -32,6 +34,7 @@ class PanelWindow : public QWidget, public StatusBarHost {
   // Places the window on the primary screen, marks it as a panel and maps it; from then on it
   // moves with the primary screen.
   void showOnPrimaryScreen();
+  void showOnScreen() override { showOnPrimaryScreen(); }
 
   // The strip last reserved at the top of the screen, in device pixels of the whole desktop;
   // empty before the window was first placed.
@@ -56,6 +59,7 @@ class PanelWindow : public QWidget, public StatusBarHost {
   void placeOnScreen();
   QRect rectOf(const StatusItem& item) const;
   void paintPendingItems();
+  void rememberPlaces(const std::vector<Slot>& placed);
 
   StatusBar& mBar;
   MenuPresenter mMenus;
@@ -63,7 +67,10 @@ class PanelWindow : public QWidget, public StatusBarHost {
   ItemPainter mItems{*this};
   std::vector<const StatusItem*> mPendingItems;  // asked to be redrawn since the last paint
   std::vector<Slot> mDue;
-  QPointer<QScreen> mScreen;  // the primary screen whose changes of size are followed
+  // Where each item was last painted; the items are only told apart, never reached, through it.
+  std::vector<std::pair<const StatusItem*, QRect>> mPlaces;
+  bool mPlacesChanged = false;  // items came, went or changed width since then
+  QPointer<QScreen> mScreen;    // the primary screen whose changes of size are followed
   QMetaObject::Connection mScreenGeometry;
   QRect mStrut;
 };
