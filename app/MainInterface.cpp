@@ -17,7 +17,9 @@ MainInterface::MainInterface(platform::Platform& platform)
       mMenu(std::make_shared<platform::Menu>()),
       mLaunchAtLoginController(std::make_unique<LaunchAtLoginController>(platform)),
       mPlaybackControls(platform),
-      mPlayerChooser(platform),
+      mPlayerIgnoreList(platform),
+      mPlayerChooser(platform, mPlayerIgnoreList.menu()),
+      mPlayerStatusLine(platform),
       mTrackNotifier(platform),
       mWheelActions(platform),
       mDelegate(std::make_unique<LyrabarAppDelegate>(platform)) {
@@ -44,6 +46,7 @@ MainInterface::MainInterface(platform::Platform& platform)
   mMenu->addItem(platform::MenuItem::separatorItem());
   outlets.timeMenuItem =
       addItem(*mMenu, bundle.localizedString("Not Playing"), "trackElapsedTime:", controller);
+  mMenu->addItem(mPlayerStatusLine.item());
   mMenu->addItem(platform::MenuItem::separatorItem());
 
   auto options = std::make_shared<platform::MenuItem>(bundle.localizedString("Options"), "");
@@ -102,6 +105,7 @@ std::shared_ptr<platform::Menu> MainInterface::makeOptionsMenu() {
 
 void MainInterface::awakeFromNib() {
   // Before the first query, so that it already asks the chosen player.
+  mPlayerIgnoreList.applyStoredList();
   mPlayerChooser.applyStoredChoice();
   mTrackNotifier.registerDefaults();
   mWheelActions.registerDefaults();

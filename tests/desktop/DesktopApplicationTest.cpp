@@ -13,6 +13,11 @@ TEST(DesktopApplicationTest, WithoutADisplayExplainsAndFailsBeforeLoadingAnythin
   const char* saved = std::getenv("DISPLAY");
   const std::optional<std::string> previous =
       saved ? std::optional<std::string>(saved) : std::nullopt;
+  // The X11 path only: a compositor in the test's environment would be chosen first.
+  const char* savedWayland = std::getenv("WAYLAND_DISPLAY");
+  const std::optional<std::string> previousWayland =
+      savedWayland ? std::optional<std::string>(savedWayland) : std::nullopt;
+  ::unsetenv("WAYLAND_DISPLAY");
   bool loaded = false;
   char name[] = "lyrabar";
   char* argv[] = {name, nullptr};
@@ -26,10 +31,14 @@ TEST(DesktopApplicationTest, WithoutADisplayExplainsAndFailsBeforeLoadingAnythin
     });
     const std::string message = ::testing::internal::GetCapturedStderr();
     EXPECT_EQ(code, 1) << display;
-    EXPECT_NE(message.find("xvfb-run ./run"), std::string::npos) << message;
+    // The installed program speaks of itself, and names the display it tried.
+    EXPECT_EQ(message.find("./run"), std::string::npos) << message;
+    EXPECT_NE(message.find(*display ? display : "DISPLAY is not set"), std::string::npos)
+        << message;
   }
   EXPECT_FALSE(loaded);
 
+  if (previousWayland) ::setenv("WAYLAND_DISPLAY", previousWayland->c_str(), 1);
   if (previous) {
     ::setenv("DISPLAY", previous->c_str(), 1);
   } else {

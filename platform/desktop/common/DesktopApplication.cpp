@@ -1,7 +1,5 @@
 #include "platform/desktop/common/DesktopApplication.h"
 
-#include <xcb/xcb.h>
-
 #include <chrono>
 #include <clocale>
 #include <cstdio>
@@ -9,31 +7,39 @@
 #include <exception>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include <QDBusConnection>
 #include <QDir>
 #include <QMetaObject>
 
 #include "platform/desktop/common/AccessibilityStarter.h"
+#include "platform/desktop/common/CommandLine.h"
 #include "platform/desktop/common/DeferredMprisBridge.h"
+#include "platform/desktop/common/Desktop.h"
+#include "platform/desktop/common/DesktopChoice.h"
 #include "platform/desktop/common/DesktopWorkspace.h"
 #include "platform/desktop/common/FreedesktopNotifications.h"
 #include "platform/desktop/common/GuardedApplication.h"
 #include "platform/desktop/common/QSettingsStore.h"
 #include "platform/desktop/common/RunLoopDriver.h"
 #include "platform/desktop/common/SessionBusConnector.h"
+#include "platform/desktop/common/SingleInstance.h"
 #include "platform/desktop/common/TerminationDeadline.h"
 #include "platform/desktop/common/TerminationSignals.h"
 #include "platform/desktop/common/XdgAutostartLists.h"
-#include "platform/desktop/x11/MessageBoxAlertPanel.h"
-#include "platform/desktop/x11/PanelWindow.h"
+#include "platform/desktop/wayland/WaylandDesktop.h"
+#include "platform/desktop/x11/X11Desktop.h"
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/GettextLocalization.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/SteadyClock.h"
 #include "platform/foundation/UserDefaults.h"
+#include "platform/interface/MouseEvent.h"
 #include "platform/interface/StatusBar.h"
+#include "platform/interface/StatusItem.h"
+#include "platform/interface/View.h"
 
 namespace platform {
 
@@ -48,17 +54,30 @@ constexpr std::chrono::milliseconds kStopWait(100);
 // call.
 constexpr std::chrono::milliseconds kTerminationGrace(750);
 
-// A connection of our own, asked for before Qt starts, which would abort without a word we
-// chose. It is held until Qt has its own: a bare X server resets when its last client leaves,
-// and would refuse Qt while it does.
-using X11Connection = std::unique_ptr<xcb_connection_t, decltype(&xcb_disconnect)>;
+// The one line for a bus that is missing, once it is known to be.
+void reportMissingBus() {
+  const char* address = std::getenv("DBUS_SESSION_BUS_ADDRESS");
+  if (address == nullptr || *address == '\0') {
+    std::fprintf(stderr,
+                 "lyrabar: no session bus (DBUS_SESSION_BUS_ADDRESS is not set): players cannot be "
+                 "found\n");
+  } else {
+    std::fprintf(stderr,
+                 "lyrabar: the session bus at %s cannot be reached: players cannot be found\n",
+                 address);
+  }
+}
 
-X11Connection connectToX11Display() {
-  const char* display = std::getenv("DISPLAY");
-  if (display == nullptr || *display == '\0') return X11Connection(nullptr, &xcb_disconnect);
-  X11Connection connection(xcb_connect(nullptr, nullptr), &xcb_disconnect);
-  if (xcb_connection_has_error(connection.get()) != 0) connection.reset();
-  return connection;
+// A click on the newest item of the bar, as a second start asks for: its view opens the menu.
+void clickNewestItem(StatusBar& statusBar) {
+  const std::vector<std::shared_ptr<StatusItem>> items = statusBar.items();
+  if (items.empty()) return;
+  // Held for the whole click, as a real click holds them.
+  const std::shared_ptr<StatusItem> item = items.back();
+  const std::shared_ptr<View> view = item->view();
+  if (!view) return;
+  const Size size = view->frame().size;
+  view->mouseDown(MouseEvent{MouseButton::Left, Point{size.width / 2, size.height / 2}});
 }
 
 std::optional<std::string> playerFilter() {
@@ -74,7 +93,7 @@ void quitSoon() {
 }
 
 // The program over its services, from the first window to the teardown of the interface.
-int runPanel(SessionBusConnector& sessionBus,
+int runPanel(Desktop& desktop, SessionBusConnector& sessionBus,
              const DesktopApplication::InterfaceLoader& loadInterface) {
   SteadyClock clock;
   RunLoop runLoop(clock);
@@ -94,7 +113,7 @@ int runPanel(SessionBusConnector& sessionBus,
   sessionBus.allowConnection();
 
   StatusBar statusBar;
-  PanelWindow panel(statusBar, runLoop);
+  const std::unique_ptr<DesktopPanel> panel = desktop.makePanel(statusBar, runLoop);
 
   NotificationCenter defaultCenter;
   NotificationCenter distributedCenter;
@@ -103,19 +122,31 @@ int runPanel(SessionBusConnector& sessionBus,
   // followed from when it comes, through the bridge's own notifications.
   DeferredMprisBridge players(distributedCenter, workspaceCenter, playerFilter());
   FreedesktopNotifications userNotifications;
+  SingleInstance instance([&statusBar] { clickNewestItem(statusBar); });
+  sessionBus.whenMissing([&players] {
+    reportMissingBus();
+    players.busIsMissing();
+  });
   sessionBus.deliverTo(
-      [&players, &userNotifications](QDBusConnection connection) {
+      [&players, &userNotifications, &instance](QDBusConnection connection) {
+        if (!instance.connect(connection)) return;
         userNotifications.connect(connection);
         players.connect(std::move(connection));
       },
       kConnectionWait);
+  if (instance.anotherRuns()) {
+    sessionBus.stopDelivering();
+    std::printf("%s\n", instance.anotherRunsMessage().c_str());
+    return 0;
+  }
+  instance.started();
 
   DesktopWorkspace workspace([&players] { return players.bridge(); });
-  MessageBoxAlertPanel alerts;
+  const std::unique_ptr<AlertPanel> alerts = desktop.makeAlertPanel();
   XdgAutostartLists sharedFileLists;
 
   Platform platform{runLoop,           userDefaults,    mainBundle,        statusBar, defaultCenter,
-                    distributedCenter, workspaceCenter, players,           workspace, alerts,
+                    distributedCenter, workspaceCenter, players,           workspace, *alerts,
                     sharedFileLists,   quitSoon,        &userNotifications};
 
   std::unique_ptr<InterfaceFile> interface = loadInterface(platform);
@@ -125,7 +156,7 @@ int runPanel(SessionBusConnector& sessionBus,
     return 1;
   }
   interface->awakeFromNib();
-  panel.showOnPrimaryScreen();
+  panel->showOnScreen();
   interface->applicationDidFinishLaunching();
 
   const int exitCode = QApplication::exec();
@@ -150,26 +181,34 @@ int DesktopApplication::applicationMain(int argc, char** argv, InterfaceLoader l
 
 int DesktopApplication::run(int argc, char** argv, const InterfaceLoader& loadInterface) {
   std::setlocale(LC_ALL, "");
-  X11Connection probe = connectToX11Display();
-  if (!probe) {
-    std::fprintf(stderr,
-                 "lyrabar: no X11 display to show the panel on (DISPLAY is %s).\n"
-                 "Run it inside an X11 desktop session, or under a virtual one: xvfb-run ./run\n",
-                 std::getenv("DISPLAY") ? "unreachable" : "not set");
+  // Before any display or bus is touched: the help and the version need neither.
+  if (const std::optional<int> status = CommandLine(argc, argv).answer(stdout, stderr)) {
+    return *status;
+  }
+  const DesktopChoice::Outcome choice =
+      DesktopChoice::choose(DesktopChoice::fromProcess(), &WaylandDesktop::layerShellOffered);
+  if (!choice.desktop) {
+    std::fprintf(stderr, "%s\n", choice.error.c_str());
     return 1;
   }
-  qputenv("QT_QPA_PLATFORM", "xcb");
+  std::unique_ptr<Desktop> desktop;
+  if (*choice.desktop == DesktopKind::Wayland) {
+    desktop = std::make_unique<WaylandDesktop>();
+  } else {
+    desktop = std::make_unique<X11Desktop>();
+  }
+  if (!desktop->connect()) return 1;
 
   GuardedApplication application(argc, argv);
   application.setApplicationName(QStringLiteral("lyrabar"));
   application.setQuitOnLastWindowClosed(false);
-  probe.reset();
+  desktop->applicationStarted();
   TerminationSignals termination(quitSoon);
   TerminationDeadline deadline(kTerminationGrace);
   // As early as can be, so that a bus which answers has done so before the panel is shown.
   SessionBusConnector sessionBus;
 
-  const int exitCode = runPanel(sessionBus, loadInterface);
+  const int exitCode = runPanel(*desktop, sessionBus, loadInterface);
   if (!sessionBus.stop(kStopWait)) {
     // Qt's D-Bus thread is stuck in a connection, and its static teardown would wait for it.
     std::fflush(nullptr);

@@ -2,37 +2,10 @@
 
 #include <QAction>
 
+#include "platform/desktop/common/OpenMenuScope.h"
 #include "platform/desktop/x11/MenuMirror.h"
 
 namespace platform {
-
-namespace {
-
-// Puts the run loop and the menu back as they were, however the pop-up ends.
-class OpenMenuScope {
- public:
-  OpenMenuScope(RunLoop& runLoop, Menu& menu, MenuMirror& mirror, bool& showing)
-      : mRunLoop(runLoop), mMenu(menu), mShowing(showing), mPreviousMode(runLoop.currentMode()) {
-    mShowing = true;
-    mMenu.setChangeHandler([&mirror] { mirror.sync(); });
-    mRunLoop.setCurrentMode(RunLoopMode::EventTracking);
-  }
-  ~OpenMenuScope() {
-    mRunLoop.setCurrentMode(mPreviousMode);
-    mMenu.setChangeHandler(nullptr);
-    mShowing = false;
-  }
-  OpenMenuScope(const OpenMenuScope&) = delete;
-  OpenMenuScope& operator=(const OpenMenuScope&) = delete;
-
- private:
-  RunLoop& mRunLoop;
-  Menu& mMenu;
-  bool& mShowing;
-  RunLoopMode mPreviousMode;
-};
-
-}  // namespace
 
 void MenuPresenter::popUp(Menu& menu, QPoint globalPosition) {
   if (mShowing) return;
@@ -41,7 +14,8 @@ void MenuPresenter::popUp(Menu& menu, QPoint globalPosition) {
   MenuMirror mirror(menu);
   MenuMirror::Choice choice;
   {
-    OpenMenuScope scope(mRunLoop, menu, mirror, mShowing);
+    OpenMenuScope scope(
+        mRunLoop, menu, [&mirror] { mirror.sync(); }, mShowing);
     choice = mirror.choiceFor(mirror.qmenu().exec(globalPosition));
   }
   menu.didClose();
