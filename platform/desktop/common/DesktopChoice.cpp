@@ -58,12 +58,13 @@ DesktopChoice::Outcome DesktopChoice::choose(const Environment& environment,
   if (x11) return chosen(DesktopKind::X11);
   if (wayland) {
     return failed(std::string("no desktop to show the strip on: ") + kNoLayerShell +
-                  ", and DISPLAY, which names an X11 display, is not set");
+                  ", and DISPLAY is not set for XWayland or another X11 display");
   }
   return failed(
-      "no desktop to show the strip on: set WAYLAND_DISPLAY to a Wayland compositor that offers "
-      "layer-shell panels (zwlr_layer_shell_v1), or DISPLAY to an X11 display (xvfb-run ./run "
-      "makes a virtual one)");
+      "no desktop to show the strip on: WAYLAND_DISPLAY is not set, for a Wayland compositor that "
+      "offers layer-shell panels (zwlr_layer_shell_v1), and DISPLAY is not set, for an X11 "
+      "display. Start lyrabar inside a desktop session, or on a virtual X server: xvfb-run "
+      "lyrabar");
 }
 
 }  // namespace platform

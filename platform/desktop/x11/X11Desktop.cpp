@@ -21,10 +21,14 @@ bool X11Desktop::connect() {
     if (xcb_connection_has_error(mProbe.get()) != 0) mProbe.reset();
   }
   if (!mProbe) {
-    std::fprintf(stderr,
-                 "lyrabar: no X11 display to show the panel on (DISPLAY is %s).\n"
-                 "Run it inside an X11 desktop session, or under a virtual one: xvfb-run ./run\n",
-                 display != nullptr && *display != '\0' ? "unreachable" : "not set");
+    if (display != nullptr && *display != '\0') {
+      std::fprintf(stderr,
+                   "lyrabar: cannot open the X11 display \"%s\": its X server does not run or does "
+                   "not let this user in.\n",
+                   display);
+    } else {
+      std::fprintf(stderr, "lyrabar: DISPLAY is not set, and the X11 desktop needs it.\n");
+    }
     return false;
   }
   qputenv("QT_QPA_PLATFORM", "xcb");
