@@ -21,13 +21,13 @@ LYRABAR_CHECK_PACKAGES=(
 # RandR and X resources for the scaled screens, and for the translated words the locales they
 # are shown in and OCR that reads those languages. Qt's private headers let the scaled-screen
 # tests lay out the offscreen platform's screens. On Wayland: a headless compositor with its
-# screenshots, a terminal to tile beside the panel, virtual keys, JSON reading for the
-# compositor's answers, and what the virtual-pointer client is built from.
+# screenshots, a terminal to tile below the panel, JSON reading for the compositor's answers,
+# and what the test client's virtual pointer and keyboard are built from.
 LYRABAR_TEST_PACKAGES=(
   xvfb dbus-daemon mpv mpv-mpris playerctl imagemagick x11-utils x11-xserver-utils xdotool ffmpeg
   desktop-file-utils appstream dpkg-dev file man-db qt6-base-private-dev
   locales tesseract-ocr tesseract-ocr-deu tesseract-ocr-fra
-  sway grim foot wtype jq libwayland-dev wayland-protocols
+  sway grim foot jq libwayland-dev libxkbcommon-dev
 )
 # The locales the translated words are checked in: gettext keeps to English in a locale that
 # was never generated, whatever LANG says.

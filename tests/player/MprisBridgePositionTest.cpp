@@ -120,13 +120,15 @@ TEST_F(PositionTest, AFrozenPlayerNeverHoldsTheOpenMenu) {
   QObject::connect(&refresh, &QTimer::timeout, [&] {
     clock->set(clock->now() + 1);
     positions.push_back(query(*bridge));
+    // Five seconds open, however late a busy machine runs the timers.
+    if (positions.size() == 6) loop.quit();
   });
   QTimer::singleShot(0, [&] {
     positions.push_back(query(*bridge));
     query(*bridge);
     refresh.start(1000);
   });
-  QTimer::singleShot(5100, &loop, &QEventLoop::quit);
+  QTimer::singleShot(30000, &loop, &QEventLoop::quit);
   wall.start();
   tick.start(2);
   loop.exec();

@@ -1,7 +1,9 @@
 #include "platform/desktop/wayland/LayerShellPanel.h"
 
+#include <gdk/gdkwayland.h>
 #include <gtk-layer-shell/gtk-layer-shell.h>
 #include <gtk/gtk.h>
+#include <wayland-client.h>
 
 #include <algorithm>
 #include <cmath>
@@ -28,6 +30,34 @@ void traceFirstFrame() {
   std::timespec_get(&now, TIME_UTC);
   std::fprintf(stderr, "lyrabar: first frame at %lld.%09ld\n", static_cast<long long>(now.tv_sec),
                now.tv_nsec);
+}
+
+void roundTripDone(void* data, wl_callback*, std::uint32_t) {
+  *static_cast<bool*>(data) = true;
+}
+
+// The compositor hands the strip the keyboard on the surface's next commit, and no longer once
+// a menu's grab has begun: commit now, and wait until the compositor has handled it. A queue of
+// our own keeps GDK's events for GDK.
+void commitAndWait(GtkWidget* window) {
+  GdkWindow* gdkWindow = gtk_widget_get_window(window);
+  if (gdkWindow == nullptr || !GDK_IS_WAYLAND_WINDOW(gdkWindow)) return;
+  wl_surface* surface = gdk_wayland_window_get_wl_surface(gdkWindow);
+  wl_display* display = gdk_wayland_display_get_wl_display(gdk_window_get_display(gdkWindow));
+  if (surface == nullptr || display == nullptr) return;
+  wl_surface_commit(surface);
+  wl_event_queue* queue = wl_display_create_queue(display);
+  auto* wrapper = static_cast<wl_display*>(wl_proxy_create_wrapper(display));
+  wl_proxy_set_queue(reinterpret_cast<wl_proxy*>(wrapper), queue);
+  wl_callback* callback = wl_display_sync(wrapper);
+  bool done = false;
+  static const wl_callback_listener listener = {.done = &roundTripDone};
+  wl_callback_add_listener(callback, &listener, &done);
+  while (!done && wl_display_dispatch_queue(display, queue) >= 0) {
+  }
+  wl_callback_destroy(callback);
+  wl_proxy_wrapper_destroy(wrapper);
+  wl_event_queue_destroy(queue);
 }
 
 }  // namespace
@@ -251,6 +281,7 @@ void LayerShellPanel::popUpMenu(Menu& menu, StatusItem& item) {
   GtkWindow* window = GTK_WINDOW(mWindow);
   // The menu's keys reach it only while the strip may have the keyboard.
   gtk_layer_set_keyboard_mode(window, GTK_LAYER_SHELL_KEYBOARD_MODE_EXCLUSIVE);
+  commitAndWait(mWindow);
   mMenus.popUp(menu, mArea, rect.isValid() ? rect : QRect(0, 0, 1, kThickness));
   gtk_layer_set_keyboard_mode(window, GTK_LAYER_SHELL_KEYBOARD_MODE_NONE);
   statusItemNeedsDisplay(item);

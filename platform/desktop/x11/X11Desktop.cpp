@@ -21,14 +21,11 @@ bool X11Desktop::connect() {
     if (xcb_connection_has_error(mProbe.get()) != 0) mProbe.reset();
   }
   if (!mProbe) {
-    if (display != nullptr && *display != '\0') {
-      std::fprintf(stderr,
-                   "lyrabar: cannot open the X11 display \"%s\": its X server does not run or does "
-                   "not let this user in.\n",
-                   display);
-    } else {
-      std::fprintf(stderr, "lyrabar: DISPLAY is not set, and the X11 desktop needs it.\n");
-    }
+    // Only reached with DISPLAY set: the choice of desktop speaks of a missing one.
+    std::fprintf(stderr,
+                 "lyrabar: cannot open the X11 display \"%s\": its X server does not run or does "
+                 "not let this user in\n",
+                 display != nullptr ? display : "");
     return false;
   }
   qputenv("QT_QPA_PLATFORM", "xcb");
