@@ -1,6 +1,7 @@
 #include "app/LyrabarAppDelegate.h"
 
 #include <cmath>
+#include <cstdio>
 #include <limits>
 #include <map>
 #include <utility>
@@ -19,6 +20,8 @@ constexpr double kMenuUpdateInterval = 1.0;
 constexpr double kLargeViewWidth = 500;
 constexpr double kMediumViewWidth = 300;
 constexpr double kSmallViewWidth = 210;
+// A stored width below this leaves no room for the note and a few letters beside it.
+constexpr double kSmallestStoredWidth = 50;
 
 std::string playerStateText(std::uint32_t code) {
   if (code == platform::kPlayerStateStopped) return "Stopped";
@@ -44,6 +47,15 @@ std::int64_t wholeSeconds(double seconds) {
   if (seconds >= kLimit) return std::numeric_limits<std::int64_t>::max();
   if (seconds <= -kLimit) return std::numeric_limits<std::int64_t>::min();
   return std::int64_t(seconds);
+}
+
+// A stored width that would leave an empty strip is read as the smallest that shows something; a
+// width of 0 or less is no cap, and shows everything.
+double readableStoredWidth(double stored) {
+  if (!(stored > 0 && stored < kSmallestStoredWidth)) return stored;
+  std::fprintf(stderr, "lyrabar: the stored maxWidth %g is too narrow to show anything; using %g\n",
+               stored, kSmallestStoredWidth);
+  return kSmallestStoredWidth;
 }
 
 platform::MenuItemState checkMark(bool on) {
@@ -128,7 +140,7 @@ void LyrabarAppDelegate::awakeFromNib() {
   mStatusView->setStatusItem(mStatusItem);
 
   mStatusView->setViewStyle(std::int32_t(defaults.integerForKey("viewStyle")));
-  mStatusView->setMaxWidth(defaults.doubleForKey("maxWidth"));
+  mStatusView->setMaxWidth(readableStoredWidth(defaults.doubleForKey("maxWidth")));
   mStatusView->setShowArtist(defaults.boolForKey("showArtist"));
   mStatusView->setShowAlbum(defaults.boolForKey("showAlbum"));
   mStatusView->setShouldScroll(defaults.boolForKey("scroll"));

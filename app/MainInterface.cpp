@@ -18,6 +18,8 @@ MainInterface::MainInterface(platform::Platform& platform)
       mLaunchAtLoginController(std::make_unique<LaunchAtLoginController>(platform)),
       mPlaybackControls(platform),
       mPlayerChooser(platform),
+      mTrackNotifier(platform),
+      mWheelActions(platform),
       mDelegate(std::make_unique<LyrabarAppDelegate>(platform)) {
   const platform::Bundle& bundle = platform.mainBundle;
   LyrabarAppDelegate* controller = mDelegate.get();
@@ -78,10 +80,17 @@ std::shared_ptr<platform::Menu> MainInterface::makeOptionsMenu() {
   add(bundle.localizedString("Small Width"), "setSmallViewWidth:");
   menu->addItem(platform::MenuItem::separatorItem());
   add(bundle.localizedString("Scroll Long Text"), "toggleScrollLongText:");
+  // TRANSLATORS: a desktop notification each time another track starts playing.
+  addItem(*menu, bundle.localizedString("Notify on New Track"),
+          "toggleNotifyOnNewTrack:", &mTrackNotifier);
   menu->addItem(platform::MenuItem::separatorItem());
   auto player = std::make_shared<platform::MenuItem>(bundle.localizedString("Player"), "");
   player->setSubmenu(mPlayerChooser.menu());
   menu->addItem(player);
+  // TRANSLATORS: the sub-menu that says what the mouse wheel does over the bar item.
+  auto wheel = std::make_shared<platform::MenuItem>(bundle.localizedString("Wheel"), "");
+  wheel->setSubmenu(mWheelActions.menu());
+  menu->addItem(wheel);
   add(bundle.localizedString("Launch at Login"), "toggleLaunchAtLogin:");
   return menu;
 }
@@ -89,9 +98,13 @@ std::shared_ptr<platform::Menu> MainInterface::makeOptionsMenu() {
 void MainInterface::awakeFromNib() {
   // Before the first query, so that it already asks the chosen player.
   mPlayerChooser.applyStoredChoice();
+  mTrackNotifier.registerDefaults();
+  mWheelActions.registerDefaults();
   mDelegate->awakeFromNib();
   mDelegate->statusItem()->setOtherMouseDownAction(
       [this] { mPlaybackControls.playPause(nullptr); });
+  mDelegate->statusItem()->setScrollWheelAction(
+      [this](const platform::ScrollWheelEvent& event) { mWheelActions.scrollWheel(event); });
 }
 
 void MainInterface::applicationDidFinishLaunching() {

@@ -6,6 +6,8 @@
 #include "app/LyrabarAppDelegate.h"
 #include "app/PlaybackControls.h"
 #include "app/PlayerChooser.h"
+#include "app/TrackNotifier.h"
+#include "app/WheelActions.h"
 #include "platform/Platform.h"
 #include "platform/interface/InterfaceFile.h"
 #include "platform/interface/Menu.h"
@@ -39,6 +41,8 @@ class MainInterface : public platform::InterfaceFile, public platform::MenuTarge
   std::unique_ptr<LaunchAtLoginController> mLaunchAtLoginController;
   PlaybackControls mPlaybackControls;
   PlayerChooser mPlayerChooser;
+  TrackNotifier mTrackNotifier;
+  WheelActions mWheelActions;
   std::unique_ptr<CoverArt> mCoverArt;
   // Declared last so it goes first, while the objects it uses still exist.
   std::unique_ptr<LyrabarAppDelegate> mDelegate;

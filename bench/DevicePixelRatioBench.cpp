@@ -6,13 +6,13 @@
 #include <memory>
 #include <string>
 
-#include "platform/foundation/ManualClock.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/graphics/PainterGraphicsContext.h"
 #include "platform/interface/StatusBar.h"
 #include "platform/interface/StatusItem.h"
 #include "statusview/LyrabarStatusView.h"
 #include "support/TrackInfo.h"
+#include "tests/doubles/ManualClock.h"
 
 namespace {
 

@@ -8,13 +8,13 @@
 #include <cstdlib>
 #include <new>
 
-#include "platform/foundation/ManualClock.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/graphics/PainterGraphicsContext.h"
 #include "platform/interface/StatusBar.h"
 #include "platform/interface/StatusItem.h"
 #include "statusview/LyrabarStatusView.h"
 #include "support/TrackInfo.h"
+#include "tests/doubles/ManualClock.h"
 
 // Every allocation in the process is counted, so a step can show that it makes none.
 namespace {

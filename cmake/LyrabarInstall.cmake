@@ -6,10 +6,12 @@ include(GNUInstallDirs)
 set(LYRABAR_APP_ID org.lyrabar.Lyrabar)
 # The day PROJECT_VERSION was released; the two change together.
 set(LYRABAR_RELEASE_DATE 2026-12-22)
-# Store listings want the screenshot on the web; until the project has a home this is a
-# placeholder under a name reserved for examples.
-set(LYRABAR_SCREENSHOT_URL_BASE "https://lyrabar.example/screenshots"
-  CACHE STRING "Web address that serves data/screenshots, for the AppStream metainfo")
+# The project has no web home of its own, so nothing names an address or a person it would
+# have to invent: a distributor that serves data/screenshots and maintains the package says so.
+set(LYRABAR_SCREENSHOT_BASE_URL ""
+  CACHE STRING "Web address that serves data/screenshots, for the AppStream metainfo (none if empty)")
+set(LYRABAR_PACKAGE_MAINTAINER "The Lyrabar developers"
+  CACHE STRING "Maintainer of the Debian package, e.g. \"Name <address>\"")
 
 # The program looks for its catalogues at <its own folder>/../share/locale, which keeps any
 # prefix working; a layout that breaks that relation would install a program without them.
@@ -19,8 +21,21 @@ if(NOT LYRABAR_LOCALE_FROM_BIN STREQUAL "../share/locale")
     "CMAKE_INSTALL_LOCALEDIR is ${LYRABAR_LOCALE_FROM_BIN} from CMAKE_INSTALL_BINDIR")
 endif()
 
-configure_file(${CMAKE_SOURCE_DIR}/data/${LYRABAR_APP_ID}.metainfo.xml.in
-  ${CMAKE_BINARY_DIR}/data/${LYRABAR_APP_ID}.metainfo.xml @ONLY)
+# lyrabar_metainfo(OUTPUT URL_BASE): the metainfo, with the screenshots under URL_BASE or,
+# when that is empty, none at all.
+function(lyrabar_metainfo output url_base)
+  set(LYRABAR_METAINFO_SCREENSHOTS "")
+  if(url_base)
+    file(READ ${CMAKE_SOURCE_DIR}/data/${LYRABAR_APP_ID}.screenshots.xml.in screenshots)
+    set(LYRABAR_SCREENSHOT_BASE_URL "${url_base}")
+    string(CONFIGURE "${screenshots}" screenshots @ONLY)
+    string(STRIP "${screenshots}" screenshots)
+    set(LYRABAR_METAINFO_SCREENSHOTS "  ${screenshots}")
+  endif()
+  configure_file(${CMAKE_SOURCE_DIR}/data/${LYRABAR_APP_ID}.metainfo.xml.in ${output} @ONLY)
+endfunction()
+lyrabar_metainfo(${CMAKE_BINARY_DIR}/data/${LYRABAR_APP_ID}.metainfo.xml
+  "${LYRABAR_SCREENSHOT_BASE_URL}")
 
 # Man pages are installed compressed, as Debian keeps them.
 find_program(GZIP gzip)
@@ -41,6 +56,8 @@ install(FILES data/${LYRABAR_APP_ID}.svg
 install(FILES ${CMAKE_BINARY_DIR}/data/${LYRABAR_APP_ID}.metainfo.xml
   DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
 install(FILES ${LYRABAR_MANPAGE} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+# The licence travels with the program, in the form and place Debian reads it.
+install(FILES data/copyright DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/lyrabar)
 # One catalogue per po/<lang>.po; the build's locale folder may hold stale ones.
 foreach(mo ${LYRABAR_MO_FILES})
   get_filename_component(lang_dir ${mo} DIRECTORY)
@@ -53,13 +70,14 @@ endforeach()
 # the program links (dpkg-shlibdeps, from dpkg-dev).
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME lyrabar)
-set(CPACK_PACKAGE_VENDOR "Lyrabar developers")
-set(CPACK_PACKAGE_CONTACT "Lyrabar developers <lyrabar@lyrabar.example>")
+set(CPACK_PACKAGE_VENDOR "The Lyrabar developers")
+set(CPACK_PACKAGE_CONTACT "${LYRABAR_PACKAGE_MAINTAINER}")
+set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${LYRABAR_PACKAGE_MAINTAINER}")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "what is playing, in a strip across the top of the screen")
 set(CPACK_PACKAGE_DESCRIPTION
   "Lyrabar shows the title, artist and album of the track a music player plays\n"
-  "in a thin strip across the top of an X11 screen, in one or two rows that\n"
-  "scroll when they do not fit. It follows players that speak MPRIS on the\n"
+  "in a thin strip across the top of a Wayland or X11 screen, in one or two rows\n"
+  "that scroll when they do not fit. It follows players that speak MPRIS on the\n"
   "session bus. Its menu shows the track's time and the display options, and\n"
   "can bring the player forward or start one.")
 string(JOIN "" CPACK_PACKAGE_DESCRIPTION ${CPACK_PACKAGE_DESCRIPTION})

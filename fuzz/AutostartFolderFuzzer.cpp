@@ -3,6 +3,9 @@
 
 #include <fuzzer/FuzzedDataProvider.h>
 
+// GLib before Qt: Qt's keyword macros break GLib's headers.
+#include <glib.h>
+
 #include <QCoreApplication>
 #include <QTemporaryDir>
 #include <algorithm>
@@ -76,6 +79,14 @@ void writeAndReadBack(const std::string& program) {
   require(writable, "only absolute programs with a safe Exec line are written");
   const auto location = list->resolveItem(*item);
   require(location && location->path() == program, "the entry starts exactly the program");
+  GKeyFile* entry = g_key_file_new();
+  const std::string path = (folder() / item->identifier()).string();
+  gchar* tryExec = g_key_file_load_from_file(entry, path.c_str(), G_KEY_FILE_NONE, nullptr)
+                       ? g_key_file_get_string(entry, "Desktop Entry", "TryExec", nullptr)
+                       : nullptr;
+  require(tryExec && program == tryExec, "TryExec names exactly the program");
+  g_free(tryExec);
+  g_key_file_free(entry);
   list->removeItem(*item);
   require(!list->resolveItem(*item), "a removed entry resolves to nothing");
 }

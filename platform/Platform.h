@@ -11,6 +11,7 @@
 #include "platform/interface/Workspace.h"
 #include "platform/services/ApplicationFactory.h"
 #include "platform/services/SharedFileList.h"
+#include "platform/services/UserNotificationCenter.h"
 
 namespace platform {
 
@@ -30,6 +31,8 @@ struct Platform {
   SharedFileListFactory& sharedFileLists;
   // Ends the application's run loop; the program then tears down and exits.
   std::function<void()> terminate;
+  // The desktop's notification area; null where there is none to reach.
+  UserNotificationCenter* userNotifications = nullptr;
 };
 
 }  // namespace platform

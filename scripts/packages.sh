@@ -6,6 +6,7 @@
 LYRABAR_BUILD_PACKAGES=(
   build-essential cmake pkg-config qt6-base-dev libicu-dev gettext
   libgtest-dev libgmock-dev googletest libbenchmark-dev libxcb1-dev libglib2.0-dev
+  libgtk-3-dev libgtk-layer-shell-dev
   fonts-dejavu-core
 )
 # For the checked builds of ./test: clang with its sanitizer and libFuzzer runtimes, the symbolizer

@@ -13,4 +13,12 @@ struct MouseEvent {
   Point locationInView;
 };
 
+// A turn of the scroll wheel or a swipe on a touchpad over a view, in notches: one click of a
+// wheel is 1.0, a touchpad's small moves are fractions. Positive y is away from the user,
+// positive x to the right.
+struct ScrollWheelEvent {
+  double deltaX = 0;
+  double deltaY = 0;
+};
+
 }  // namespace platform

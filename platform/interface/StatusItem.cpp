@@ -57,4 +57,10 @@ void StatusItem::viewOtherMouseDown(View&, const MouseEvent&) {
   if (const std::function<void()> action = mOtherMouseDownAction) action();
 }
 
+void StatusItem::viewScrollWheel(View&, const ScrollWheelEvent& event) {
+  if (const std::function<void(const ScrollWheelEvent&)> action = mScrollWheelAction) {
+    action(event);
+  }
+}
+
 }  // namespace platform

@@ -32,6 +32,10 @@ class StatusItem : public ViewHost {
   void setOtherMouseDownAction(std::function<void()> action) {
     mOtherMouseDownAction = std::move(action);
   }
+  // Run when the wheel turns over the item's view.
+  void setScrollWheelAction(std::function<void(const ScrollWheelEvent&)> action) {
+    mScrollWheelAction = std::move(action);
+  }
   std::shared_ptr<Menu> menu() const { return mMenu; }
   void setView(const std::shared_ptr<View>& view);
   std::shared_ptr<View> view() const { return mView.lock(); }
@@ -44,6 +48,7 @@ class StatusItem : public ViewHost {
   void viewFrameDidChange(View& view) override;
   void viewNeedsDisplay(View& view) override;
   void viewOtherMouseDown(View& view, const MouseEvent& event) override;
+  void viewScrollWheel(View& view, const ScrollWheelEvent& event) override;
 
  private:
   StatusBar* mBar;
@@ -51,6 +56,7 @@ class StatusItem : public ViewHost {
   std::shared_ptr<Menu> mMenu;
   std::weak_ptr<View> mView;
   std::function<void()> mOtherMouseDownAction;
+  std::function<void(const ScrollWheelEvent&)> mScrollWheelAction;
 };
 
 }  // namespace platform

@@ -27,4 +27,8 @@ void View::otherMouseDown(const MouseEvent& event) {
   if (mHost != nullptr) mHost->viewOtherMouseDown(*this, event);
 }
 
+void View::scrollWheel(const ScrollWheelEvent& event) {
+  if (mHost != nullptr) mHost->viewScrollWheel(*this, event);
+}
+
 }  // namespace platform

@@ -28,6 +28,7 @@ class View {
   virtual void rightMouseDown(const MouseEvent& event);
   // Handed on to the host unless a view takes it.
   virtual void otherMouseDown(const MouseEvent& event);
+  virtual void scrollWheel(const ScrollWheelEvent& event);
 
   void setHost(ViewHost* host) { mHost = host; }
   ViewHost* host() const { return mHost; }

@@ -6,10 +6,8 @@
 #include <QObject>
 #include <QString>
 #include <QStringList>
-#include <QTimer>
 #include <QVariantMap>
 #include <chrono>
-#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -17,11 +15,13 @@
 #include "platform/foundation/Dictionary.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/player/MprisPlayerFilter.h"
+#include "platform/player/MprisPlayerSignals.h"
+#include "platform/player/MprisStreamReread.h"
 #include "platform/services/ApplicationFactory.h"
 
 namespace platform {
 
-class DBusSignalTap;
+class MprisPlayer;
 class MprisPlayerRegistry;
 
 // Stands in for the panel's player with one MPRIS player on a D-Bus connection: among those the
@@ -37,13 +37,15 @@ class MprisPlayerRegistry;
 // title without a signal. It hears only of bus names under MPRIS's, and has large blocks given
 // back as soon as they are freed (LargeBlockRelease), since players' messages may be of any size.
 // It lives on the thread that made it; the bus reaches it through that thread's Qt event loop, and
-// only listing the players at start blocks, briefly.
+// only listing the players at start blocks, briefly. Each player on the bus is an MprisPlayer,
+// which fetches its own state; the bridge follows one of them.
 class MprisBridge : public ApplicationFactory {
  public:
   // The identifier the panel asks for, and the one its notifications name.
   static constexpr const char* kBundleIdentifier = "com.apple.iTunes";
   // A new song on a stream shows within this, at the cost of one call to the player each time.
-  static constexpr std::chrono::milliseconds kStreamRereadInterval{3000};
+  static constexpr std::chrono::milliseconds kStreamRereadInterval =
+      MprisStreamReread::kDefaultInterval;
 
   // playerFilter is a bus-name suffix such as "mpv" (see MprisPlayerFilter); absent for any.
   // chosenPlayer is a choice made before the bridge, as setChosenPlayer() takes it.
@@ -75,34 +77,22 @@ class MprisBridge : public ApplicationFactory {
   bool rereadsStream() const;
   // Tests make it short.
   void setStreamRereadInterval(std::chrono::milliseconds interval) {
-    mStreamRereadInterval = interval;
+    mStreamReread.setInterval(interval);
   }
 
  private:
   void listPlayers();
   void nameOwnerChanged(const QString& name, const QString& oldOwner, const QString& newOwner);
-  void propertiesChanged(const QDBusMessage& signal);
-  void playerPropertiesChanged(const QString& sender, const QVariantMap& changed,
-                               const QStringList& invalidated);
-  void rootPropertiesChanged(const QString& sender, const QVariantMap& changed,
-                             const QStringList& invalidated);
+  void propertiesChanged(MprisPlayerSignals::Interface interface, const QString& sender,
+                         const QVariantMap& changed, const QStringList& invalidated);
   void playerAppeared(const QString& busName, const QString& uniqueName);
   void playerLeft(const QString& busName);
-  // The first fetch waits for the event loop, so that a query made before it answers for it.
-  void firstLook(const QString& busName, std::uint64_t serial);
-  // Sends Properties.GetAll, or, while one is under way, asks for one more after it.
-  void fetchState(const QString& busName);
-  void stateArrived(const QString& busName, const QDBusMessage& reply);
-  // Reads the player's name and whether it can raise, for identity() and Raise.
-  void fetchRoot(const QString& busName);
-  void fetchOwner(const QString& busName);
-  void callAsync(const QDBusMessage& call, int timeoutMs,
-                 std::function<void(const QDBusMessage&)> done);
+  void stateArrived(MprisPlayer& player, bool news);
   // Settles which player to follow and posts its state when that is news; then starts or stops
   // reading its stream again.
   void follow();
   void postIfNews();
-  void scheduleStreamReread();
+  const MprisPlayer* followedEntry() const;
 
   QDBusConnection mConnection;
   NotificationCenter& mDistributedCenter;
@@ -112,12 +102,9 @@ class MprisBridge : public ApplicationFactory {
   std::shared_ptr<MprisPlayerRegistry> mPlayers;
   std::optional<QString> mFollowed;
   std::optional<Dictionary> mLastPosted;
-  // Parent of the calls under way; destroying it drops their answers.
-  std::unique_ptr<QObject> mCalls;
   std::unique_ptr<QDBusServiceWatcher> mOwnerWatcher;
-  std::unique_ptr<DBusSignalTap> mPropertiesTap;
-  std::unique_ptr<QTimer> mStreamReread;
-  std::chrono::milliseconds mStreamRereadInterval = kStreamRereadInterval;
+  std::unique_ptr<MprisPlayerSignals> mSignals;
+  MprisStreamReread mStreamReread;
 };
 
 }  // namespace platform

@@ -12,10 +12,11 @@ MprisPlayerApplication::MprisPlayerApplication(QDBusConnection connection, QStri
                                                std::weak_ptr<MprisPlayerRegistry> players)
     : mConnection(std::move(connection)),
       mBusName(std::move(busName)),
-      mPlayers(std::move(players)) {
+      mPlayers(std::move(players)),
+      mCommands(mConnection, mPlayers) {
   const auto registry = mPlayers.lock();
   const MprisPlayerRegistry::Player* player = registry ? registry->find(mBusName) : nullptr;
-  if (player) mSerial = player->serial;
+  if (player) mSerial = player->serial();
 }
 
 bool MprisPlayerApplication::isRunning() {
@@ -27,7 +28,7 @@ std::optional<std::string> MprisPlayerApplication::identity() {
   const auto players = mPlayers.lock();
   const MprisPlayerRegistry::Player* player = players ? players->find(mBusName) : nullptr;
   if (!player) return std::nullopt;
-  return player->root.identity();
+  return player->root().identity();
 }
 
 const MprisPlayerState& MprisPlayerApplication::snapshot() {
@@ -42,8 +43,7 @@ const MprisPlayerState& MprisPlayerApplication::snapshot() {
     if (const auto players = mPlayers.lock()) players->offerState(mBusName, mSerial, *mSnapshot);
   }
   if (mSnapshot->metadata().hasTrack()) {
-    mTrack =
-        std::make_shared<MprisPlayerTrack>(mSnapshot->metadata(), mConnection, mBusName, mPlayers);
+    mTrack = std::make_shared<MprisPlayerTrack>(mSnapshot->metadata(), mCommands, mBusName);
   }
   return *mSnapshot;
 }
@@ -69,8 +69,8 @@ std::int64_t MprisPlayerApplication::playerPosition() {
 MprisPlayerState MprisPlayerApplication::announced() const {
   const auto players = mPlayers.lock();
   const MprisPlayerRegistry::Player* player = players ? players->find(mBusName) : nullptr;
-  if (!player || player->serial != mSerial || !player->state) return MprisPlayerState();
-  return *player->state;
+  if (!player || player->serial() != mSerial || !player->state()) return MprisPlayerState();
+  return *player->state();
 }
 
 std::uint32_t MprisPlayerApplication::announcedPlayerState() {
@@ -94,21 +94,15 @@ bool MprisPlayerApplication::canGoNext() {
 }
 
 void MprisPlayerApplication::playPause() {
-  sendCommand(MprisProtocol::playPause(mBusName));
+  mCommands.playPause(mBusName);
 }
 
 void MprisPlayerApplication::previousTrack() {
-  sendCommand(MprisProtocol::previous(mBusName));
+  mCommands.previous(mBusName);
 }
 
 void MprisPlayerApplication::nextTrack() {
-  sendCommand(MprisProtocol::next(mBusName));
-}
-
-void MprisPlayerApplication::sendCommand(const QDBusMessage& call) {
-  // Sent, not called: the player's own change notice tells the outcome, and an answer it never
-  // gives must not hold up the panel.
-  if (isRunning()) mConnection.send(call);
+  mCommands.next(mBusName);
 }
 
 }  // namespace platform

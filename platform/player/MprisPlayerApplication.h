@@ -5,6 +5,7 @@
 #include <memory>
 #include <optional>
 
+#include "platform/player/MprisCommands.h"
 #include "platform/player/MprisPlayerState.h"
 #include "platform/services/PlayerApplication.h"
 
@@ -49,11 +50,11 @@ class MprisPlayerApplication : public PlayerApplication {
   // What the bridge last heard from the appearance of the player this object was made for; the
   // default state when it has heard nothing or the player has gone.
   MprisPlayerState announced() const;
-  void sendCommand(const QDBusMessage& call);
 
   QDBusConnection mConnection;
   QString mBusName;
   std::weak_ptr<MprisPlayerRegistry> mPlayers;
+  MprisCommands mCommands;
   // Which appearance of the player this object was made for.
   std::uint64_t mSerial = 0;
   std::optional<MprisPlayerState> mSnapshot;

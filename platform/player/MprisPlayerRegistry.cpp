@@ -4,56 +4,58 @@
 
 namespace platform {
 
+MprisPlayerRegistry::MprisPlayerRegistry(QDBusConnection connection,
+                                         MprisPlayer::StateHandler stateHandler)
+    : mConnection(std::move(connection)), mStateHandler(std::move(stateHandler)) {}
+
 MprisPlayerRegistry::Player& MprisPlayerRegistry::add(const QString& busName,
                                                       const QString& uniqueName) {
   ++mClock;
-  Player& player = mPlayers[busName];
-  player = Player{};
-  player.uniqueName = uniqueName;
-  player.serial = mClock;
-  player.lastActive = mClock;
-  return player;
+  auto& player = mPlayers[busName];
+  player = std::make_unique<Player>(mConnection, busName, uniqueName, mClock, mStateHandler);
+  player->setLastActive(mClock);
+  return *player;
 }
 
 MprisPlayerRegistry::Player* MprisPlayerRegistry::find(const QString& busName) {
   const auto it = mPlayers.find(busName);
-  return it == mPlayers.end() ? nullptr : &it->second;
+  return it == mPlayers.end() ? nullptr : it->second.get();
 }
 
 const MprisPlayerRegistry::Player* MprisPlayerRegistry::find(const QString& busName) const {
   const auto it = mPlayers.find(busName);
-  return it == mPlayers.end() ? nullptr : &it->second;
+  return it == mPlayers.end() ? nullptr : it->second.get();
 }
 
 QStringList MprisPlayerRegistry::namesOwnedBy(const QString& uniqueName) const {
   QStringList names;
   if (uniqueName.isEmpty()) return names;
   for (const auto& [name, player] : mPlayers) {
-    if (player.uniqueName == uniqueName) names.append(name);
+    if (player->uniqueName() == uniqueName) names.append(name);
   }
   return names;
 }
 
 void MprisPlayerRegistry::markActive(const QString& busName) {
-  if (Player* player = find(busName)) player->lastActive = ++mClock;
+  if (Player* player = find(busName)) player->setLastActive(++mClock);
 }
 
 void MprisPlayerRegistry::offerState(const QString& busName, std::uint64_t serial,
                                      const MprisPlayerState& state) {
   Player* player = find(busName);
-  if (player && player->serial == serial && !player->state) player->state = state;
+  if (player && player->serial() == serial) player->offerState(state);
 }
 
 bool MprisPlayerRegistry::mayRaise(const QString& busName) const {
   const Player* player = find(busName);
-  return player && player->root.canRaise().value_or(true);
+  return player && player->root().canRaise().value_or(true);
 }
 
 std::vector<ApplicationFactory::PlayerChoice> MprisPlayerRegistry::choices() const {
   std::map<std::string, std::string> identities;
   for (const auto& [busName, player] : mPlayers) {
     std::string& identity = identities[MprisPlayerFilter::playerName(busName)];
-    if (identity.empty()) identity = player.root.identity().value_or(std::string());
+    if (identity.empty()) identity = player->root().identity().value_or(std::string());
   }
   std::vector<ApplicationFactory::PlayerChoice> list;
   list.reserve(identities.size());
@@ -63,18 +65,18 @@ std::vector<ApplicationFactory::PlayerChoice> MprisPlayerRegistry::choices() con
 
 std::optional<QString> MprisPlayerRegistry::chosen() const {
   const auto rank = [](const Player& p) {
-    const int standing = !p.state                                                 ? 0
-                         : p.state->status() == MprisPlayerState::Status::Playing ? 2
-                                                                                  : 1;
-    return std::make_tuple(standing, p.lastActive);
+    const int standing = !p.state()                                                 ? 0
+                         : p.state()->status() == MprisPlayerState::Status::Playing ? 2
+                                                                                    : 1;
+    return std::make_tuple(standing, p.lastActive());
   };
   std::optional<QString> best;
   const Player* bestPlayer = nullptr;
   for (const auto& [name, player] : mPlayers) {
     if (mChoice && !mChoice->matches(name)) continue;
-    if (!bestPlayer || rank(player) > rank(*bestPlayer)) {
+    if (!bestPlayer || rank(*player) > rank(*bestPlayer)) {
       best = name;
-      bestPlayer = &player;
+      bestPlayer = player.get();
     }
   }
   return best;

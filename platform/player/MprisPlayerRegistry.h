@@ -1,12 +1,15 @@
 #pragma once
 
+#include <QDBusConnection>
 #include <QString>
 #include <QStringList>
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <optional>
 #include <vector>
 
+#include "platform/player/MprisPlayer.h"
 #include "platform/player/MprisPlayerFilter.h"
 #include "platform/player/MprisPlayerState.h"
 #include "platform/player/MprisRootProperties.h"
@@ -18,26 +21,18 @@ namespace platform {
 // a playing player before any other, then the most recently active, where activity is
 // appearing on the bus or changing status or track. A player whose state has not yet arrived
 // is chosen only when no other is known. A player the user chose narrows the choice to its
-// instances, and to none while it is not there. It also keeps what each player says of itself,
-// and whether its state is being fetched. Knows nothing of D-Bus itself.
+// instances, and to none while it is not there. Each player is an MprisPlayer made on the
+// registry's connection; the registry itself sends nothing.
 class MprisPlayerRegistry {
  public:
-  struct Player {
-    // The owner's unique connection name; empty until known.
-    QString uniqueName;
-    // Absent until the first reply from the player (or its failure).
-    std::optional<MprisPlayerState> state;
-    // Its name and abilities; unknown until it says.
-    MprisRootProperties root;
-    // Tells this appearance of the name from later ones, so late replies find their own.
-    std::uint64_t serial = 0;
-    std::uint64_t lastActive = 0;
-    // A fetch of its state is under way; and news came after it was sent, so one more is due.
-    bool fetching = false;
-    bool fetchAgain = false;
-  };
+  using Player = MprisPlayer;
 
-  // Adds a newly seen player, active now. A name already known is replaced.
+  // Players made here ask on the connection and tell the handler of their state.
+  explicit MprisPlayerRegistry(QDBusConnection connection = QDBusConnection(QString()),
+                               MprisPlayer::StateHandler stateHandler = {});
+
+  // Adds a newly seen player, active now, and not yet started. A name already known is replaced,
+  // and the answers still due to the player it had are dropped.
   Player& add(const QString& busName, const QString& uniqueName);
   void remove(const QString& busName) { mPlayers.erase(busName); }
   Player* find(const QString& busName);
@@ -62,7 +57,9 @@ class MprisPlayerRegistry {
   std::optional<QString> chosen() const;
 
  private:
-  std::map<QString, Player> mPlayers;
+  QDBusConnection mConnection;
+  MprisPlayer::StateHandler mStateHandler;
+  std::map<QString, std::unique_ptr<Player>> mPlayers;
   std::optional<MprisPlayerFilter> mChoice;
   std::uint64_t mClock = 0;
 };

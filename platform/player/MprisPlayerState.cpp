@@ -18,11 +18,13 @@ const QString kCanPause = QStringLiteral("CanPause");
 const QString kCanGoPrevious = QStringLiteral("CanGoPrevious");
 const QString kCanGoNext = QStringLiteral("CanGoNext");
 
-MprisPlayerState::Status statusFrom(const QVariant& value) {
+// Anything but the three words reads as stopped.
+std::optional<MprisPlayerState::Status> statusFrom(const QVariant& value) {
   const auto text = DBusValueReader::text(value);
   if (text == QLatin1String("Playing")) return MprisPlayerState::Status::Playing;
   if (text == QLatin1String("Paused")) return MprisPlayerState::Status::Paused;
-  return MprisPlayerState::Status::Stopped;
+  if (text == QLatin1String("Stopped")) return MprisPlayerState::Status::Stopped;
+  return std::nullopt;
 }
 
 }  // namespace
@@ -33,9 +35,10 @@ const QStringList& MprisPlayerState::propertyNames() {
   return names;
 }
 
-MprisPlayerState MprisPlayerState::fromProperties(const QVariantMap& properties) {
+MprisPlayerState MprisPlayerState::fromProperties(const QVariantMap& properties,
+                                                  QStringList* unreadable) {
   MprisPlayerState state;
-  state.apply(properties);
+  state.apply(properties, unreadable);
   return state;
 }
 
@@ -48,22 +51,32 @@ std::optional<MprisPlayerState> MprisPlayerState::fromReply(const QDBusMessage& 
   return fromProperties(*properties);
 }
 
-bool MprisPlayerState::apply(const QVariantMap& changed) {
+bool MprisPlayerState::apply(const QVariantMap& changed, QStringList* unreadable) {
   const MprisPlayerState before = *this;
+  const auto misread = [unreadable](const QString& name) {
+    if (unreadable) unreadable->append(name);
+  };
   if (const auto it = changed.find(kPlaybackStatus); it != changed.end()) {
-    mStatus = statusFrom(*it);
+    const auto status = statusFrom(*it);
+    if (!status) misread(kPlaybackStatus);
+    mStatus = status.value_or(Status::Stopped);
   }
   if (const auto it = changed.find(kMetadata); it != changed.end()) {
     mMetadata = MprisMetadata::fromVariant(*it);
   }
   if (const auto it = changed.find(kPosition); it != changed.end()) {
-    mPosition = std::max<std::int64_t>(0, DBusValueReader::integer(*it).value_or(0));
+    const auto position = DBusValueReader::integer(*it);
+    if (!position) misread(kPosition);
+    mPosition = std::max<std::int64_t>(0, position.value_or(0));
   }
   // An unreadable answer leaves the ability as it was: a player that cannot say does not lose
   // its controls on one odd message.
-  const auto ability = [&changed](const QString& name, bool& can) {
+  const auto ability = [&changed, &misread](const QString& name, bool& can) {
     const auto it = changed.find(name);
-    if (it != changed.end()) can = DBusValueReader::boolean(*it).value_or(can);
+    if (it == changed.end()) return;
+    const auto value = DBusValueReader::boolean(*it);
+    if (!value) misread(name);
+    can = value.value_or(can);
   };
   ability(kCanControl, mCanControl);
   ability(kCanPlay, mCanPlay);

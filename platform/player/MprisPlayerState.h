@@ -22,14 +22,16 @@ class MprisPlayerState {
   MprisPlayerState() = default;
   // The properties it reads; a reader may leave all others unread.
   static const QStringList& propertyNames();
-  static MprisPlayerState fromProperties(const QVariantMap& properties);
+  // unreadable, when given, gets the names of properties whose values could not be read.
+  static MprisPlayerState fromProperties(const QVariantMap& properties,
+                                         QStringList* unreadable = nullptr);
   // The state in a reply to Properties.GetAll; absent when the call failed or the reply is
   // not a property map.
   static std::optional<MprisPlayerState> fromReply(const QDBusMessage& reply);
 
   // Takes in the properties a PropertiesChanged signal carries. True when the status or the
   // track changed, the only changes the panel shows.
-  bool apply(const QVariantMap& changed);
+  bool apply(const QVariantMap& changed, QStringList* unreadable = nullptr);
 
   // Whether the two show the same on the panel: status and track, not position.
   bool showsSameAs(const MprisPlayerState& other) const {

@@ -1,23 +1,19 @@
 #pragma once
 
-#include <QDBusConnection>
 #include <QString>
-#include <memory>
 
+#include "platform/player/MprisCommands.h"
 #include "platform/player/MprisMetadata.h"
 #include "platform/services/PlayerTrack.h"
 
 namespace platform {
-
-class MprisPlayerRegistry;
 
 // The current track of one query's reply. Its fields stay as the reply had them; reveal() asks
 // the player to raise its window, unless the player has said it cannot or has left the bus, and
 // does not wait for an answer.
 class MprisPlayerTrack : public PlayerTrack {
  public:
-  MprisPlayerTrack(MprisMetadata metadata, QDBusConnection connection, QString busName,
-                   std::weak_ptr<const MprisPlayerRegistry> players);
+  MprisPlayerTrack(MprisMetadata metadata, MprisCommands commands, QString busName);
 
   std::optional<std::string> artist() override { return mMetadata.artist(); }
   std::optional<std::string> name() override { return mMetadata.title(); }
@@ -28,9 +24,8 @@ class MprisPlayerTrack : public PlayerTrack {
 
  private:
   MprisMetadata mMetadata;
-  QDBusConnection mConnection;
+  MprisCommands mCommands;
   QString mBusName;
-  std::weak_ptr<const MprisPlayerRegistry> mPlayers;
 };
 
 }  // namespace platform

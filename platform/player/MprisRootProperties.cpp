@@ -17,17 +17,6 @@ const QStringList& MprisRootProperties::propertyNames() {
   return names;
 }
 
-std::optional<MprisRootProperties> MprisRootProperties::fromReply(const QDBusMessage& reply) {
-  if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty()) {
-    return std::nullopt;
-  }
-  const auto properties = DBusValueReader::map(reply.arguments().constFirst(), propertyNames());
-  if (!properties) return std::nullopt;
-  MprisRootProperties root;
-  root.apply(*properties);
-  return root;
-}
-
 void MprisRootProperties::apply(const QVariantMap& changed) {
   if (const auto it = changed.find(kIdentity); it != changed.end()) {
     // An empty name is no name: the menu would show a blank command.

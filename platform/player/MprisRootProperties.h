@@ -1,6 +1,5 @@
 #pragma once
 
-#include <QDBusMessage>
 #include <QStringList>
 #include <QVariantMap>
 #include <optional>
@@ -16,9 +15,6 @@ class MprisRootProperties {
   MprisRootProperties() = default;
   // The properties it reads; a reader may leave all others unread.
   static const QStringList& propertyNames();
-  // The properties in a reply to Properties.GetAll; absent when the call failed or the reply is
-  // not a property map.
-  static std::optional<MprisRootProperties> fromReply(const QDBusMessage& reply);
 
   // Takes in the properties a PropertiesChanged signal carries; others are left as they were.
   void apply(const QVariantMap& changed);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -46,6 +47,26 @@ class PlayerApplication {
   virtual void playPause() {}
   virtual void previousTrack() {}
   virtual void nextTrack() {}
+
+  // Whether the player takes commands at all and can move within its track, and its volume
+  // from 0 to 1 as it last said; answered without asking it again, like the abilities above.
+  virtual bool canControl() { return false; }
+  virtual bool canSeek() { return false; }
+  virtual std::optional<double> announcedVolume() { return std::nullopt; }
+  // Commands whose answer is waited for without blocking: done runs once, on the main thread,
+  // when the player has answered, refused or been given up on.
+  virtual void setVolume(double volume, std::function<void()> done) {
+    (void)volume;
+    if (done) done();
+  }
+  virtual void seekBy(std::int64_t microseconds, std::function<void()> done) {
+    (void)microseconds;
+    if (done) done();
+  }
+  virtual void skipTrack(bool forward, std::function<void()> done) {
+    forward ? nextTrack() : previousTrack();
+    if (done) done();
+  }
 };
 
 }  // namespace platform

@@ -8,7 +8,6 @@
 #include <string>
 
 #include "platform/desktop/common/ItemCanvas.h"
-#include "platform/foundation/ManualClock.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/graphics/AttributedString.h"
 #include "platform/graphics/Font.h"
@@ -19,6 +18,7 @@
 #include "statusview/LyrabarStatusView.h"
 #include "support/TrackInfo.h"
 #include "tests/desktop/PictureDetail.h"
+#include "tests/doubles/ManualClock.h"
 
 namespace platform {
 namespace {

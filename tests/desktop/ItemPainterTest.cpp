@@ -10,10 +10,10 @@
 #include <QWindow>
 
 #include "platform/desktop/x11/PanelWindow.h"
-#include "platform/foundation/ManualClock.h"
 #include "platform/graphics/AttributedString.h"
 #include "platform/graphics/Font.h"
 #include "platform/graphics/GreyBitmapContext.h"
+#include "tests/doubles/ManualClock.h"
 #include "tests/support/PaintEventCounter.h"
 
 namespace platform {

@@ -9,9 +9,9 @@
 #include <QTimer>
 
 #include "platform/desktop/common/RunLoopDriver.h"
-#include "platform/foundation/ManualClock.h"
 #include "platform/interface/MenuDelegate.h"
 #include "platform/interface/MenuTarget.h"
+#include "tests/doubles/ManualClock.h"
 
 namespace platform {
 namespace {

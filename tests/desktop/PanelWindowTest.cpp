@@ -8,7 +8,7 @@
 #include <QScreen>
 #include <QWheelEvent>
 
-#include "platform/foundation/ManualClock.h"
+#include "tests/doubles/ManualClock.h"
 
 namespace platform {
 namespace {
@@ -98,11 +98,13 @@ TEST_F(PanelWindowTest, PressesReachTheViewInItsOwnCoordinates) {
   EXPECT_EQ(view->presses[1].locationInView, (Point{49, 1}));
 }
 
-TEST_F(PanelWindowTest, TheMiddleButtonReachesTheItemsActionAndTheWheelNothing) {
+TEST_F(PanelWindowTest, TheMiddleButtonAndTheWheelReachTheItemsActions) {
   auto view = std::make_shared<SwatchView>(0.5);
   auto item = addItem(view, 50);
   int actions = 0;
   item->setOtherMouseDownAction([&actions] { ++actions; });
+  std::vector<ScrollWheelEvent> turns;
+  item->setScrollWheelAction([&turns](const ScrollWheelEvent& event) { turns.push_back(event); });
   const auto press = [&](Qt::MouseButton button, QPointF at) {
     QMouseEvent event(QEvent::MouseButtonPress, at, panel.mapToGlobal(at), button, button,
                       Qt::NoModifier);
@@ -113,12 +115,22 @@ TEST_F(PanelWindowTest, TheMiddleButtonReachesTheItemsActionAndTheWheelNothing) 
   EXPECT_EQ(actions, 1);
   press(Qt::MiddleButton, QPointF(149, 10));  // the bar, left of the item
   press(Qt::BackButton, QPointF(170, 10));
-  const QPointF at(170, 10);
-  QWheelEvent wheel(at, panel.mapToGlobal(at), QPoint(), QPoint(0, 120), Qt::NoButton,
-                    Qt::NoModifier, Qt::NoScrollPhase, false);
-  QCoreApplication::sendEvent(&panel, &wheel);
   EXPECT_EQ(actions, 1);
   EXPECT_TRUE(view->presses.empty());
+
+  const auto turn = [&](QPointF at, QPoint angle) {
+    QWheelEvent wheel(at, panel.mapToGlobal(at), QPoint(), angle, Qt::NoButton, Qt::NoModifier,
+                      Qt::NoScrollPhase, false);
+    QCoreApplication::sendEvent(&panel, &wheel);
+  };
+  turn(QPointF(170, 10), QPoint(0, 120));    // one click away from the user
+  turn(QPointF(170, 10), QPoint(-30, -60));  // a touchpad's small move right and down
+  turn(QPointF(149, 10), QPoint(0, 120));    // over the bar, left of the item
+  ASSERT_EQ(turns.size(), 2u);
+  EXPECT_EQ(turns[0].deltaX, 0);
+  EXPECT_EQ(turns[0].deltaY, 1);
+  EXPECT_EQ(turns[1].deltaX, 0.25);
+  EXPECT_EQ(turns[1].deltaY, -0.5);
 }
 
 TEST_F(PanelWindowTest, CoversTheTopOfThePrimaryScreenAndHostsTheBar) {

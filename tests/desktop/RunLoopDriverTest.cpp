@@ -4,7 +4,7 @@
 
 #include <QCoreApplication>
 
-#include "platform/foundation/ManualClock.h"
+#include "tests/doubles/ManualClock.h"
 
 namespace platform {
 namespace {

@@ -68,6 +68,36 @@ class BusDaemon {
   QString mAddress;
 };
 
+// A bus that answers the greeting and nothing after it: a real daemon behind the stalled bus,
+// which passes on only each client's first message.
+class GreetingOnlyBus {
+ public:
+  GreetingOnlyBus() {
+    if (mDaemon.address().isEmpty()) return;
+    const QString socket = mFolder.filePath(QStringLiteral("bus"));
+    QString daemonSocket = mDaemon.address().section(QLatin1Char(','), 0, 0);
+    if (!daemonSocket.startsWith(QStringLiteral("unix:path="))) return;
+    daemonSocket.remove(0, int(std::strlen("unix:path=")));
+    mProcess.start(QStringLiteral(LYRABAR_STALLED_BUS),
+                   {socket, daemonSocket, QStringLiteral("--hello-only")});
+    if (!mProcess.waitForStarted(5000)) return;
+    if (test::pollEventLoop([&] { return QFile::exists(socket); })) {
+      mAddress = QStringLiteral("unix:path=") + socket;
+    }
+  }
+  ~GreetingOnlyBus() {
+    mProcess.terminate();
+    if (!mProcess.waitForFinished(5000)) mProcess.kill();
+  }
+  const QString& address() const { return mAddress; }
+
+ private:
+  BusDaemon mDaemon;
+  QTemporaryDir mFolder;
+  QProcess mProcess;
+  QString mAddress;
+};
+
 // What the connector handed over, and how long the call that handed it took.
 struct Delivery {
   std::optional<QDBusConnection> connection;
@@ -101,6 +131,18 @@ TEST(SessionBusConnectorTest, ABusThatNeverAnswersHoldsUpNothingAndStopsAtOnce) 
   clock.restart();
   EXPECT_TRUE(connector.stop(milliseconds(2000)));
   EXPECT_LT(clock.elapsed(), 1000);
+}
+
+TEST(SessionBusConnectorTest, ABusThatAnswersOnlyTheGreetingCountsAsSilent) {
+  GreetingOnlyBus bus;
+  if (bus.address().isEmpty()) GTEST_SKIP() << "no dbus-daemon to run a private bus";
+  SessionBusConnector connector(bus.address());
+  EXPECT_FALSE(connector.waitForAnswer(milliseconds(1000)));
+  connector.allowConnection();
+  const Delivery delivery = deliverWithin(connector, milliseconds(5000));
+  EXPECT_FALSE(delivery.connection);
+  EXPECT_LT(delivery.waitedMs, 1000) << "waited for a bus that had not answered";
+  EXPECT_TRUE(connector.stop(milliseconds(2000)));
 }
 
 TEST(SessionBusConnectorTest, ABusThatCannotBeReachedIsGivenUpAtOnce) {

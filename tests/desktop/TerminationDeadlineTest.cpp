@@ -17,20 +17,23 @@ namespace {
 using std::chrono::milliseconds;
 
 TEST(TerminationDeadlineTest, EndsAProgramThatHasNotQuitWithinTheGrace) {
-  int quits = 0;
-  TerminationSignals signalsToQuit([&] { ++quits; });
-  std::atomic<int> expiries{0};
-  TerminationDeadline deadline(milliseconds(50), [&] { ++expiries; });
-  ASSERT_TRUE(deadline.isActive());
+  for (const int signal : {SIGTERM, SIGINT, SIGHUP}) {
+    SCOPED_TRACE(signal);
+    int quits = 0;
+    TerminationSignals signalsToQuit([&] { ++quits; });
+    std::atomic<int> expiries{0};
+    TerminationDeadline deadline(milliseconds(50), [&] { ++expiries; });
+    ASSERT_TRUE(deadline.isActive());
 
-  // The main thread does not look at its event loop: only the deadline can act.
-  std::raise(SIGTERM);
-  QElapsedTimer clock;
-  clock.start();
-  while (expiries.load() == 0 && clock.elapsed() < 5000) std::this_thread::yield();
-  EXPECT_EQ(expiries.load(), 1);
-  // The handler it stands in front of still had its say.
-  EXPECT_TRUE(test::pollEventLoop([&] { return quits == 1; }));
+    // The main thread does not look at its event loop: only the deadline can act.
+    std::raise(signal);
+    QElapsedTimer clock;
+    clock.start();
+    while (expiries.load() == 0 && clock.elapsed() < 5000) std::this_thread::yield();
+    EXPECT_EQ(expiries.load(), 1);
+    // The handler it stands in front of still had its say.
+    EXPECT_TRUE(test::pollEventLoop([&] { return quits == 1; }));
+  }
 }
 
 TEST(TerminationDeadlineTest, LeavesAProgramThatQuitsInTimeAlone) {

@@ -9,7 +9,7 @@
 namespace platform {
 namespace {
 
-TEST(TerminationSignalsTest, TurnsTermAndIntIntoACallOnTheEventLoop) {
+TEST(TerminationSignalsTest, TurnsTermIntAndHupIntoACallOnTheEventLoop) {
   int calls = 0;
   TerminationSignals signalsToQuit([&] { ++calls; });
   ASSERT_TRUE(signalsToQuit.isActive());
@@ -25,6 +25,12 @@ TEST(TerminationSignalsTest, TurnsTermAndIntIntoACallOnTheEventLoop) {
   std::raise(SIGINT);
   QCoreApplication::processEvents();
   EXPECT_GE(calls, 2);
+
+  // A hang-up would otherwise end the process by its default action, without the teardown.
+  const int before = calls;
+  std::raise(SIGHUP);
+  QCoreApplication::processEvents();
+  EXPECT_EQ(calls, before + 1);
 }
 
 }  // namespace

@@ -1,11 +1,14 @@
 #include <gtest/gtest.h>
 
 // GLib before Qt: Qt's keyword macros break GLib's headers.
+#include <fcntl.h>
 #include <gio/gdesktopappinfo.h>
 #include <gio/gio.h>
 #include <sys/stat.h>
 
+#include <QDeadlineTimer>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
@@ -17,8 +20,8 @@
 
 #include "platform/desktop/common/XdgAutostartList.h"
 #include "platform/desktop/common/XdgAutostartLists.h"
-#include "platform/foundation/ManualClock.h"
 #include "platform/foundation/RunLoop.h"
+#include "tests/doubles/ManualClock.h"
 #include "tests/support/PollEventLoop.h"
 
 namespace platform {
@@ -160,6 +163,11 @@ TEST_F(XdgAutostartListTest, WrittenEntriesStartExactlyTheProgram) {
     ASSERT_TRUE(launched) << (error ? error->message : "");
     ASSERT_TRUE(test::pollEventLoop([&] { return QFile::exists(marker); }));
     EXPECT_EQ(read(QStringLiteral("started")), program.toUtf8());
+    // With the program gone, as after an uninstall, the desktop passes over the entry.
+    ASSERT_TRUE(QFile::remove(program));
+    GDesktopAppInfo* orphan = g_desktop_app_info_new_from_filename(entry.c_str());
+    EXPECT_EQ(orphan, nullptr) << "TryExec does not name the program";
+    if (orphan) g_object_unref(orphan);
     list.removeItem(*item);
   }
   EXPECT_TRUE(entries().isEmpty());
@@ -179,6 +187,7 @@ TEST_F(XdgAutostartListTest, AnEntryIsAPlainDesktopEntryUnderAFreeName) {
             "Name=Lyrabar\n"
             "Comment=Shows the playing track in the panel\n"
             "Exec=\"/opt/a b/c\\\\\"d\\\\\\\\e\"\n"
+            "TryExec=/opt/a b/c\"d\\\\e\n"
             "Terminal=false\n");
   EXPECT_EQ(read(QStringLiteral("autostart/lyrabar.desktop")),
             "[Desktop Entry]\nExec=/usr/bin/x\nHidden=true\n");
@@ -313,6 +322,74 @@ TEST_F(XdgAutostartListTest, ChangesByAnyoneReachTheObserverInTheDefaultMode) {
     clock.advance(0, loop);
     return seen.sizes.size() > beforeRemoval;
   })) << "the folder's going is a change too";
+}
+
+// Every entry touched at once (as a sync tool or a backup restore does) is one change: the folder
+// is read once more, and no turn of the event loop takes long on the way. Watching each report
+// by itself took tens of seconds here.
+TEST_F(XdgAutostartListTest, ABurstOfChangesIsReadOnceAndTheLoopStaysResponsive) {
+  constexpr int kEntries = 2000;
+  for (int i = 0; i < kEntries; ++i) {
+    write(QStringLiteral("autostart/e%1.desktop").arg(i),
+          "[Desktop Entry]\nExec=/usr/bin/e" + QByteArray::number(i) + "\n");
+  }
+  ManualClock clock;
+  RunLoop loop(clock);
+  Seen seen;
+  XdgAutostartList list(folderPath());
+  list.addObserver(loop, TimerMode::Default, noteSize, &seen);
+  ASSERT_EQ(list.copySnapshot().size(), std::size_t(kEntries));
+  ASSERT_EQ(list.folderReads(), 1u);
+
+  const timespec now[2] = {{0, UTIME_NOW}, {0, UTIME_NOW}};
+  for (int i = 0; i < kEntries; ++i) {
+    const QByteArray file = path(QStringLiteral("autostart/e%1.desktop").arg(i)).toLocal8Bit();
+    ASSERT_EQ(::utimensat(AT_FDCWD, file.constData(), now, 0), 0);
+  }
+  // Turns the loops until the report has come, and a while after it for any late one.
+  qint64 longestTurnMs = 0;
+  std::optional<QDeadlineTimer> settle;
+  const QDeadlineTimer limit(std::chrono::seconds(60));
+  QTimer tick;
+  tick.start(10);
+  while (!limit.hasExpired() && !(settle && settle->hasExpired())) {
+    QElapsedTimer turn;
+    turn.start();
+    QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
+    clock.advance(0, loop);
+    longestTurnMs = std::max(longestTurnMs, turn.elapsed());
+    if (!settle && !seen.sizes.empty()) settle = QDeadlineTimer(std::chrono::milliseconds(200));
+  }
+  EXPECT_EQ(seen.sizes, (std::vector<std::size_t>{std::size_t(kEntries)}));
+  EXPECT_EQ(list.folderReads(), 2u) << "one reading for the whole burst";
+  EXPECT_LT(longestTurnMs, 1000) << "the loop was held up";
+}
+
+TEST_F(XdgAutostartListTest, AnUnreadableEntryIsReportedOnceAndNotAtEveryChange) {
+  write(QStringLiteral("autostart/broken.desktop"), "\xff\xfe[[[ not a key file");
+  write(QStringLiteral("autostart/fine.desktop"), "[Desktop Entry]\nExec=/usr/bin/fine\n");
+  ManualClock clock;
+  RunLoop loop(clock);
+  Seen seen;
+  XdgAutostartList list(folderPath());
+  list.addObserver(loop, TimerMode::Default, noteSize, &seen);
+
+  testing::internal::CaptureStderr();
+  EXPECT_EQ(list.copySnapshot().size(), 2u);
+  for (int change = 0; change < 3; ++change) {
+    write(QStringLiteral("autostart/fine.desktop"),
+          "[Desktop Entry]\nExec=/usr/bin/fine" + QByteArray::number(change) + "\n");
+    const std::size_t reports = seen.sizes.size();
+    ASSERT_TRUE(test::pollEventLoop([&] {
+      clock.advance(0, loop);
+      return seen.sizes.size() > reports;
+    }));
+  }
+  const std::string said = testing::internal::GetCapturedStderr();
+  EXPECT_EQ(list.folderReads(), 4u);
+  const std::string line =
+      "lyrabar: cannot read the autostart entry " + folderPath() + "/broken.desktop\n";
+  EXPECT_EQ(said, line);
 }
 
 }  // namespace

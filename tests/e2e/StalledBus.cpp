@@ -1,11 +1,13 @@
 // A session bus that takes connections and does not answer, for the end-to-end tests:
 //   lyrabar_e2e_stalled_bus SOCKET
 //     listens on the Unix socket SOCKET, reads whatever its clients send and never writes
-//   lyrabar_e2e_stalled_bus SOCKET REAL_SOCKET [--later-silent | --first-only]
+//   lyrabar_e2e_stalled_bus SOCKET REAL_SOCKET [--later-silent | --first-only | --hello-only]
 //     the same until SIGUSR1; then every client, held or new, is joined to a fresh connection
 //     to the bus at REAL_SOCKET, with what it sent so far, and the two talk through this one.
 //     With --later-silent only the clients held until then are joined: later ones get silence.
 //     With --first-only the first client is joined at once, and every later one gets silence.
+//     With --hello-only every client is joined at once, but only its first message (the
+//     greeting) reaches the bus: the bus answers Hello, and nothing after it.
 // Prints a line for each client it takes ("held", "joined" or "silenced"), so that a test can
 // tell how far its client has gone. Ends on SIGTERM or SIGINT; removes SOCKET then. Exits 2 on
 // bad use, 1 when it cannot listen.
@@ -16,6 +18,7 @@
 #include <unistd.h>
 
 #include <csignal>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <optional>
@@ -80,6 +83,10 @@ struct Client {
   int fd = -1;
   int bus = -1;
   std::string held;
+  // --hello-only: what has come since the last whole step (the login lines, then the greeting),
+  // and how far the client has got.
+  std::string unsent;
+  enum class Stage { Login, Greeting, Muted } stage = Stage::Login;
 };
 
 void closeClient(Client& client) {
@@ -104,13 +111,56 @@ bool pass(int from, int to) {
   return to < 0 || writeAll(to, buffer, static_cast<size_t>(got));
 }
 
+// The size of the D-Bus message at the start of data, once all of its header is there.
+std::optional<size_t> messageSize(const std::string& data) {
+  if (data.size() < 16) return std::nullopt;
+  const auto word = [&](size_t at) {
+    const auto byte = [&](size_t index) {
+      return static_cast<uint32_t>(uint8_t(data[at + index]));
+    };
+    return data[0] == 'l' ? byte(0) | byte(1) << 8 | byte(2) << 16 | byte(3) << 24
+                          : byte(3) | byte(2) << 8 | byte(1) << 16 | byte(0) << 24;
+  };
+  const size_t fields = (size_t{word(12)} + 7) / 8 * 8;
+  return 16 + fields + word(4);
+}
+
+// --hello-only: passes the login and the first message on to the bus, and drops the rest.
+bool passGreetingOnly(Client& client) {
+  char buffer[65536];
+  const ssize_t got = ::read(client.fd, buffer, sizeof buffer);
+  if (got <= 0) return false;
+  if (client.stage == Client::Stage::Muted) return true;
+  client.unsent.append(buffer, static_cast<size_t>(got));
+  // The login is a conversation: each line goes on as it comes, up to the one that ends it.
+  while (client.stage == Client::Stage::Login) {
+    const size_t end = client.unsent.find("\r\n");
+    if (end == std::string::npos) return true;
+    const bool last = client.unsent.compare(0, end, "BEGIN") == 0;
+    if (!writeAll(client.bus, client.unsent.data(), end + 2)) return false;
+    client.unsent.erase(0, end + 2);
+    if (last) client.stage = Client::Stage::Greeting;
+  }
+  const std::optional<size_t> size = messageSize(client.unsent);
+  if (!size || client.unsent.size() < *size) return true;
+  client.stage = Client::Stage::Muted;
+  const bool sent = writeAll(client.bus, client.unsent.data(), *size);
+  client.unsent.clear();
+  return sent;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-  const bool firstOnly = argc == 4 && std::strcmp(argv[3], "--first-only") == 0;
-  const bool laterSilent = firstOnly || (argc == 4 && std::strcmp(argv[3], "--later-silent") == 0);
-  if (argc != 2 && argc != 3 && !laterSilent) {
-    std::fprintf(stderr, "usage: %s SOCKET [REAL_SOCKET [--later-silent | --first-only]]\n",
+  const auto option = [&](const char* name) {
+    return argc == 4 && std::strcmp(argv[3], name) == 0;
+  };
+  const bool firstOnly = option("--first-only");
+  const bool laterSilent = firstOnly || option("--later-silent");
+  const bool helloOnly = option("--hello-only");
+  if (argc != 2 && argc != 3 && !laterSilent && !helloOnly) {
+    std::fprintf(stderr,
+                 "usage: %s SOCKET [REAL_SOCKET [--later-silent | --first-only | --hello-only]]\n",
                  argv[0]);
     return 2;
   }
@@ -131,7 +181,7 @@ int main(int argc, char** argv) {
   }
 
   std::vector<Client> clients;
-  bool released = false;
+  bool released = helloOnly;
   bool firstTaken = false;
   for (;;) {
     std::vector<pollfd> fds{{gSignalPipe[0], POLLIN, 0}, {listener, POLLIN, 0}};
@@ -164,7 +214,8 @@ int main(int argc, char** argv) {
     if (fds[1].revents & POLLIN) {
       const int fd = ::accept4(listener, nullptr, nullptr, SOCK_CLOEXEC);
       if (fd >= 0) {
-        Client client{fd, -1, {}};
+        Client client;
+        client.fd = fd;
         const bool joinNow = (released && !laterSilent) || (firstOnly && !firstTaken);
         firstTaken = true;
         if (firstOnly) released = true;
@@ -184,7 +235,7 @@ int main(int argc, char** argv) {
         bool alive = true;
         if (fds[index].fd == client.fd) {
           if (client.bus >= 0) {
-            alive = pass(client.fd, client.bus);
+            alive = helloOnly ? passGreetingOnly(client) : pass(client.fd, client.bus);
           } else {
             char buffer[4096];
             const ssize_t got = ::read(client.fd, buffer, sizeof buffer);

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
-# Lyrabar on a session bus that takes the connection and does not answer: the panel shows the
-# note symbol at once, SIGTERM and SIGINT end the program within a second with status 0, and a
-# bus that answers late brings the player in as usual.
+# Lyrabar on a session bus that takes the connection and does not answer, or answers only the
+# greeting: the panel shows the note symbol at once, SIGTERM, SIGINT and SIGHUP end the program
+# within a second with status 0, and a bus that answers late brings the player in as usual.
 #   silent_bus.sh LYRABAR PROBE STALLED_BUS SCREENSHOT_DIR
 # The buses are lyrabar_e2e_stalled_bus: silent for good, or holding its clients until SIGUSR1
 # and then joining them to a real bus daemon. Every wait is a bounded poll for a condition;
@@ -102,6 +102,13 @@ end_lyrabar TERM
 start_lyrabar
 expect_screen idle silent-idle-again
 end_lyrabar INT
+
+# --- a bus that answers the greeting and nothing after it counts as silent: the panel shows at
+# once, instead of after the screen-reader bridge's first call has timed out
+start_bus "$real_bus" --hello-only
+start_lyrabar
+expect_screen "idle nomenu" greeting-only-idle
+end_lyrabar HUP
 
 # --- a bus that answers late: until then the note symbol; then the player is followed
 ffmpeg -nostdin -loglevel error -f lavfi -i "sine=frequency=440:duration=60" \

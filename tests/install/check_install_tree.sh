@@ -1,11 +1,12 @@
 #!/usr/bin/env bash
 # Installs the build into a fresh prefix and checks the tree: exactly the files Lyrabar ships,
 # each valid, and the catalogues where the installed program looks for them.
-#   check_install_tree.sh BUILD_DIR SOURCE_DIR PREFIX
+#   check_install_tree.sh BUILD_DIR SOURCE_DIR PREFIX [SCREENSHOT_URL_BASE]
 set -uo pipefail
 build=$1
 source_dir=$2
 prefix=$3
+screenshot_base=${4:-}
 app_id=org.lyrabar.Lyrabar
 failures=0
 fail() {
@@ -24,6 +25,7 @@ expected=(
   bin/lyrabar
   "share/applications/$app_id.desktop"
   "share/icons/hicolor/scalable/apps/$app_id.svg"
+  share/doc/lyrabar/copyright
   share/man/man1/lyrabar.1.gz
   "share/metainfo/$app_id.metainfo.xml"
 )
@@ -58,6 +60,22 @@ appstreamcli validate-tree --no-net "$prefix" >"$prefix-validate.log" 2>&1 || {
   cat "$prefix-validate.log" >&2
   fail "appstreamcli validate-tree rejects the installed tree"
 }
+# No address or person the project would have to invent: web addresses only under the
+# screenshot address a distributor configured, and no e-mail address.
+metainfo=$prefix/share/metainfo/$app_id.metainfo.xml
+while read -r address; do
+  [[ -n $screenshot_base && $address == "$screenshot_base"/* ]] ||
+    fail "the metainfo names the address $address"
+done < <(grep -Eo '[a-z]+://[^<" ]*' "$metainfo")
+grep -Eq '[[:alnum:]._%+-]+@[[:alnum:]-]+\.' "$metainfo" && fail "the metainfo names an e-mail address"
+# Names reserved for examples are placeholders, whoever configured them.
+grep -Eiq '\.(example|invalid|test)\b|\bexample\.(com|net|org)\b' "$metainfo" &&
+  fail "the metainfo names a placeholder address"
+grep -qx '  <project_license>MIT</project_license>' "$metainfo" ||
+  fail "the metainfo does not give the MIT licence"
+grep -q '^Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/$' \
+  "$prefix/share/doc/lyrabar/copyright" && grep -q '^License: Expat$' "$prefix/share/doc/lyrabar/copyright" ||
+  fail "share/doc/lyrabar/copyright is not the MIT licence in Debian's format"
 man_warnings=$(LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings -l "$prefix/share/man/man1/lyrabar.1.gz" 2>&1 >/dev/null)
 [[ -z $man_warnings ]] || fail "the manual page has warnings: $man_warnings"
 LC_ALL=C.UTF-8 MANWIDTH=80 man -l "$prefix/share/man/man1/lyrabar.1.gz" 2>/dev/null |

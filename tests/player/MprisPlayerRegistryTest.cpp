@@ -14,7 +14,7 @@ class MprisPlayerRegistryTest : public ::testing::Test {
   MprisPlayerRegistry players;
 
   void addReady(const QString& name, const char* status) {
-    players.add(name, ":1." + name).state = withStatus(status);
+    players.add(name, ":1." + name).offerState(withStatus(status));
   }
 };
 
@@ -61,11 +61,11 @@ TEST_F(MprisPlayerRegistryTest, KnowsWhichNamesAConnectionOwns) {
 }
 
 TEST_F(MprisPlayerRegistryTest, AddingANameAgainStartsItAfresh) {
-  const auto first = players.add("a", ":1.1").serial;
+  const auto first = players.add("a", ":1.1").serial();
   addReady("a", "Playing");
   const auto* again = players.find("a");
-  EXPECT_NE(again->serial, first);
-  EXPECT_EQ(again->uniqueName, ":1.a");
+  EXPECT_NE(again->serial(), first);
+  EXPECT_EQ(again->uniqueName(), ":1.a");
 }
 
 }  // namespace

@@ -8,12 +8,12 @@
 #include <vector>
 
 #include "app/MainInterface.h"
-#include "platform/foundation/ManualClock.h"
 #include "platform/foundation/MemorySettingsStore.h"
-#include "platform/interface/ScriptedAlertPanel.h"
-#include "platform/interface/ScriptedWorkspace.h"
-#include "platform/services/MemorySharedFileList.h"
-#include "platform/services/ScriptedPlayer.h"
+#include "tests/doubles/ManualClock.h"
+#include "tests/doubles/MemorySharedFileList.h"
+#include "tests/doubles/ScriptedAlertPanel.h"
+#include "tests/doubles/ScriptedPlayer.h"
+#include "tests/doubles/ScriptedWorkspace.h"
 
 // Lines shared by the controller's tests: a program started on in-memory services, a scripted
 // player, launcher, alert and login items, and a hand-driven clock.
@@ -95,18 +95,20 @@ class AppDelegate : public ::testing::Test {
     for (std::size_t i = 0; i < 4; ++i) titles.push_back(menu().items()[i]->title());
     return titles;
   }
-  // The item, in the menu or its sub-menu, that sends action.
+  // The item, in the menu or any of its sub-menus, that sends action.
   platform::MenuItem& item(std::string_view action) {
-    for (const auto& line : menu().items()) {
-      if (line->action() == action) return *line;
-      if (!line->submenu()) continue;
-      for (const auto& option : line->submenu()->items()) {
-        if (option->action() == action) return *option;
-      }
-    }
+    if (platform::MenuItem* found = itemIn(menu(), action)) return *found;
     ADD_FAILURE() << "no item sends " << action;
     static platform::MenuItem none("", "");
     return none;
+  }
+  static platform::MenuItem* itemIn(const platform::Menu& menu, std::string_view action) {
+    for (const auto& line : menu.items()) {
+      if (line->action() == action) return line.get();
+      if (!line->submenu()) continue;
+      if (platform::MenuItem* found = itemIn(*line->submenu(), action)) return found;
+    }
+    return nullptr;
   }
   bool checked(std::string_view action) {
     return item(action).state() == platform::MenuItemState::On;

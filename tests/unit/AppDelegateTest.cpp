@@ -28,6 +28,38 @@ TEST_F(AppDelegate, StoredPreferencesWinOverTheDefaults) {
   EXPECT_FALSE(view().shouldScroll());
 }
 
+TEST_F(AppDelegate, AStoredWidthTooNarrowToShowAnythingIsReadAsTheSmallestThatDoes) {
+  // stored width, the view's width limit, whether stderr says so
+  const struct {
+    double stored;
+    double applied;
+    bool said;
+  } cases[] = {{3, 50, true},     {49.5, 50, true}, {50, 50, false},
+               {210, 210, false}, {0, 0, false},    {-20, -20, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.stored);
+    store->write("maxWidth", platform::Value(c.stored));
+    testing::internal::CaptureStderr();
+    start();
+    const std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(view().maxWidth(), c.applied);
+    EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), c.said ? 1 : 0) << said;
+    // Only read so: the file keeps what the user wrote until a width is chosen.
+    EXPECT_EQ(store->read("maxWidth")->toDouble(), c.stored);
+    interface.reset();
+  }
+}
+
+TEST_F(AppDelegate, AtTheSmallestWidthTheNoteShowsWhole) {
+  store->write("maxWidth", platform::Value(3.0));
+  testing::internal::CaptureStderr();
+  start();
+  testing::internal::GetCapturedStderr();
+  EXPECT_EQ(view().topRow()->string(), "\u266B");
+  EXPECT_FALSE(view().scrollsTopRow());
+  EXPECT_GT(view().frame().size.width, 10);
+}
+
 TEST_F(AppDelegate, ThePlayerNotRunningIsAskedOnlyWhetherItRunsAndIsNotStarted) {
   start();
   EXPECT_EQ(player.requests, std::vector<std::string>{"isRunning"});

@@ -7,8 +7,8 @@
 
 #include "StatusViewFixture.h"
 #include "platform/graphics/PainterGraphicsContext.h"
-#include "platform/graphics/RecordingGraphicsContext.h"
 #include "platform/interface/StatusBarAppearance.h"
+#include "tests/doubles/RecordingGraphicsContext.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "StatusViewFixture.h"
-#include "platform/graphics/RecordingGraphicsContext.h"
+#include "tests/doubles/RecordingGraphicsContext.h"
 
 namespace {
 

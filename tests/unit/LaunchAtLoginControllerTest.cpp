@@ -5,13 +5,13 @@
 #include <string>
 #include <vector>
 
-#include "platform/foundation/ManualClock.h"
 #include "platform/foundation/MemorySettingsStore.h"
-#include "platform/interface/ScriptedAlertPanel.h"
-#include "platform/interface/ScriptedWorkspace.h"
-#include "platform/services/MemorySharedFileList.h"
-#include "platform/services/ScriptedPlayer.h"
 #include "support/LaunchAtLoginController.h"
+#include "tests/doubles/ManualClock.h"
+#include "tests/doubles/MemorySharedFileList.h"
+#include "tests/doubles/ScriptedAlertPanel.h"
+#include "tests/doubles/ScriptedPlayer.h"
+#include "tests/doubles/ScriptedWorkspace.h"
 
 namespace {
 

@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/foundation/ManualClock.h"
 #include "platform/foundation/RunLoop.h"
+#include "tests/doubles/ManualClock.h"
 
 namespace platform {
 namespace {

@@ -3,9 +3,9 @@
 #include <memory>
 #include <vector>
 
-#include "platform/foundation/ManualClock.h"
 #include "platform/foundation/RunLoop.h"
-#include "platform/services/MemorySharedFileList.h"
+#include "tests/doubles/ManualClock.h"
+#include "tests/doubles/MemorySharedFileList.h"
 
 namespace platform {
 namespace {

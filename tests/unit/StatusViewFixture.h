@@ -5,13 +5,13 @@
 #include <memory>
 #include <string>
 
-#include "platform/foundation/ManualClock.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/interface/StatusBar.h"
 #include "platform/interface/StatusItem.h"
 #include "statusview/AttributedStringAdditions.h"
 #include "statusview/LyrabarStatusView.h"
 #include "support/TrackInfo.h"
+#include "tests/doubles/ManualClock.h"
 
 // A status view in an in-memory bar, set up as the controller sets it up, on a hand-driven clock.
 class StatusViewFixture : public ::testing::Test {

@@ -3,8 +3,8 @@
 #include <functional>
 
 #include "StatusViewFixture.h"
-#include "platform/graphics/RecordingGraphicsContext.h"
 #include "platform/interface/Menu.h"
+#include "tests/doubles/RecordingGraphicsContext.h"
 
 namespace {
 

@@ -17,6 +17,7 @@
 #include "platform/desktop/common/Desktop.h"
 #include "platform/desktop/common/DesktopChoice.h"
 #include "platform/desktop/common/DesktopWorkspace.h"
+#include "platform/desktop/common/FreedesktopNotifications.h"
 #include "platform/desktop/common/GuardedApplication.h"
 #include "platform/desktop/common/QSettingsStore.h"
 #include "platform/desktop/common/RunLoopDriver.h"
@@ -43,7 +44,8 @@ constexpr std::chrono::milliseconds kAnswerWait(250);
 constexpr std::chrono::milliseconds kConnectionWait(250);
 // The bus thread ends at once unless it is stuck in Qt's D-Bus library, which waiting won't mend.
 constexpr std::chrono::milliseconds kStopWait(100);
-// SIGTERM and SIGINT end the program within a second, even with its main thread held in a call.
+// SIGTERM, SIGINT and SIGHUP end the program within a second, even with its main thread held in a
+// call.
 constexpr std::chrono::milliseconds kTerminationGrace(750);
 
 std::optional<std::string> playerFilter() {
@@ -87,17 +89,21 @@ int runPanel(Desktop& desktop, SessionBusConnector& sessionBus,
   // A bus that answers at once is connected before the first player query; a late one is
   // followed from when it comes, through the bridge's own notifications.
   DeferredMprisBridge players(distributedCenter, workspaceCenter, playerFilter());
+  FreedesktopNotifications userNotifications;
   sessionBus.deliverTo(
-      [&players](QDBusConnection connection) { players.connect(std::move(connection)); },
+      [&players, &userNotifications](QDBusConnection connection) {
+        userNotifications.connect(connection);
+        players.connect(std::move(connection));
+      },
       kConnectionWait);
 
   DesktopWorkspace workspace([&players] { return players.bridge(); });
   const std::unique_ptr<AlertPanel> alerts = desktop.makeAlertPanel();
   XdgAutostartLists sharedFileLists;
 
-  Platform platform{runLoop,       userDefaults,      mainBundle,      statusBar,
-                    defaultCenter, distributedCenter, workspaceCenter, players,
-                    workspace,     *alerts,           sharedFileLists, quitSoon};
+  Platform platform{runLoop,           userDefaults,    mainBundle,        statusBar, defaultCenter,
+                    distributedCenter, workspaceCenter, players,           workspace, *alerts,
+                    sharedFileLists,   quitSoon,        &userNotifications};
 
   std::unique_ptr<InterfaceFile> interface = loadInterface(platform);
   if (!interface) {

@@ -3,6 +3,7 @@
 #include <QFileSystemWatcher>
 #include <QString>
 #include <QStringList>
+#include <QTimer>
 
 #include <functional>
 #include <string>
@@ -11,8 +12,9 @@ namespace platform {
 
 // Tells of changes to a folder's contents: files added, removed, renamed or rewritten in place,
 // and the folder itself appearing or going. A missing folder is waited for by watching its
-// nearest existing ancestor. Reports come from the Qt event loop and may come more often than
-// the changes they follow.
+// nearest existing ancestor. Reports come from the Qt event loop; the watcher's own signals of a
+// burst (every entry touched at once) are gathered into one report, after which the watched
+// paths are brought up to date once.
 class FolderWatcher {
  public:
   FolderWatcher(const std::string& folder, std::function<void()> changed);
@@ -24,13 +26,16 @@ class FolderWatcher {
 
  private:
   void rewatch();
-  void directoryChanged(const QString& path);
+  void noted(bool concernsContents);
+  void gathered();
   QStringList wantedPaths() const;
 
   QString mFolder;
   std::function<void()> mChanged;
   bool mFolderExists = false;
+  bool mContentsChanged = false;
   QFileSystemWatcher mWatcher;
+  QTimer mGather;
 };
 
 }  // namespace platform

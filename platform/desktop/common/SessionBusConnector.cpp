@@ -24,10 +24,10 @@ enum class Probe { Pending, Answered, Unreachable };
 // late, and is ended by stop().
 constexpr int kNoTimeout = INT_MAX;
 
-QDBusMessage hello() {
+QDBusMessage busCall(const char* method) {
   return QDBusMessage::createMethodCall(
       QStringLiteral("org.freedesktop.DBus"), QStringLiteral("/org/freedesktop/DBus"),
-      QStringLiteral("org.freedesktop.DBus"), QStringLiteral("Hello"));
+      QStringLiteral("org.freedesktop.DBus"), QLatin1String(method));
 }
 
 QString connectionName(const char* role) {
@@ -37,7 +37,9 @@ QString connectionName(const char* role) {
 
 // A peer connection opens the socket without waiting for anything, unlike a bus connection, whose
 // greeting Qt's D-Bus thread waits for without bound. The greeting is then sent by hand, and its
-// answer awaited in this thread's own event loop, which stop() can end.
+// answer awaited in this thread's own event loop, which stop() can end. A bus that greets and then
+// serves nothing would hold every later call, so only the answer to a call after the greeting
+// counts.
 Probe probe(const QString& address, const QString& name) {
   Probe result = Probe::Unreachable;
   {
@@ -45,10 +47,19 @@ Probe probe(const QString& address, const QString& name) {
     if (peer.isConnected()) {
       result = Probe::Pending;
       QEventLoop loop;
-      QDBusPendingCallWatcher watcher(peer.asyncCall(hello(), kNoTimeout));
-      QObject::connect(&watcher, &QDBusPendingCallWatcher::finished, &loop, [&] {
-        result = watcher.isError() ? Probe::Unreachable : Probe::Answered;
+      std::unique_ptr<QDBusPendingCallWatcher> roundTrip;
+      const auto finish = [&](Probe answer) {
+        result = answer;
         loop.quit();
+      };
+      QDBusPendingCallWatcher greeting(peer.asyncCall(busCall("Hello"), kNoTimeout));
+      QObject::connect(&greeting, &QDBusPendingCallWatcher::finished, &loop, [&] {
+        if (greeting.isError()) return finish(Probe::Unreachable);
+        roundTrip =
+            std::make_unique<QDBusPendingCallWatcher>(peer.asyncCall(busCall("GetId"), kNoTimeout));
+        QObject::connect(roundTrip.get(), &QDBusPendingCallWatcher::finished, &loop, [&] {
+          finish(roundTrip->isError() ? Probe::Unreachable : Probe::Answered);
+        });
       });
       loop.exec();
     }

@@ -3,24 +3,27 @@
 #include <semaphore.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <csignal>
+#include <iterator>
 
 namespace platform {
 
 namespace {
 
-constexpr int kSignals[] = {SIGTERM, SIGINT};
+constexpr int kSignals[] = {SIGTERM, SIGINT, SIGHUP};
 
 // What the handler can reach: a semaphore, the one wake-up a signal handler may give, and the
 // handlers it stands in front of.
 sem_t gSignalled;
 std::atomic<bool> gInstalled{false};
-struct sigaction gPrevious[2];
+struct sigaction gPrevious[std::size(kSignals)];
 
-int indexOf(int signal) {
-  return signal == SIGTERM ? 0 : 1;
+size_t indexOf(int signal) {
+  return static_cast<size_t>(std::find(std::begin(kSignals), std::end(kSignals), signal) -
+                             std::begin(kSignals));
 }
 
 void onTerminationSignal(int signal) {

@@ -8,11 +8,11 @@
 
 namespace platform {
 
-// Gives the program a deadline once SIGTERM or SIGINT has come: the handlers already installed
-// (TerminationSignals) still run, and the program quits through its own teardown; when it has not
-// got through it within the grace, onExpiry ends the process. A main thread held inside a library
-// call never reads the signal's note, and would otherwise ignore the signal. Chains onto handlers
-// only: with none installed the signals end the process anyway. One instance at a time.
+// Gives the program a deadline once SIGTERM, SIGINT or SIGHUP has come: the handlers already
+// installed (TerminationSignals) still run, and the program quits through its own teardown; when it
+// has not got through it within the grace, onExpiry ends the process. A main thread held inside a
+// library call never reads the signal's note, and would otherwise ignore the signal. Chains onto
+// handlers only: with none installed the signals end the process anyway. One instance at a time.
 class TerminationDeadline {
  public:
   // By default the process ends with status 0, as after a normal quit: the settings have reached

@@ -23,7 +23,8 @@ void onTerminationSignal(int) {
   }
 }
 
-constexpr int kSignals[] = {SIGTERM, SIGINT};
+// A closed terminal's SIGHUP, too: its default action would skip the teardown.
+constexpr int kSignals[] = {SIGTERM, SIGINT, SIGHUP};
 
 }  // namespace
 

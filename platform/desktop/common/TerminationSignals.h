@@ -7,9 +7,10 @@ class QSocketNotifier;
 
 namespace platform {
 
-// Turns SIGTERM and SIGINT into a call on the Qt event loop, so the program can quit through its
-// normal teardown. The signal handler only writes a byte to a pipe; the handler runs later, on
-// the main thread. One instance at a time; the default dispositions return when it is destroyed.
+// Turns SIGTERM, SIGINT and SIGHUP into a call on the Qt event loop, so the program can quit
+// through its normal teardown. The signal handler only writes a byte to a pipe; the handler runs
+// later, on the main thread. One instance at a time; the default dispositions return when it is
+// destroyed.
 class TerminationSignals {
  public:
   explicit TerminationSignals(std::function<void()> onSignal);

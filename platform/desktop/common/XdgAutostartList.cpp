@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <filesystem>
 #include <system_error>
 
@@ -96,13 +97,15 @@ bool isEntryName(std::string_view name) {
          name.find('/') == std::string_view::npos;
 }
 
-std::string entryText(const std::string& execLine) {
+std::string entryText(const std::string& program, const std::string& execLine) {
   const KeyFile keyFile(g_key_file_new());
   // Set as strings, so the key file escapes what its own syntax needs, backslashes above all.
   g_key_file_set_string(keyFile.get(), kGroup, "Type", "Application");
   g_key_file_set_string(keyFile.get(), kGroup, "Name", "Lyrabar");
   g_key_file_set_string(keyFile.get(), kGroup, "Comment", "Shows the playing track in the panel");
   g_key_file_set_string(keyFile.get(), kGroup, "Exec", execLine.c_str());
+  // Once the program is removed the desktop skips the entry instead of failing to start it.
+  g_key_file_set_string(keyFile.get(), kGroup, "TryExec", program.c_str());
   g_key_file_set_boolean(keyFile.get(), kGroup, "Terminal", FALSE);
   gsize length = 0;
   const Text data(g_key_file_to_data(keyFile.get(), &length, nullptr));
@@ -125,7 +128,7 @@ bool makeFolder(const std::filesystem::path& folder) {
 
 XdgAutostartList::XdgAutostartList(std::string folder)
     : mFolder(std::move(folder)),
-      mWatcher(std::make_unique<FolderWatcher>(mFolder, [this] { listChanged(); })) {}
+      mWatcher(std::make_unique<FolderWatcher>(mFolder, [this] { folderChanged(); })) {}
 
 XdgAutostartList::~XdgAutostartList() = default;
 
@@ -136,36 +139,23 @@ std::string XdgAutostartList::defaultFolder() {
 }
 
 std::vector<SharedFileListItemRef> XdgAutostartList::copySnapshot() const {
-  std::vector<std::string> names;
-  std::error_code error;
-  for (std::filesystem::directory_iterator it(mFolder, error), end; !error && it != end;
-       it.increment(error)) {
-    const std::string name = it->path().filename().string();
-    std::error_code typeError;
-    if (!isEntryName(name) || it->is_directory(typeError)) continue;
-    // One that cannot be read stays an entry; it just resolves to nothing.
-    const KeyFile keyFile = readKeyFile(it->path().string());
-    if (keyFile && isHidden(keyFile.get())) continue;
-    names.push_back(name);
-  }
-  // Byte order, the same in every locale.
-  std::sort(names.begin(), names.end());
+  refresh();
   std::vector<SharedFileListItemRef> items;
-  items.reserve(names.size());
-  for (auto& name : names) {
-    items.push_back(std::make_shared<SharedFileListItem>(*this, std::move(name)));
+  items.reserve(mEntries.size());
+  for (const Entry& entry : mEntries) {
+    // One that cannot be read stays an entry; it just resolves to nothing.
+    if (entry.readable && entry.hidden) continue;
+    items.push_back(std::make_shared<SharedFileListItem>(*this, entry.name));
   }
   return items;
 }
 
 std::optional<FileURL> XdgAutostartList::resolveItem(const SharedFileListItem& item) const {
-  const std::optional<std::string> path = entryPath(item);
-  if (!path) return std::nullopt;
-  const KeyFile keyFile = readKeyFile(*path);
-  if (!keyFile || isHidden(keyFile.get())) return std::nullopt;
-  std::optional<std::string> program = programOf(keyFile.get());
-  if (!program) return std::nullopt;
-  return FileURL::fileURLWithPath(std::move(*program));
+  if (!entryPath(item)) return std::nullopt;
+  refresh();
+  const Entry* entry = findEntry(item.identifier());
+  if (!entry || !entry->readable || entry->hidden || !entry->program) return std::nullopt;
+  return FileURL::fileURLWithPath(*entry->program);
 }
 
 SharedFileListItemRef XdgAutostartList::insertItemURLBeforeFirst(const FileURL& url) {
@@ -174,11 +164,12 @@ SharedFileListItemRef XdgAutostartList::insertItemURLBeforeFirst(const FileURL& 
   if (program.empty() || program.front() != '/') return nullptr;
   const std::optional<std::string> execLine = DesktopEntryExec::lineForProgram(program);
   if (!execLine) return nullptr;
-  const std::string text = entryText(*execLine);
+  const std::string text = entryText(program, *execLine);
   // Read back as the desktop will read it, key-file escapes and all.
   const KeyFile written = keyFileFromData(text);
   if (!written || programOf(written.get()) != program) return nullptr;
 
+  refresh();
   if (!makeFolder(mFolder)) return nullptr;
   const std::optional<std::string> name = freeEntryName();
   if (!name) return nullptr;
@@ -187,6 +178,16 @@ SharedFileListItemRef XdgAutostartList::insertItemURLBeforeFirst(const FileURL& 
   if (!file.open(QIODevice::WriteOnly)) return nullptr;
   const QByteArray bytes = QByteArray::fromStdString(text);
   if (file.write(bytes) != bytes.size() || !file.commit()) return nullptr;
+  // Only this entry is taken in; the watcher's report of it finds the others unchanged.
+  Entry entry = readEntry(*name, stampOf(mFolder + "/" + *name));
+  const auto place =
+      std::lower_bound(mEntries.begin(), mEntries.end(), entry.name,
+                       [](const Entry& e, const std::string& n) { return e.name < n; });
+  if (place != mEntries.end() && place->name == entry.name) {
+    *place = std::move(entry);
+  } else {
+    mEntries.insert(place, std::move(entry));
+  }
   listChanged();
   return std::make_shared<SharedFileListItem>(*this, *name);
 }
@@ -194,8 +195,11 @@ SharedFileListItemRef XdgAutostartList::insertItemURLBeforeFirst(const FileURL& 
 void XdgAutostartList::removeItem(const SharedFileListItem& item) {
   const std::optional<std::string> path = entryPath(item);
   if (!path) return;
+  refresh();
   std::error_code error;
-  if (std::filesystem::remove(*path, error)) listChanged();
+  if (!std::filesystem::remove(*path, error)) return;
+  std::erase_if(mEntries, [&](const Entry& entry) { return entry.name == item.identifier(); });
+  listChanged();
 }
 
 std::optional<std::string> XdgAutostartList::entryPath(const SharedFileListItem& item) const {
@@ -215,6 +219,79 @@ std::optional<std::string> XdgAutostartList::freeEntryName() const {
     }
   }
   return std::nullopt;
+}
+
+void XdgAutostartList::folderChanged() {
+  mStale = true;
+  listChanged();
+}
+
+void XdgAutostartList::refresh() const {
+  if (!mStale) return;
+  mStale = false;
+  ++mFolderReads;
+  std::vector<std::string> names;
+  std::error_code error;
+  for (std::filesystem::directory_iterator it(mFolder, error), end; !error && it != end;
+       it.increment(error)) {
+    std::string name = it->path().filename().string();
+    std::error_code typeError;
+    if (!isEntryName(name) || it->is_directory(typeError)) continue;
+    names.push_back(std::move(name));
+  }
+  // Byte order, the same in every locale.
+  std::sort(names.begin(), names.end());
+
+  // Both lists are in name order, so the earlier reading is walked alongside.
+  std::vector<Entry> entries;
+  entries.reserve(names.size());
+  auto earlier = mEntries.begin();
+  for (std::string& name : names) {
+    while (earlier != mEntries.end() && earlier->name < name) ++earlier;
+    const bool known = earlier != mEntries.end() && earlier->name == name;
+    std::optional<Stamp> stamp = stampOf(mFolder + "/" + name);
+    if (known && stamp && earlier->stamp == stamp) {
+      entries.push_back(std::move(*earlier));
+      continue;
+    }
+    Entry entry = readEntry(std::move(name), stamp);
+    // Said once while it stays unreadable, not at every change of the folder.
+    if (!entry.readable && !(known && !earlier->readable)) {
+      std::fprintf(stderr, "lyrabar: cannot read the autostart entry %s/%s\n", mFolder.c_str(),
+                   entry.name.c_str());
+    }
+    entries.push_back(std::move(entry));
+  }
+  mEntries = std::move(entries);
+}
+
+XdgAutostartList::Entry XdgAutostartList::readEntry(std::string name,
+                                                    std::optional<Stamp> stamp) const {
+  Entry entry{std::move(name), stamp, false, false, std::nullopt};
+  const KeyFile keyFile = readKeyFile(mFolder + "/" + entry.name);
+  if (!keyFile) return entry;
+  entry.readable = true;
+  entry.hidden = isHidden(keyFile.get());
+  entry.program = programOf(keyFile.get());
+  return entry;
+}
+
+std::optional<XdgAutostartList::Stamp> XdgAutostartList::stampOf(const std::string& path) {
+  struct stat info {};
+  if (::stat(path.c_str(), &info) != 0) return std::nullopt;
+  return Stamp{static_cast<std::uint64_t>(info.st_dev),
+               static_cast<std::uint64_t>(info.st_ino),
+               static_cast<std::int64_t>(info.st_size),
+               info.st_mtim.tv_sec,
+               info.st_mtim.tv_nsec,
+               info.st_ctim.tv_sec,
+               info.st_ctim.tv_nsec};
+}
+
+const XdgAutostartList::Entry* XdgAutostartList::findEntry(const std::string& name) const {
+  const auto it = std::lower_bound(mEntries.begin(), mEntries.end(), name,
+                                   [](const Entry& e, const std::string& n) { return e.name < n; });
+  return it != mEntries.end() && it->name == name ? &*it : nullptr;
 }
 
 }  // namespace platform

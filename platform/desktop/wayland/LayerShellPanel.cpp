@@ -80,11 +80,12 @@ LayerShellPanel::LayerShellPanel(StatusBar& bar, RunLoop& runLoop)
   gtk_layer_set_keyboard_mode(window, GTK_LAYER_SHELL_KEYBOARD_MODE_NONE);
 
   gtk_widget_set_size_request(mArea, -1, kThickness);
-  gtk_widget_add_events(mArea, GDK_BUTTON_PRESS_MASK);
+  gtk_widget_add_events(mArea, GDK_BUTTON_PRESS_MASK | GDK_SCROLL_MASK | GDK_SMOOTH_SCROLL_MASK);
   gtk_container_add(GTK_CONTAINER(mWindow), mArea);
   gtk_widget_show(mArea);
   g_signal_connect(mArea, "draw", G_CALLBACK(onDraw), this);
   g_signal_connect(mArea, "button-press-event", G_CALLBACK(onButtonPress), this);
+  g_signal_connect(mArea, "scroll-event", G_CALLBACK(onScroll), this);
   g_signal_connect(mArea, "notify::scale-factor", G_CALLBACK(onScaleChanged), this);
   g_signal_connect(mWindow, "delete-event", G_CALLBACK(onDelete), this);
 
@@ -248,6 +249,33 @@ void LayerShellPanel::press(const GdkEventButton& event) {
   }
 }
 
+void LayerShellPanel::scroll(GdkEventScroll& event) {
+  // A wheel's click comes both as a step and as a smooth delta of one; the step, marked as
+  // emulated, is dropped.
+  ScrollWheelEvent wheel;
+  if (event.direction == GDK_SCROLL_SMOOTH) {
+    double dx = 0;
+    double dy = 0;
+    if (!gdk_event_get_scroll_deltas(reinterpret_cast<GdkEvent*>(&event), &dx, &dy)) return;
+    // GDK counts downwards as positive.
+    wheel = ScrollWheelEvent{dx, -dy};
+  } else if (gdk_event_get_pointer_emulated(reinterpret_cast<GdkEvent*>(&event))) {
+    return;
+  } else {
+    wheel = ScrollWheelEvent{event.direction == GDK_SCROLL_RIGHT  ? 1.0
+                             : event.direction == GDK_SCROLL_LEFT ? -1.0
+                                                                  : 0.0,
+                             event.direction == GDK_SCROLL_UP     ? 1.0
+                             : event.direction == GDK_SCROLL_DOWN ? -1.0
+                                                                  : 0.0};
+  }
+  for (const Slot& slot : layout()) {
+    if (event.x < slot.rect.left() || event.x >= slot.rect.left() + slot.rect.width()) continue;
+    if (const std::shared_ptr<View> view = slot.item->view()) view->scrollWheel(wheel);
+    return;
+  }
+}
+
 void LayerShellPanel::popUpMenu(Menu& menu, StatusItem& item) {
   const QRect rect = rectOf(item);
   GtkWindow* window = GTK_WINDOW(mWindow);
@@ -266,6 +294,11 @@ int LayerShellPanel::onDraw(GtkWidget*, cairo_t* context, void* panel) {
 
 int LayerShellPanel::onButtonPress(GtkWidget*, GdkEventButton* event, void* panel) {
   static_cast<LayerShellPanel*>(panel)->press(*event);
+  return TRUE;
+}
+
+int LayerShellPanel::onScroll(GtkWidget*, GdkEventScroll* event, void* panel) {
+  static_cast<LayerShellPanel*>(panel)->scroll(*event);
   return TRUE;
 }
 

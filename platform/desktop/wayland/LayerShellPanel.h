@@ -16,16 +16,17 @@
 
 typedef struct _GtkWidget GtkWidget;
 typedef struct _GdkEventButton GdkEventButton;
+typedef struct _GdkEventScroll GdkEventScroll;
 
 namespace platform {
 
 // The status bar on a Wayland desktop: a GTK window made a layer surface on the top layer,
 // anchored to the top edge across the whole output, with an exclusive zone of its height, that
 // takes keyboard focus only while its menu is open. It paints the bar's background and its items
-// at the right end, newest rightmost, passes clicks to the item views and pops up their menus.
-// An item that asks to be redrawn is painted once the event loop is about to wait, and only the
-// part of it that changed is drawn and sent. It follows the outputs: when its own goes away it
-// moves to one that exists. It hosts the bar from construction to destruction.
+// at the right end, newest rightmost, passes clicks and wheel turns to the item views and pops up
+// their menus. An item that asks to be redrawn is painted once the event loop is about to wait, and
+// only the part of it that changed is drawn and sent. It follows the outputs: when its own goes
+// away it moves to one that exists. It hosts the bar from construction to destruction.
 class LayerShellPanel : public DesktopPanel {
  public:
   LayerShellPanel(StatusBar& bar, RunLoop& runLoop);
@@ -52,10 +53,12 @@ class LayerShellPanel : public DesktopPanel {
   void paintPendingItems();
   void draw(cairo_t* context);
   void press(const GdkEventButton& event);
+  void scroll(GdkEventScroll& event);
   void stayOnAnOutput();
 
   static int onDraw(GtkWidget* widget, cairo_t* context, void* panel);
   static int onButtonPress(GtkWidget* widget, GdkEventButton* event, void* panel);
+  static int onScroll(GtkWidget* widget, GdkEventScroll* event, void* panel);
   static int onDelete(GtkWidget* widget, void* event, void* panel);
   static void onScaleChanged(void* object, void* property, void* panel);
   static void onOutputsChanged(void* display, void* monitor, void* panel);

@@ -12,6 +12,7 @@
 #include <QPainter>
 #include <QScreen>
 #include <QTimer>
+#include <QWheelEvent>
 
 #include "platform/desktop/x11/X11PanelHints.h"
 
@@ -204,6 +205,20 @@ void PanelWindow::mousePressEvent(QMouseEvent* event) {
     } else if (event->button() == Qt::MiddleButton) {
       view->otherMouseDown(mouse);
     }
+    return;
+  }
+}
+
+void PanelWindow::wheelEvent(QWheelEvent* event) {
+  const double x = event->position().x();
+  for (const Slot& slot : layout()) {
+    if (x < slot.rect.left() || x >= slot.rect.left() + slot.rect.width()) continue;
+    const std::shared_ptr<View> view = slot.item->view();
+    // Qt counts a wheel's click as 120 and a turn to the left as positive; buttons 4 to 7 of
+    // the X server arrive here the same way.
+    if (view)
+      view->scrollWheel(
+          ScrollWheelEvent{-event->angleDelta().x() / 120.0, event->angleDelta().y() / 120.0});
     return;
   }
 }

@@ -49,6 +49,7 @@ class PanelWindow : public QWidget, public DesktopPanel {
  protected:
   void paintEvent(QPaintEvent* event) override;
   void mousePressEvent(QMouseEvent* event) override;
+  void wheelEvent(QWheelEvent* event) override;
 
  private:
   static constexpr int kThickness = static_cast<int>(StatusBar::kThickness);

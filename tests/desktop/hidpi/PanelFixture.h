@@ -14,11 +14,11 @@
 
 #include "OffscreenScreens.h"
 #include "platform/desktop/x11/PanelWindow.h"
-#include "platform/foundation/ManualClock.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/interface/StatusBar.h"
 #include "statusview/LyrabarStatusView.h"
 #include "support/TrackInfo.h"
+#include "tests/doubles/ManualClock.h"
 #include "tests/support/PaintEventCounter.h"
 #include "tests/support/PollEventLoop.h"
 

@@ -1,4 +1,6 @@
-#include "platform/services/ScriptedPlayer.h"
+#include "tests/doubles/ScriptedPlayer.h"
+
+#include <cmath>
 
 namespace platform {
 namespace {
@@ -61,8 +63,33 @@ class ScriptedApplication : public PlayerApplication {
   void playPause() override { mPlayer.requests.push_back("playPause"); }
   void previousTrack() override { mPlayer.requests.push_back("previousTrack"); }
   void nextTrack() override { mPlayer.requests.push_back("nextTrack"); }
+  bool canControl() override { return mPlayer.canControl; }
+  bool canSeek() override { return mPlayer.canSeek; }
+  std::optional<double> announcedVolume() override { return mPlayer.volume; }
+  void setVolume(double volume, std::function<void()> done) override {
+    mPlayer.requests.push_back("setVolume " + std::to_string(int(std::lround(volume * 100))));
+    mPlayer.volume = volume;
+    answer(std::move(done));
+  }
+  void seekBy(std::int64_t microseconds, std::function<void()> done) override {
+    mPlayer.requests.push_back("seekBy " + std::to_string(microseconds / 1000000));
+    answer(std::move(done));
+  }
+  void skipTrack(bool forward, std::function<void()> done) override {
+    mPlayer.requests.push_back(forward ? "skipTrack next" : "skipTrack previous");
+    answer(std::move(done));
+  }
 
  private:
+  void answer(std::function<void()> done) {
+    if (!done) return;
+    if (mPlayer.answersAtOnce) {
+      done();
+    } else {
+      mPlayer.unanswered.push_back(std::move(done));
+    }
+  }
+
   ScriptedPlayer& mPlayer;
 };
 

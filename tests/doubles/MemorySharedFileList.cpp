@@ -1,4 +1,4 @@
-#include "platform/services/MemorySharedFileList.h"
+#include "tests/doubles/MemorySharedFileList.h"
 
 #include <algorithm>
 #include <memory>

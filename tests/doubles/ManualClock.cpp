@@ -1,4 +1,4 @@
-#include "platform/foundation/ManualClock.h"
+#include "tests/doubles/ManualClock.h"
 
 #include <algorithm>
 

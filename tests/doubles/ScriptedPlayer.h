@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -32,9 +33,16 @@ class ScriptedPlayer : public ApplicationFactory {
   std::optional<Track> track;
   std::optional<std::string> streamTitle;
   std::int64_t position = 0;
-  // What the player announced of itself; a command is recorded in requests, and changes nothing.
+  // What the player announced of itself; a command is recorded in requests and changes nothing,
+  // but for the volume, which the player takes as it answers.
   std::uint32_t announcedState = kPlayerStateStopped;
   bool canPlay = false, canPause = false, canGoPrevious = false, canGoNext = false;
+  bool canControl = false, canSeek = false;
+  std::optional<double> volume;
+  // The answers to the waited-for commands, in order, while answersAtOnce is false; each is
+  // run by the test to answer.
+  bool answersAtOnce = true;
+  std::vector<std::function<void()>> unanswered;
 
   // The players there are to choose from, and the choice.
   std::vector<PlayerChoice> players;

@@ -1,4 +1,4 @@
-#include "platform/graphics/RecordingGraphicsContext.h"
+#include "tests/doubles/RecordingGraphicsContext.h"
 
 #include <sstream>
 

@@ -1,0 +1,70 @@
+#include "platform/desktop/common/FreedesktopNotifications.h"
+
+#include <QDBusMessage>
+#include <QDBusPendingCallWatcher>
+#include <QDBusPendingReply>
+#include <QStringList>
+#include <QVariantMap>
+
+namespace platform {
+
+namespace {
+
+const QString kService = QStringLiteral("org.freedesktop.Notifications");
+const QString kPath = QStringLiteral("/org/freedesktop/Notifications");
+const QString kApplicationId = QStringLiteral("org.lyrabar.Lyrabar");
+// A server that has not answered by then will not show the notice in time to matter.
+constexpr int kReplyTimeoutMs = 5000;
+
+}  // namespace
+
+FreedesktopNotifications::~FreedesktopNotifications() = default;
+
+void FreedesktopNotifications::connect(QDBusConnection connection) {
+  if (mConnection) return;
+  mConnection = std::move(connection);
+}
+
+QString FreedesktopNotifications::escapedBody(const QString& text) {
+  return text.toHtmlEscaped();
+}
+
+void FreedesktopNotifications::deliverNotification(const UserNotification& notification) {
+  if (!mConnection || !mConnection->isConnected()) return;
+  if (mSending) {
+    mWaiting = notification;
+    return;
+  }
+  send(notification);
+}
+
+void FreedesktopNotifications::send(const UserNotification& notification) {
+  QDBusMessage call =
+      QDBusMessage::createMethodCall(kService, kPath, kService, QStringLiteral("Notify"));
+  QVariantMap hints;
+  hints.insert(QStringLiteral("desktop-entry"), kApplicationId);
+  if (notification.imagePath) {
+    hints.insert(QStringLiteral("image-path"), QString::fromStdString(*notification.imagePath));
+  }
+  call << QStringLiteral("Lyrabar") << uint(mShownId) << kApplicationId
+       << QString::fromStdString(notification.title)
+       << escapedBody(QString::fromStdString(notification.informativeText)) << QStringList()
+       << hints << int(-1);
+
+  mSending = true;
+  auto* watcher = new QDBusPendingCallWatcher(mConnection->asyncCall(call, kReplyTimeoutMs), this);
+  QObject::connect(watcher, &QDBusPendingCallWatcher::finished, this,
+                   [this](QDBusPendingCallWatcher* finished) {
+                     finished->deleteLater();
+                     const QDBusPendingReply<uint> reply = *finished;
+                     if (!reply.isError()) mShownId = reply.value();
+                     mSending = false;
+                     if (mWaiting) {
+                       UserNotification next = std::move(*mWaiting);
+                       mWaiting.reset();
+                       send(next);
+                     }
+                   });
+}
+
+}  // namespace platform

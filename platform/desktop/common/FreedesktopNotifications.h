@@ -1,0 +1,38 @@
+#pragma once
+
+#include <QDBusConnection>
+#include <QObject>
+#include <QString>
+#include <cstdint>
+#include <optional>
+
+#include "platform/services/UserNotificationCenter.h"
+
+namespace platform {
+
+// Notices through the session's notification server (org.freedesktop.Notifications). Each new
+// notice replaces the program's previous one; while the server has not yet said which id it
+// gave the previous notice, the next waits for that answer, and only the newest waiting notice
+// is sent. With no connection, or no server on the bus, notices are dropped and nothing waits.
+class FreedesktopNotifications : public QObject, public UserNotificationCenter {
+ public:
+  FreedesktopNotifications() = default;
+  ~FreedesktopNotifications() override;
+
+  // Starts using the bus; notices delivered before this are dropped. Once only.
+  void connect(QDBusConnection connection);
+  void deliverNotification(const UserNotification& notification) override;
+
+  // Body texts are read as markup by most servers, so outside text is escaped for them.
+  static QString escapedBody(const QString& text);
+
+ private:
+  void send(const UserNotification& notification);
+
+  std::optional<QDBusConnection> mConnection;
+  std::uint32_t mShownId = 0;
+  bool mSending = false;
+  std::optional<UserNotification> mWaiting;
+};
+
+}  // namespace platform
