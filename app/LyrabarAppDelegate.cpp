@@ -299,19 +299,28 @@ bool LyrabarAppDelegate::validateMenuItem(platform::MenuItem& item) {
   } else if (action == "toggleLaunchAtLogin:") {
     item.setState(checkMark(mLaunchAtLoginController && mLaunchAtLoginController->launchAtLogin()));
   } else if (action == "launchITunes:") {
-    // The player is named as it names itself; the design's fixed name would be another's.
+    // The player is named as it names itself, after what a click does to it; the design's fixed
+    // name would be another's.
+    const platform::Bundle& bundle = mPlatform.mainBundle;
     const std::shared_ptr<platform::PlayerApplication> player =
         mPlatform.applications.applicationWithBundleIdentifier(kPlayerBundleIdentifier);
     if (player && player->isRunning()) {
       const std::optional<std::string> identity = player->identity();
       // TRANSLATORS: the player item for a running player that gives no name of its own.
-      item.setTitle(identity && !identity->empty()
-                        ? *identity
-                        : mPlatform.mainBundle.localizedString("Music Player", "", ""));
-    } else {
-      // TRANSLATORS: the player item while no music player runs.
-      item.setTitle(mPlatform.mainBundle.localizedString("Launch Music Player", "", ""));
+      const std::string name = identity && !identity->empty()
+                                   ? *identity
+                                   : bundle.localizedString("Music Player", "", "");
+      // TRANSLATORS: the player item for a running player, which it brings to the front; %@ is
+      // the player's name, such as "mpv".
+      // xgettext: no-c-format
+      const std::string format = bundle.localizedString("Show %@", "", "");
+      item.setTitle(platform::StringFormat::format(format, {name}));
+      // A player that cannot show its window is not started a second time either.
+      return player->canRaise();
     }
+    // TRANSLATORS: the player item while no music player runs.
+    item.setTitle(bundle.localizedString("Launch Music Player", "", ""));
+    return mPlatform.workspace.canLaunchAppWithBundleIdentifier(kPlayerBundleIdentifier);
   }
   return true;
 }

@@ -17,7 +17,9 @@ MainInterface::MainInterface(platform::Platform& platform)
       mMenu(std::make_shared<platform::Menu>()),
       mLaunchAtLoginController(std::make_unique<LaunchAtLoginController>(platform)),
       mPlaybackControls(platform),
-      mPlayerChooser(platform),
+      mPlayerIgnoreList(platform),
+      mPlayerChooser(platform, mPlayerIgnoreList.menu()),
+      mPlayerStatusLine(platform),
       mTrackNotifier(platform),
       mWheelActions(platform),
       mDelegate(std::make_unique<LyrabarAppDelegate>(platform)) {
@@ -26,11 +28,16 @@ MainInterface::MainInterface(platform::Platform& platform)
 
   LyrabarAppDelegate::Outlets outlets;
   outlets.menu = mMenu;
-  // The track lines only inform: they send no command, so the menu shows them disabled.
+  // The track lines only inform: they send no command, yet they are the words most worth
+  // reading, so they are not dimmed.
   outlets.nameMenuItem = addItem(*mMenu, "", "", nullptr);
   outlets.artistMenuItem = addItem(*mMenu, "", "", nullptr);
   outlets.albumMenuItem = addItem(*mMenu, "", "", nullptr);
   outlets.streamTitleMenuItem = addItem(*mMenu, "", "", nullptr);
+  for (const auto& line : {outlets.nameMenuItem, outlets.artistMenuItem, outlets.albumMenuItem,
+                           outlets.streamTitleMenuItem}) {
+    line->setInformational(true);
+  }
   mCoverArt = std::make_unique<CoverArt>(platform, outlets.nameMenuItem);
   // Titled, shown and enabled by validation after what the player says it can do.
   addItem(*mMenu, bundle.localizedString("Play"), "playPause:", &mPlaybackControls);
@@ -39,6 +46,7 @@ MainInterface::MainInterface(platform::Platform& platform)
   mMenu->addItem(platform::MenuItem::separatorItem());
   outlets.timeMenuItem =
       addItem(*mMenu, bundle.localizedString("Not Playing"), "trackElapsedTime:", controller);
+  mMenu->addItem(mPlayerStatusLine.item());
   mMenu->addItem(platform::MenuItem::separatorItem());
 
   auto options = std::make_shared<platform::MenuItem>(bundle.localizedString("Options"), "");
@@ -97,6 +105,7 @@ std::shared_ptr<platform::Menu> MainInterface::makeOptionsMenu() {
 
 void MainInterface::awakeFromNib() {
   // Before the first query, so that it already asks the chosen player.
+  mPlayerIgnoreList.applyStoredList();
   mPlayerChooser.applyStoredChoice();
   mTrackNotifier.registerDefaults();
   mWheelActions.registerDefaults();

@@ -6,6 +6,9 @@
 #include "app/LyrabarAppDelegate.h"
 #include "app/PlaybackControls.h"
 #include "app/PlayerChooser.h"
+#include "app/PlayerIgnoreList.h"
+
+#include "app/PlayerStatusLine.h"
 #include "app/TrackNotifier.h"
 #include "app/WheelActions.h"
 #include "platform/Platform.h"
@@ -32,6 +35,7 @@ class MainInterface : public platform::InterfaceFile, public platform::MenuTarge
   const std::shared_ptr<platform::Menu>& menu() const { return mMenu; }
   LyrabarAppDelegate& delegate() { return *mDelegate; }
   LaunchAtLoginController& launchAtLoginController() { return *mLaunchAtLoginController; }
+  const CoverArt& coverArt() const { return *mCoverArt; }
 
  private:
   std::shared_ptr<platform::Menu> makeOptionsMenu();
@@ -40,7 +44,9 @@ class MainInterface : public platform::InterfaceFile, public platform::MenuTarge
   std::shared_ptr<platform::Menu> mMenu;
   std::unique_ptr<LaunchAtLoginController> mLaunchAtLoginController;
   PlaybackControls mPlaybackControls;
+  PlayerIgnoreList mPlayerIgnoreList;
   PlayerChooser mPlayerChooser;
+  PlayerStatusLine mPlayerStatusLine;
   TrackNotifier mTrackNotifier;
   WheelActions mWheelActions;
   std::unique_ptr<CoverArt> mCoverArt;

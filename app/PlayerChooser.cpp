@@ -5,19 +5,42 @@
 #include <string>
 #include <vector>
 
+#include "platform/foundation/StringFormat.h"
+
 namespace {
 
 constexpr const char* kChooseCommand = "choosePlayer:";
 
-std::string titleOf(const platform::ApplicationFactory::PlayerChoice& choice) {
-  return choice.identity.empty() ? choice.name : choice.identity;
+using PlayerChoice = platform::ApplicationFactory::PlayerChoice;
+
+// Each player by the name it gives itself; where two give the same one, the name that tells
+// them apart follows it, on every line whose title is not that name already.
+std::vector<std::string> titlesOf(const std::vector<PlayerChoice>& choices) {
+  std::vector<std::string> titles;
+  for (const PlayerChoice& choice : choices) {
+    titles.push_back(choice.identity.empty() ? choice.name : choice.identity);
+  }
+  std::vector<std::string> told = titles;
+  for (std::size_t i = 0; i < titles.size(); ++i) {
+    const bool shared = std::count(titles.begin(), titles.end(), titles[i]) > 1;
+    if (shared && titles[i] != choices[i].name) {
+      told[i] = platform::StringFormat::format("%@ (%@)", {titles[i], choices[i].name});
+    }
+  }
+  return told;
 }
 
 }  // namespace
 
-PlayerChooser::PlayerChooser(platform::Platform& platform)
+PlayerChooser::PlayerChooser(platform::Platform& platform,
+                             std::shared_ptr<platform::Menu> ignoreMenu)
     : mPlatform(platform),
       mMenu(std::make_shared<platform::Menu>(platform.mainBundle.localizedString("Player"))) {
+  if (ignoreMenu) {
+    auto ignore = std::make_shared<platform::MenuItem>(ignoreMenu->title(), "");
+    ignore->setSubmenu(std::move(ignoreMenu));
+    mClosingItems = {platform::MenuItem::separatorItem(), std::move(ignore)};
+  }
   mMenu->setDelegate(this);
   menuNeedsUpdate(*mMenu);
 }
@@ -37,27 +60,30 @@ void PlayerChooser::menuNeedsUpdate(platform::Menu& menu) {
     if (!listed) choices.push_back({*named, *named});
   }
 
+  const std::vector<std::string> titles = titlesOf(choices);
+
   // The same lines again are left as they are: remaking them would remake the menu on screen.
   const auto& items = menu.items();
-  const bool unchanged = items.size() == choices.size() + 1 &&
-                         std::equal(choices.begin(), choices.end(), items.begin() + 1,
-                                    [](const auto& choice, const auto& item) {
-                                      return item->representedObject() == choice.name &&
-                                             item->title() == titleOf(choice);
-                                    });
+  bool unchanged = items.size() == choices.size() + 1 + mClosingItems.size();
+  for (std::size_t i = 0; unchanged && i < choices.size(); ++i) {
+    unchanged =
+        items[i + 1]->representedObject() == choices[i].name && items[i + 1]->title() == titles[i];
+  }
   if (unchanged) return;
 
   menu.removeAllItems();
+  // Titled by validation after the player it follows.
   auto automatic = std::make_shared<platform::MenuItem>(
       mPlatform.mainBundle.localizedString("Automatic"), kChooseCommand);
   automatic->setTarget(this);
   menu.addItem(automatic);
-  for (const auto& choice : choices) {
-    auto line = std::make_shared<platform::MenuItem>(titleOf(choice), kChooseCommand);
-    line->setRepresentedObject(choice.name);
+  for (std::size_t i = 0; i < choices.size(); ++i) {
+    auto line = std::make_shared<platform::MenuItem>(titles[i], kChooseCommand);
+    line->setRepresentedObject(choices[i].name);
     line->setTarget(this);
     menu.addItem(line);
   }
+  for (const auto& item : mClosingItems) menu.addItem(item);
 }
 
 bool PlayerChooser::validateMenuItem(platform::MenuItem& item) {
@@ -67,10 +93,25 @@ bool PlayerChooser::validateMenuItem(platform::MenuItem& item) {
   const std::optional<std::string> followed = players.followedPlayerName();
 
   const std::string& name = item.representedObject();
-  const bool on = name.empty() ? !chosen : (chosen ? *chosen == name : followed == name);
+  // Only the choice is checked; the player the automatic choice follows is named in its line.
+  const bool on = name.empty() ? !chosen : chosen == name;
   item.setState(on ? platform::MenuItemState::On : platform::MenuItemState::Off);
+  if (name.empty()) item.setTitle(automaticTitle(chosen ? std::nullopt : followed));
   // Named at start, the player is not ours to change.
   return !fixed;
+}
+
+std::string PlayerChooser::automaticTitle(const std::optional<std::string>& followed) const {
+  const platform::Bundle& bundle = mPlatform.mainBundle;
+  const std::vector<std::shared_ptr<platform::MenuItem>>& items = mMenu->items();
+  const auto line = std::find_if(items.begin(), items.end(), [&](const auto& item) {
+    return followed && item->representedObject() == *followed;
+  });
+  if (line == items.end()) return bundle.localizedString("Automatic");
+  // TRANSLATORS: the automatic choice of player; %@ is the player it follows now.
+  // xgettext: no-c-format
+  return platform::StringFormat::format(bundle.localizedString("Automatic (%@)"),
+                                        {(*line)->title()});
 }
 
 void PlayerChooser::choosePlayer(platform::MenuItem* sender) {

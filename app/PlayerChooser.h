@@ -1,6 +1,8 @@
 #pragma once
 
 #include <memory>
+#include <optional>
+#include <string>
 #include <string_view>
 
 #include "platform/Platform.h"
@@ -9,15 +11,17 @@
 #include "platform/interface/MenuItem.h"
 #include "platform/interface/MenuTarget.h"
 
-// The Options menu's "Player" sub-menu: "Automatic", then one line per player there is to
-// follow, named as the player names itself, with the followed one checked. A choice is kept in
+// The Options menu's "Player" sub-menu: "Automatic", naming the player it follows now, then one
+// line per player there is to follow, named as the player names itself (and by the name that
+// tells it apart when two give the same), with the choice alone checked. A choice is kept in
 // the preferences under "player" and applied again at start; a player named where the program
-// was started wins over it, and the lines then only show it.
+// was started wins over it, and the lines then only show it. A sub-menu given to it, the players
+// to ignore, closes the menu below a separator.
 class PlayerChooser : public platform::MenuDelegate, public platform::MenuTarget {
  public:
   static constexpr const char* kPlayerKey = "player";
 
-  explicit PlayerChooser(platform::Platform& platform);
+  PlayerChooser(platform::Platform& platform, std::shared_ptr<platform::Menu> ignoreMenu = nullptr);
 
   // The sub-menu this chooser fills; it becomes the menu's delegate.
   const std::shared_ptr<platform::Menu>& menu() const { return mMenu; }
@@ -33,6 +37,11 @@ class PlayerChooser : public platform::MenuDelegate, public platform::MenuTarget
   void performAction(std::string_view action, platform::MenuItem& sender) override;
 
  private:
+  // "Automatic", with the title of the line of the player followed, when there is one.
+  std::string automaticTitle(const std::optional<std::string>& followed) const;
+
   platform::Platform& mPlatform;
   std::shared_ptr<platform::Menu> mMenu;
+  // The "Ignore" line and the separator above it, or nothing.
+  std::vector<std::shared_ptr<platform::MenuItem>> mClosingItems;
 };

@@ -10,6 +10,15 @@ build_lyrabar() {
     cmake --build "$root/build" -j"$(nproc)"
 }
 
+# build_program ROOT: the program alone in ./build, without the tests or their frameworks. A
+# ./build that ./test configured keeps its tests, of which only the program is built here.
+build_program() {
+  local root=$1 options=()
+  [[ -e $root/build/CMakeCache.txt ]] || options=(-DBUILD_TESTING=OFF)
+  cmake -S "$root" -B "$root/build" -DCMAKE_BUILD_TYPE=RelWithDebInfo "${options[@]}" >/dev/null &&
+    cmake --build "$root/build" --target lyrabar -j"$(nproc)"
+}
+
 # build_release ROOT: ./build-release as a distribution builds the package, g++ in Release,
 # whose optimiser warns where the others do not. Warnings are errors; nothing here is run.
 build_release() {

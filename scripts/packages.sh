@@ -2,12 +2,15 @@
 # Debian packages that building and testing Lyrabar need, and a check that installs them.
 # Sourced by ./run and ./test; defines no behaviour of its own when sourced.
 
-# To configure and build (the test frameworks are needed to configure at all).
+# To build the program and run it (./run); its default font is DejaVu Sans.
 LYRABAR_BUILD_PACKAGES=(
   build-essential cmake pkg-config qt6-base-dev libicu-dev gettext
-  libgtest-dev libgmock-dev googletest libbenchmark-dev libxcb1-dev libglib2.0-dev
-  libgtk-3-dev libgtk-layer-shell-dev
+  libxcb1-dev libglib2.0-dev libgtk-3-dev libgtk-layer-shell-dev
   fonts-dejavu-core
+)
+# To build the tests and benchmarks as well (./test).
+LYRABAR_TEST_BUILD_PACKAGES=(
+  libgtest-dev libgmock-dev googletest libbenchmark-dev
 )
 # For the checked builds of ./test: clang with its sanitizer and libFuzzer runtimes, the symbolizer
 # for readable reports, and libdbus, with which the D-Bus fuzz target sends its values.

@@ -59,7 +59,9 @@ void Menu::didClose() {
 }
 
 void Menu::performAction(MenuItem& item) {
-  if (!item.isEnabled() || item.action().empty() || item.target() == nullptr) return;
+  if (!item.isEnabled() || item.isInformational() || item.action().empty() ||
+      item.target() == nullptr)
+    return;
   item.target()->performAction(item.action(), item);
 }
 

@@ -34,6 +34,11 @@ void MenuItem::setEnabled(bool enabled) {
   changed();
 }
 
+void MenuItem::setInformational(bool informational) {
+  mInformational = informational;
+  changed();
+}
+
 void MenuItem::setImage(std::shared_ptr<const Image> image) {
   mImage = std::move(image);
   changed();

@@ -13,8 +13,9 @@ class MenuTarget;
 enum class MenuItemState { Off = 0, On = 1 };
 
 // One line of a menu: a title, a command (action name and target), a check mark, hidden and
-// enabled flags, an optional icon and a text it stands for, or a separator, or a sub-menu. Every
-// change is reported to the menu it is in, so a menu on screen follows it.
+// enabled flags, an optional icon and a text it stands for, or a separator, or a sub-menu. An
+// informational line cannot be chosen but is drawn like a line that can. Every change is
+// reported to the menu it is in, so a menu on screen follows it.
 class MenuItem {
  public:
   MenuItem(std::string title, std::string action);
@@ -28,6 +29,10 @@ class MenuItem {
   void setState(MenuItemState state);
   bool isEnabled() const { return mEnabled; }
   void setEnabled(bool enabled);
+  // Information to read, such as the track's title: never chosen, whatever its enabled flag
+  // says, yet drawn in the menu's normal colours rather than dimmed.
+  bool isInformational() const { return mInformational; }
+  void setInformational(bool informational);
 
   // The side, in points, of the square an icon beside a line is shown in.
   static constexpr int kIconSize = 16;
@@ -57,6 +62,7 @@ class MenuItem {
   MenuItemState mState = MenuItemState::Off;
   bool mHidden = false;
   bool mEnabled = true;
+  bool mInformational = false;
   bool mSeparator = false;
   std::shared_ptr<Menu> mSubmenu;
   Menu* mMenu = nullptr;

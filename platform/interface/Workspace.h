@@ -12,6 +12,11 @@ class Workspace {
   // Options 0 is the plain launch. The answer tells only whether the request could be made.
   virtual bool launchAppWithBundleIdentifier(const std::string& bundleIdentifier,
                                              unsigned options) = 0;
+  // Whether a launch could do anything: start the application, or bring it to the front.
+  virtual bool canLaunchAppWithBundleIdentifier(const std::string& bundleIdentifier) {
+    (void)bundleIdentifier;
+    return true;
+  }
 };
 
 }  // namespace platform

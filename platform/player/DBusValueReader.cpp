@@ -185,6 +185,16 @@ QStringList DBusValueReader::texts(const QVariant& value) {
   return result;
 }
 
+std::optional<double> DBusValueReader::number(const QVariant& value) {
+  const QVariant v = plain(value);
+  if (v.metaType().id() == QMetaType::Double) {
+    const double d = v.toDouble();
+    return std::isfinite(d) ? std::optional(d) : std::nullopt;
+  }
+  const auto whole = integer(v);
+  return whole ? std::optional(double(*whole)) : std::nullopt;
+}
+
 std::optional<bool> DBusValueReader::boolean(const QVariant& value) {
   const QVariant v = plain(value);
   if (v.metaType() != QMetaType::fromType<bool>()) return std::nullopt;

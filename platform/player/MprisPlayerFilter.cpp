@@ -25,9 +25,13 @@ std::string MprisPlayerFilter::playerName(const QString& busName) {
   return name.toStdString();
 }
 
+bool MprisPlayerFilter::isProxy(const QString& busName) {
+  return MprisProtocol::isPlayerName(busName) && playerName(busName) == "playerctld";
+}
+
 bool MprisPlayerFilter::matches(const QString& busName) const {
   if (!MprisProtocol::isPlayerName(busName)) return false;
-  if (mName.isEmpty()) return true;
+  if (mName.isEmpty()) return !isProxy(busName);
   return busName == mName || (busName.startsWith(mName) && busName.at(mName.size()) == u'.');
 }
 

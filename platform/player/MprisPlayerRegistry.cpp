@@ -5,15 +5,20 @@
 namespace platform {
 
 MprisPlayerRegistry::MprisPlayerRegistry(QDBusConnection connection,
-                                         MprisPlayer::StateHandler stateHandler)
-    : mConnection(std::move(connection)), mStateHandler(std::move(stateHandler)) {}
+                                         MprisPlayer::StateHandler stateHandler,
+                                         std::shared_ptr<const Clock> clock)
+    : mConnection(std::move(connection)),
+      mStateHandler(std::move(stateHandler)),
+      mPositionClock(std::move(clock)) {}
 
 MprisPlayerRegistry::Player& MprisPlayerRegistry::add(const QString& busName,
                                                       const QString& uniqueName) {
   ++mClock;
   auto& player = mPlayers[busName];
-  player = std::make_unique<Player>(mConnection, busName, uniqueName, mClock, mStateHandler);
+  player = std::make_unique<Player>(mConnection, busName, uniqueName, mClock, mStateHandler,
+                                    mPositionClock);
   player->setLastActive(mClock);
+  mSeen.try_emplace(MprisPlayerFilter::playerName(busName));
   return *player;
 }
 
@@ -40,12 +45,6 @@ void MprisPlayerRegistry::markActive(const QString& busName) {
   if (Player* player = find(busName)) player->setLastActive(++mClock);
 }
 
-void MprisPlayerRegistry::offerState(const QString& busName, std::uint64_t serial,
-                                     const MprisPlayerState& state) {
-  Player* player = find(busName);
-  if (player && player->serial() == serial) player->offerState(state);
-}
-
 bool MprisPlayerRegistry::mayRaise(const QString& busName) const {
   const Player* player = find(busName);
   return player && player->root().canRaise().value_or(true);
@@ -59,7 +58,18 @@ std::vector<ApplicationFactory::PlayerChoice> MprisPlayerRegistry::choices() con
   }
   std::vector<ApplicationFactory::PlayerChoice> list;
   list.reserve(identities.size());
-  for (auto& [name, identity] : identities) list.push_back({name, std::move(identity)});
+  for (auto& [name, identity] : identities) {
+    if (!identity.empty()) mSeen[name] = identity;
+    if (mIgnored.count(name) == 0) list.push_back({name, std::move(identity)});
+  }
+  return list;
+}
+
+std::vector<ApplicationFactory::PlayerChoice> MprisPlayerRegistry::seen() const {
+  choices();  // brings the identities up to date
+  std::vector<ApplicationFactory::PlayerChoice> list;
+  list.reserve(mSeen.size());
+  for (const auto& [name, identity] : mSeen) list.push_back({name, identity});
   return list;
 }
 
@@ -74,6 +84,7 @@ std::optional<QString> MprisPlayerRegistry::chosen() const {
   const Player* bestPlayer = nullptr;
   for (const auto& [name, player] : mPlayers) {
     if (mChoice && !mChoice->matches(name)) continue;
+    if (mIgnored.count(MprisPlayerFilter::playerName(name)) != 0) continue;
     if (!bestPlayer || rank(*player) > rank(*bestPlayer)) {
       best = name;
       bestPlayer = player.get();

@@ -40,12 +40,18 @@ class MprisPlayerState {
 
   Status status() const { return mStatus; }
   const MprisMetadata& metadata() const { return mMetadata; }
+  // The position as last read, and the speed it moves at while playing (1 when not said).
   std::int64_t positionMicroseconds() const { return mPosition; }
+  double rate() const { return mRate; }
   // A player that says it cannot be controlled can do none of these, whatever else it says.
   bool canPlay() const { return mCanControl && mCanPlay; }
   bool canPause() const { return mCanControl && mCanPause; }
   bool canGoPrevious() const { return mCanControl && mCanGoPrevious; }
   bool canGoNext() const { return mCanControl && mCanGoNext; }
+  bool canControl() const { return mCanControl; }
+  bool canSeek() const { return mCanControl && mCanSeek; }
+  // From 0 up, 1 being full volume; absent until the player has said.
+  std::optional<double> volume() const { return mVolume; }
   // kPlayerStatePlaying, kPlayerStatePaused or kPlayerStateStopped.
   std::uint32_t playerStateCode() const;
   // The payload of a player-info notification; absent fields are left out.
@@ -55,12 +61,15 @@ class MprisPlayerState {
   Status mStatus = Status::Stopped;
   MprisMetadata mMetadata;
   std::int64_t mPosition = 0;
+  double mRate = 1.0;
   // CanControl is fixed for the player's life, so many never send it; silence is not a no.
   bool mCanControl = true;
   bool mCanPlay = false;
   bool mCanPause = false;
   bool mCanGoPrevious = false;
   bool mCanGoNext = false;
+  bool mCanSeek = false;
+  std::optional<double> mVolume;
 };
 
 }  // namespace platform

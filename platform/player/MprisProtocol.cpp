@@ -1,5 +1,7 @@
 #include "platform/player/MprisProtocol.h"
 
+#include <QDBusVariant>
+
 namespace platform {
 
 bool MprisProtocol::isPlayerName(const QString& busName) {
@@ -47,6 +49,19 @@ QDBusMessage MprisProtocol::previous(const QString& busName) {
 
 QDBusMessage MprisProtocol::next(const QString& busName) {
   return command(busName, kPlayerInterface, "Next");
+}
+
+QDBusMessage MprisProtocol::seek(const QString& busName, qint64 offsetMicroseconds) {
+  QDBusMessage call = command(busName, kPlayerInterface, "Seek");
+  call << offsetMicroseconds;
+  return call;
+}
+
+QDBusMessage MprisProtocol::setVolume(const QString& busName, double volume) {
+  QDBusMessage call = command(busName, kPropertiesInterface, "Set");
+  call << QString(kPlayerInterface) << QStringLiteral("Volume")
+       << QVariant::fromValue(QDBusVariant(volume));
+  return call;
 }
 
 }  // namespace platform

@@ -30,6 +30,9 @@ class MprisProtocol {
   static QDBusMessage playPause(const QString& busName);
   static QDBusMessage previous(const QString& busName);
   static QDBusMessage next(const QString& busName);
+  // Player.Seek by an offset in microseconds, and Properties.Set of the player's Volume.
+  static QDBusMessage seek(const QString& busName, qint64 offsetMicroseconds);
+  static QDBusMessage setVolume(const QString& busName, double volume);
 };
 
 }  // namespace platform

@@ -43,6 +43,8 @@ class PlayerApplication {
   virtual bool canPause() { return false; }
   virtual bool canGoPrevious() { return false; }
   virtual bool canGoNext() { return false; }
+  // Whether it may be asked to show its window; false for a player that has said it cannot.
+  virtual bool canRaise() { return false; }
   // Commands, sent without waiting for the player's answer.
   virtual void playPause() {}
   virtual void previousTrack() {}

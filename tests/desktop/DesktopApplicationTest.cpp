@@ -31,7 +31,10 @@ TEST(DesktopApplicationTest, WithoutADisplayExplainsAndFailsBeforeLoadingAnythin
     });
     const std::string message = ::testing::internal::GetCapturedStderr();
     EXPECT_EQ(code, 1) << display;
-    EXPECT_NE(message.find("xvfb-run ./run"), std::string::npos) << message;
+    // The installed program speaks of itself, and names the display it tried.
+    EXPECT_EQ(message.find("./run"), std::string::npos) << message;
+    EXPECT_NE(message.find(*display ? display : "DISPLAY is not set"), std::string::npos)
+        << message;
   }
   EXPECT_FALSE(loaded);
 

@@ -18,6 +18,7 @@ struct Case {
   std::optional<DesktopKind> expected;
   // Words the error line must hold, when no desktop is chosen.
   std::vector<std::string> words;
+  std::optional<std::string> sessionType = std::nullopt;  // XDG_SESSION_TYPE
 };
 
 const std::optional<std::string> unset;
@@ -30,14 +31,28 @@ TEST(DesktopChoiceTest, PicksFromTheEnvironment) {
       {"empty counts as unset", "", ":0", "", true, DesktopKind::X11, {}},
       {"forced x11 over wayland", "wayland-1", ":0", "x11", true, DesktopKind::X11, {}},
       {"forced wayland", "wayland-1", ":0", "wayland", true, DesktopKind::Wayland, {}},
-      {"nothing", unset, unset, unset, true, std::nullopt, {"WAYLAND_DISPLAY", "DISPLAY"}},
+      {"nothing",
+       unset,
+       unset,
+       unset,
+       true,
+       std::nullopt,
+       {"WAYLAND_DISPLAY", "DISPLAY is not set", "xvfb-run lyrabar"}},
+      {"a Wayland session without either",
+       unset,
+       unset,
+       unset,
+       true,
+       std::nullopt,
+       {"Wayland session", "XWayland", "WAYLAND_DISPLAY"},
+       "wayland"},
       {"compositor without panels",
        "wayland-1",
        unset,
        unset,
        false,
        std::nullopt,
-       {"zwlr_layer_shell_v1", "DISPLAY"}},
+       {"zwlr_layer_shell_v1", "DISPLAY", "XWayland"}},
       {"forced x11 without display",
        "wayland-1",
        unset,
@@ -63,7 +78,7 @@ TEST(DesktopChoiceTest, PicksFromTheEnvironment) {
   };
   for (const Case& c : cases) {
     const DesktopChoice::Outcome outcome = DesktopChoice::choose(
-        {c.waylandDisplay, c.display, c.forced}, [&] { return c.layerShell; });
+        {c.waylandDisplay, c.display, c.forced, c.sessionType}, [&] { return c.layerShell; });
     EXPECT_EQ(outcome.desktop, c.expected) << c.name;
     EXPECT_EQ(outcome.error.empty(), c.expected.has_value()) << c.name;
     for (const std::string& word : c.words) {
@@ -79,11 +94,11 @@ TEST(DesktopChoiceTest, ReachesTheCompositorOnlyWhenItCouldBeChosen) {
     ++asked;
     return true;
   };
-  DesktopChoice::choose({std::nullopt, ":0", std::nullopt}, probe);
-  DesktopChoice::choose({"wayland-1", ":0", "x11"}, probe);
-  DesktopChoice::choose({"wayland-1", ":0", "mir"}, probe);
+  DesktopChoice::choose({std::nullopt, ":0", std::nullopt, std::nullopt}, probe);
+  DesktopChoice::choose({"wayland-1", ":0", "x11", std::nullopt}, probe);
+  DesktopChoice::choose({"wayland-1", ":0", "mir", std::nullopt}, probe);
   EXPECT_EQ(asked, 0);
-  DesktopChoice::choose({"wayland-1", ":0", std::nullopt}, probe);
+  DesktopChoice::choose({"wayland-1", ":0", std::nullopt, std::nullopt}, probe);
   EXPECT_EQ(asked, 1);
 }
 

@@ -85,6 +85,7 @@ TEST_F(DesktopWorkspacePlayerTest, BringsTheRunningPlayerForwardInsteadOfStartin
   ASSERT_EQ(bridge->followedPlayer(), QStringLiteral("org.mpris.MediaPlayer2.desk"));
   // With nothing to start, only the running player can make the answer true.
   DesktopWorkspace launcher(*bridge, {});
+  EXPECT_TRUE(launcher.canLaunchAppWithBundleIdentifier("com.apple.iTunes"));
   EXPECT_TRUE(launcher.launchAppWithBundleIdentifier("com.apple.iTunes", 0));
   EXPECT_TRUE(test::pollEventLoop([&] { return player.raises == 1; }));
   EXPECT_FALSE(launcher.launchAppWithBundleIdentifier("com.example.Other", 0));

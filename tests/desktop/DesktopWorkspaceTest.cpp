@@ -3,6 +3,11 @@
 // GLib before Qt: Qt's keyword macros break GLib's headers.
 #include <gio/gio.h>
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cstdio>
+
 #include <QDBusConnection>
 #include <QDir>
 #include <QFile>
@@ -20,8 +25,35 @@
 namespace platform {
 namespace {
 
+// Points the process's standard output and error into a file while it lives, as a log would
+// take the panel's.
+class CapturedOutput {
+ public:
+  explicit CapturedOutput(const QString& path)
+      : mFile(
+            ::open(path.toLocal8Bit().constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600)),
+        mOutput(::dup(STDOUT_FILENO)),
+        mError(::dup(STDERR_FILENO)) {
+    std::fflush(nullptr);
+    ::dup2(mFile, STDOUT_FILENO);
+    ::dup2(mFile, STDERR_FILENO);
+  }
+  ~CapturedOutput() {
+    std::fflush(nullptr);
+    ::dup2(mOutput, STDOUT_FILENO);
+    ::dup2(mError, STDERR_FILENO);
+    for (const int fd : {mFile, mOutput, mError}) ::close(fd);
+  }
+  CapturedOutput(const CapturedOutput&) = delete;
+  CapturedOutput& operator=(const CapturedOutput&) = delete;
+
+ private:
+  int mFile, mOutput, mError;
+};
+
 // The launcher with no player on any bus, against a desktop of its own: XDG directories that
-// hold one application, a script that notes each start of it, and the default for "audio/flac".
+// hold one application, a script that talks on its output and notes each start of it, and the
+// default for "audio/flac".
 // GLib reads these directories once per process, so the suite sets them up once, before GLib
 // looks; ctest runs each test in a process of its own.
 class DesktopWorkspaceTest : public ::testing::Test {
@@ -57,8 +89,10 @@ class DesktopWorkspaceTest : public ::testing::Test {
 
     // Notes how many arguments it was given; the rename makes the note appear whole.
     const QByteArray note = marker().toUtf8();
-    write(QStringLiteral("player.sh"), "#!/bin/sh\necho \"$#\" > '" + note + ".part' && mv '" +
-                                           note + ".part' '" + note + "'\n");
+    write(QStringLiteral("player.sh"),
+          "#!/bin/sh\necho 'player output'\necho 'player error' >&2\n"
+          "echo \"$#\" > '" +
+              note + ".part' && mv '" + note + ".part' '" + note + "'\n");
     QFile::setPermissions(path(QStringLiteral("player.sh")),
                           QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     write(QStringLiteral("data/applications/lyrabar-test-player.desktop"),
@@ -119,6 +153,7 @@ class DesktopWorkspaceTest : public ::testing::Test {
 TEST_F(DesktopWorkspaceTest, StartsTheFirstDefaultFoundWithNoFiles) {
   DesktopWorkspace launcher(bridgeWithoutPlayers(),
                             {"audio/x-lyrabar-none", "audio/x-lyrabar-gone", "audio/flac"});
+  EXPECT_TRUE(launcher.canLaunchAppWithBundleIdentifier("com.apple.iTunes"));
   EXPECT_TRUE(launcher.launchAppWithBundleIdentifier("com.apple.iTunes", 0));
   EXPECT_EQ(waitForLaunch(), QByteArray("0\n"));
 }
@@ -127,9 +162,26 @@ TEST_F(DesktopWorkspaceTest, FalseWhenNoDefaultCanBeFound) {
   // A default that names an entry not installed counts as none.
   DesktopWorkspace launcher(bridgeWithoutPlayers(),
                             {"audio/x-lyrabar-none", "audio/x-lyrabar-gone"});
+  EXPECT_FALSE(launcher.canLaunchAppWithBundleIdentifier("com.apple.iTunes"));
   EXPECT_FALSE(launcher.launchAppWithBundleIdentifier("com.apple.iTunes", 0));
   DesktopWorkspace nothingToAsk(*bridge, {});
+  EXPECT_FALSE(nothingToAsk.canLaunchAppWithBundleIdentifier("com.apple.iTunes"));
   EXPECT_FALSE(nothingToAsk.launchAppWithBundleIdentifier("com.apple.iTunes", 0));
+}
+
+TEST_F(DesktopWorkspaceTest, TheStartedApplicationDoesNotWriteIntoThePanelsOutput) {
+  DesktopWorkspace launcher(bridgeWithoutPlayers(), {"audio/flac"});
+  const QString output = path(QStringLiteral("panel-output"));
+  {
+    const CapturedOutput captured(output);
+    EXPECT_TRUE(launcher.launchAppWithBundleIdentifier("com.apple.iTunes", 0));
+    // The script has written both lines before it notes its start.
+    EXPECT_TRUE(waitForLaunch());
+  }
+  QFile file(output);
+  ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+  const QByteArray written = file.readAll();
+  EXPECT_FALSE(written.contains("player")) << written.constData();
 }
 
 TEST_F(DesktopWorkspaceTest, StartsTheDefaultWhileThereIsNoBridgeYet) {
@@ -143,6 +195,7 @@ TEST_F(DesktopWorkspaceTest, KnowsNoOtherApplication) {
   EXPECT_FALSE(launcher.launchAppWithBundleIdentifier("com.example.Other", 0));
   EXPECT_FALSE(launcher.launchAppWithBundleIdentifier("com.apple.itunes", 0));
   EXPECT_FALSE(launcher.launchAppWithBundleIdentifier("", 0));
+  EXPECT_FALSE(launcher.canLaunchAppWithBundleIdentifier("com.example.Other"));
 }
 
 }  // namespace

@@ -117,6 +117,8 @@ TEST(SessionBusConnectorTest, ABusThatNeverAnswersHoldsUpNothingAndStopsAtOnce) 
   SilentBus bus;
   ASSERT_FALSE(bus.address().isEmpty());
   SessionBusConnector connector(bus.address());
+  bool missing = false;
+  connector.whenMissing([&] { missing = true; });
   EXPECT_FALSE(connector.waitForAnswer(milliseconds(100)));
   connector.allowConnection();
 
@@ -126,7 +128,8 @@ TEST(SessionBusConnectorTest, ABusThatNeverAnswersHoldsUpNothingAndStopsAtOnce) 
   connector.deliverTo([&](QDBusConnection connection) { delivered = connection; },
                       milliseconds(5000));
   EXPECT_LT(clock.elapsed(), 1000) << "waited for a bus that had not answered";
-  EXPECT_FALSE(test::pollEventLoop([&] { return delivered.has_value(); }, milliseconds(200)));
+  EXPECT_FALSE(test::pollEventLoop([&] { return delivered || missing; }, milliseconds(200)))
+      << "a silent bus is not a missing one";
 
   clock.restart();
   EXPECT_TRUE(connector.stop(milliseconds(2000)));
@@ -149,6 +152,8 @@ TEST(SessionBusConnectorTest, ABusThatCannotBeReachedIsGivenUpAtOnce) {
   QTemporaryDir folder;
   SessionBusConnector connector(QStringLiteral("unix:path=") +
                                 folder.filePath(QStringLiteral("no-bus")));
+  bool missing = false;
+  connector.whenMissing([&] { missing = true; });
   QElapsedTimer clock;
   clock.start();
   EXPECT_FALSE(connector.waitForAnswer(milliseconds(5000)));
@@ -157,6 +162,23 @@ TEST(SessionBusConnectorTest, ABusThatCannotBeReachedIsGivenUpAtOnce) {
   const Delivery delivery = deliverWithin(connector, milliseconds(5000));
   EXPECT_FALSE(delivery.connection);
   EXPECT_LT(delivery.waitedMs, 1000);
+  EXPECT_FALSE(missing) << "told from inside the call, not from the event loop";
+  EXPECT_TRUE(test::pollEventLoop([&] { return missing; }));
+  EXPECT_TRUE(connector.stop(milliseconds(2000)));
+}
+
+TEST(SessionBusConnectorTest, NoBusAnywhereIsToldOnceTheBusLibraryHasLookedInVain) {
+  QTemporaryDir runtime;
+  ScopedEnvironment nothing({{"DBUS_SESSION_BUS_ADDRESS", std::nullopt},
+                             {"XDG_RUNTIME_DIR", runtime.path().toStdString()},
+                             {"DISPLAY", std::nullopt}});
+  SessionBusConnector connector(std::nullopt);
+  bool missing = false;
+  connector.whenMissing([&] { missing = true; });
+  EXPECT_FALSE(connector.waitForAnswer(milliseconds(100)));
+  connector.allowConnection();
+  EXPECT_FALSE(deliverWithin(connector, milliseconds(1000)).connection);
+  EXPECT_TRUE(test::pollEventLoop([&] { return missing; }));
   EXPECT_TRUE(connector.stop(milliseconds(2000)));
 }
 

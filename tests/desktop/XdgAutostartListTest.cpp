@@ -186,6 +186,8 @@ TEST_F(XdgAutostartListTest, AnEntryIsAPlainDesktopEntryUnderAFreeName) {
             "Type=Application\n"
             "Name=Lyrabar\n"
             "Comment=Shows the playing track in the panel\n"
+            "Comment[de]=Zeigt das laufende Stück in der Leiste\n"
+            "Comment[fr]=Affiche le morceau en cours dans le panneau\n"
             "Exec=\"/opt/a b/c\\\\\"d\\\\\\\\e\"\n"
             "TryExec=/opt/a b/c\"d\\\\e\n"
             "Terminal=false\n");

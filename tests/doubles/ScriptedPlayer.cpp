@@ -1,5 +1,6 @@
 #include "tests/doubles/ScriptedPlayer.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace platform {
@@ -60,6 +61,7 @@ class ScriptedApplication : public PlayerApplication {
   bool canPause() override { return mPlayer.canPause; }
   bool canGoPrevious() override { return mPlayer.canGoPrevious; }
   bool canGoNext() override { return mPlayer.canGoNext; }
+  bool canRaise() override { return mPlayer.canRaise; }
   void playPause() override { mPlayer.requests.push_back("playPause"); }
   void previousTrack() override { mPlayer.requests.push_back("previousTrack"); }
   void nextTrack() override { mPlayer.requests.push_back("nextTrack"); }
@@ -103,6 +105,14 @@ std::shared_ptr<PlayerApplication> ScriptedPlayer::applicationWithBundleIdentifi
   if (!installed || bundleIdentifier != mBundleIdentifier) return nullptr;
   ++applicationsMade;
   return std::make_shared<ScriptedApplication>(*this);
+}
+
+std::vector<ApplicationFactory::PlayerChoice> ScriptedPlayer::playersSeen() const {
+  std::vector<PlayerChoice> seen = seenBefore;
+  seen.insert(seen.end(), players.begin(), players.end());
+  std::sort(seen.begin(), seen.end(),
+            [](const PlayerChoice& a, const PlayerChoice& b) { return a.name < b.name; });
+  return seen;
 }
 
 }  // namespace platform

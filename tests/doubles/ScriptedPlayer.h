@@ -43,12 +43,17 @@ class ScriptedPlayer : public ApplicationFactory {
   // run by the test to answer.
   bool answersAtOnce = true;
   std::vector<std::function<void()>> unanswered;
+  bool canRaise = true;
 
   // The players there are to choose from, and the choice.
   std::vector<PlayerChoice> players;
+  // Seen this session besides those running now; and the names last asked to be ignored.
+  std::vector<PlayerChoice> seenBefore;
+  std::vector<std::string> ignored;
   std::optional<std::string> followed;
   std::optional<std::string> chosen;
   std::optional<std::string> fixed;
+  bool unreachable = false;
 
   std::vector<std::string> requests;
   int applicationsMade = 0;
@@ -60,6 +65,10 @@ class ScriptedPlayer : public ApplicationFactory {
   void setChosenPlayer(const std::optional<std::string>& name) override { chosen = name; }
   std::optional<std::string> chosenPlayer() const override { return chosen; }
   std::optional<std::string> fixedPlayer() const override { return fixed; }
+  void setIgnoredPlayers(const std::vector<std::string>& names) override { ignored = names; }
+  std::vector<PlayerChoice> playersSeen() const override;
+
+  bool playersUnreachable() const override { return unreachable; }
 
  private:
   std::string mBundleIdentifier;

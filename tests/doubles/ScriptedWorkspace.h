@@ -16,12 +16,15 @@ class ScriptedWorkspace : public Workspace {
   };
   std::vector<Launch> launches;
   bool succeeds = true;
+  // Whether it claims it could start or bring forward the application.
+  bool canLaunch = true;
 
   bool launchAppWithBundleIdentifier(const std::string& bundleIdentifier,
                                      unsigned options) override {
     launches.push_back({bundleIdentifier, options});
     return succeeds;
   }
+  bool canLaunchAppWithBundleIdentifier(const std::string&) override { return canLaunch; }
 };
 
 }  // namespace platform

@@ -160,6 +160,17 @@ xdotool click 2
 poll 50 0.1 headless_player_is Playing || fail "a second middle click did not play mpv again"
 expect_screen "playing nomenu" middle-playing
 
+# --- a wheel step over the item turns mpv's volume down by 5 %, and one the other way back up
+volume_is() { awk -v want="$1" -v got="$(playerctl -p mpv volume 2>/dev/null)" \
+  'BEGIN { exit !(got != "" && got - want < 0.005 && want - got < 0.005) }'; }
+start_volume=$(playerctl -p mpv volume)
+xdotool click 5
+poll 50 0.1 volume_is "$(awk -v v="$start_volume" 'BEGIN { print v - 0.05 }')" ||
+  fail "a wheel step down left mpv's volume at $(playerctl -p mpv volume), from $start_volume"
+xdotool click 4
+poll 50 0.1 volume_is "$start_volume" ||
+  fail "a wheel step up left mpv's volume at $(playerctl -p mpv volume), not $start_volume"
+
 # --- Next in the menu moves mpv on to the second track, and the bar to its shorter title
 shoot "$shots/before-next.png"
 xdotool click 1

@@ -144,17 +144,17 @@ menu_de() {
   holds "$1" 3 Vorheriger Nächster Optionen beenden
   holds "$1" 1 mpv
   holds "$1" 2 Sine Study Tones
-  lacks "$1" Previous Next Options Quit Play
+  lacks "$1" Previous Next Options Quit Play Show
 }
 menu_fr() {
   holds "$1" 3 Précédent Suivant Options Quitter
   holds "$1" 1 mpv
   holds "$1" 2 Sine Study Tones
-  lacks "$1" Previous Next Quit Play
+  lacks "$1" Previous Next Quit Play Show
 }
 # "Player" and "Album" are German as well.
 options_de() {
-  holds "$1" 4 anzeigen Zeilen Breite rollen Anmelden
+  holds "$1" 4 anzeigen Zeilen Schmal durchlaufen Anmelden
   lacks "$1" Show Artist Rows Width Scroll Launch Login Only
 }
 options_fr() {

@@ -73,8 +73,9 @@ grep -Eiq '\.(example|invalid|test)\b|\bexample\.(com|net|org)\b' "$metainfo" &&
   fail "the metainfo names a placeholder address"
 grep -qx '  <project_license>MIT</project_license>' "$metainfo" ||
   fail "the metainfo does not give the MIT licence"
-grep -q '^Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/$' \
-  "$prefix/share/doc/lyrabar/copyright" && grep -q '^License: Expat$' "$prefix/share/doc/lyrabar/copyright" ||
+copyright=$prefix/share/doc/lyrabar/copyright
+{ grep -qx 'Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/' "$copyright" &&
+  grep -qx 'License: Expat' "$copyright"; } ||
   fail "share/doc/lyrabar/copyright is not the MIT licence in Debian's format"
 man_warnings=$(LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings -l "$prefix/share/man/man1/lyrabar.1.gz" 2>&1 >/dev/null)
 [[ -z $man_warnings ]] || fail "the manual page has warnings: $man_warnings"

@@ -41,7 +41,7 @@ grep -Eiq '\.(example|invalid|test)\b|\bexample\.(com|net|org)\b' <<<"$control" 
 dpkg-deb -x "$deb" "$work/tree"
 copyright=$work/tree/usr/share/doc/lyrabar/copyright
 [[ -f $copyright ]] || fail "the package has no usr/share/doc/lyrabar/copyright"
-grep -q '^Files: \*$' "$copyright" && grep -q '^License: Expat$' "$copyright" ||
+{ grep -q '^Files: \*$' "$copyright" && grep -q '^License: Expat$' "$copyright"; } ||
   fail "usr/share/doc/lyrabar/copyright does not license every file under MIT (Expat)"
 
 if ((failures)); then

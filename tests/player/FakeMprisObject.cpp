@@ -11,7 +11,7 @@ const QString kPlayerInterface = QStringLiteral("org.mpris.MediaPlayer2.Player")
 const QString kRootInterface = QStringLiteral("org.mpris.MediaPlayer2");
 const QString kPropertiesInterface = QStringLiteral("org.freedesktop.DBus.Properties");
 const QStringList kCommands{QStringLiteral("PlayPause"), QStringLiteral("Previous"),
-                            QStringLiteral("Next")};
+                            QStringLiteral("Next"), QStringLiteral("Seek")};
 }  // namespace
 
 FakeMprisObject::FakeMprisObject(QVariantMap properties, Replies replies)
@@ -38,6 +38,11 @@ void FakeMprisObject::setReplies(Replies replies) {
 int FakeMprisObject::callCount(const QString& member) const {
   const QMutexLocker lock(&mMutex);
   return mCalls.value(member);
+}
+
+QVariant FakeMprisObject::property(const QString& name) const {
+  const QMutexLocker lock(&mMutex);
+  return mProperties.value(name);
 }
 
 int FakeMprisObject::rootCallCount(const QString& member) const {
@@ -84,6 +89,10 @@ bool FakeMprisObject::handleMessage(const QDBusMessage& message,
              properties->contains(property)) {
     const QVariant value = properties->value(property);
     answer(message.createReply(QVariant::fromValue(QDBusVariant(value))));
+  } else if (message.member() == QLatin1String("Set") && interface == kPlayerInterface) {
+    // Stored without a signal, as the Get above reads it: a test says what the player tells.
+    mProperties.insert(property, qvariant_cast<QDBusVariant>(arguments.value(2)).variant());
+    answer(message.createReply());
   } else if (message.member() == QLatin1String("Raise") && message.interface() == kRootInterface) {
     answer(message.createReply());
   } else if (message.interface() == kPlayerInterface && kCommands.contains(message.member())) {

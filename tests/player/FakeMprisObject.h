@@ -28,6 +28,7 @@ class FakeMprisObject : public QDBusVirtualObject {
   void setReplies(Replies replies);
   // Calls of the member, other than for root properties.
   int callCount(const QString& member) const;
+  QVariant property(const QString& name) const;
   // Properties calls (Get, GetAll) about the root interface.
   int rootCallCount(const QString& member) const;
 

@@ -31,6 +31,8 @@ class FakeMprisPlayer {
   // The same for the root interface (Identity, CanRaise, ...), which starts with no properties.
   void changeRoot(const QVariantMap& changed);
   void announceRoot(const QVariantMap& changed, const QStringList& invalidated = {});
+  // Sends Seeked: it jumped to the position, in microseconds.
+  void seeked(qlonglong microseconds);
   // Leaves the bus now, as a player that quits does.
   void quit();
 
@@ -44,6 +46,7 @@ class FakeMprisPlayer {
   // False when the name or the object could not be registered.
   bool onBus() const { return mOnBus; }
   int callCount(const QString& member) const { return mObject->callCount(member); }
+  QVariant property(const QString& name) const { return mObject->property(name); }
   int rootCallCount(const QString& member) const { return mObject->rootCallCount(member); }
   const QString& busName() const { return mBusName; }
 

@@ -47,6 +47,24 @@ TEST_F(ChoiceTest, ListsEachPlayerOnceByItsLastingNameWithTheNameItGivesItself) 
   EXPECT_EQ(bridge->fixedPlayer(), std::nullopt);
 }
 
+TEST_F(ChoiceTest, LeavesOutAProxyAndKeepsPlayersOfOneIdentityApart) {
+  FakeMprisPlayer mpv(busName("mpv"), player("Paused", track("M")));
+  mpv.setRoot({{"Identity", "mpv"}});
+  FakeMprisPlayer other(busName("io.mpv"), player("Paused", track("O")));
+  other.setRoot({{"Identity", "mpv"}});
+  // The proxy shows the same player again, playing, and would otherwise be followed first.
+  FakeMprisPlayer proxy(busName("playerctld"), player("Playing", track("M")));
+  proxy.setRoot({{"Identity", "mpv"}});
+  startBridge();
+  for (const FakeMprisPlayer* fake : {&mpv, &other}) settle(*fake);
+  drain(proxy.busName());
+
+  using Choice = ApplicationFactory::PlayerChoice;
+  EXPECT_EQ(bridge->availablePlayers(), (std::vector<Choice>{{"io.mpv", "mpv"}, {"mpv", "mpv"}}));
+  EXPECT_NE(bridge->followedPlayerName(), "playerctld");
+  EXPECT_EQ(proxy.callCount(QStringLiteral("GetAll")), 0) << "not even asked";
+}
+
 TEST_F(ChoiceTest, FollowsTheChosenPlayerOnlyAndTheAutomaticRuleAgainWhenUnchosen) {
   FakeMprisPlayer playing(busName("playing"), player("Playing", track("P")));
   auto chosen =
@@ -119,6 +137,47 @@ TEST_F(ChoiceTest, ThePlayerNamedAtStartWinsOverAnyChoice) {
   settle(mpv);
   ASSERT_EQ(bridge->availablePlayers().size(), 1u);
   EXPECT_EQ(bridge->availablePlayers()[0].name, "mpv");
+}
+
+TEST_F(ChoiceTest, AnIgnoredPlayerIsNeitherFollowedNorOfferedButStaysSeen) {
+  FakeMprisPlayer browser(busName("chromium.instance42"), player("Playing", track("Ad")));
+  browser.setRoot({{"Identity", "Chromium"}});
+  FakeMprisPlayer mpv(busName("mpv"), player("Paused", track("M")));
+  startBridge();
+  for (const FakeMprisPlayer* fake : {&browser, &mpv}) settle(*fake);
+  ASSERT_EQ(bridge->followedPlayerName(), "chromium") << "playing, so followed first";
+
+  bridge->setIgnoredPlayers({"chromium"});
+  EXPECT_EQ(bridge->followedPlayerName(), "mpv");
+  EXPECT_TRUE(lastInfoIs(Dictionary{{"Player State", "Paused"}, {"Name", "M"}}));
+  using Choice = ApplicationFactory::PlayerChoice;
+  EXPECT_EQ(bridge->availablePlayers(), (std::vector<Choice>{{"mpv", ""}}));
+  EXPECT_EQ(bridge->playersSeen(), (std::vector<Choice>{{"chromium", "Chromium"}, {"mpv", ""}}));
+
+  // Seen this session even once it has gone.
+  browser.quit();
+  drainBus();
+  EXPECT_EQ(bridge->playersSeen(), (std::vector<Choice>{{"chromium", "Chromium"}, {"mpv", ""}}));
+  mpv.quit();
+  ASSERT_TRUE(pollEventLoop([&] { return lastPostIs(kEnded); }));
+  EXPECT_EQ(bridge->followedPlayerName(), std::nullopt);
+
+  FakeMprisPlayer back(busName("chromium"), player("Playing", track("Ad")));
+  settle(back);
+  EXPECT_EQ(bridge->followedPlayerName(), std::nullopt) << "ignored, it is not followed alone";
+  bridge->setIgnoredPlayers({});
+  EXPECT_EQ(bridge->followedPlayerName(), "chromium");
+}
+
+TEST_F(ChoiceTest, ThePlayerNamedAtStartIsFollowedEvenWhenIgnored) {
+  FakeMprisPlayer mpv(busName("mpv"), player("Playing", track("M")));
+  bridge = std::make_unique<MprisBridge>(QDBusConnection::sessionBus(), distributed, workspace,
+                                         "mpv", std::nullopt, std::make_shared<SteadyClock>(),
+                                         std::vector<std::string>{"mpv"});
+  settle(mpv);
+  EXPECT_EQ(bridge->followedPlayerName(), "mpv");
+  bridge->setIgnoredPlayers({"mpv"});
+  EXPECT_EQ(bridge->followedPlayerName(), "mpv");
 }
 
 }  // namespace

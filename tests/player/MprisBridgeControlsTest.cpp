@@ -99,10 +99,48 @@ TEST_F(ControlsTest, AHungPlayerNeverHoldsUpACommand) {
     application->nextTrack();
   }
   const auto spent = std::chrono::steady_clock::now() - start;
-  // Waiting for even one answer would take the shortest timeout the bridge ever uses.
-  EXPECT_LT(spent, std::chrono::milliseconds(MprisPlayerApplication::kQueryTimeoutMs));
+  // Waiting for even one answer would take a timeout, seconds long.
+  EXPECT_LT(spent, std::chrono::milliseconds(250));
   EXPECT_TRUE(pollEventLoop([&] { return fake.callCount("Next") == 3; }));
   EXPECT_EQ(fake.callCount("PlayPause"), 3);
+}
+
+TEST_F(ControlsTest, TheWheelsCommandsAreAnsweredWithoutBlockingAndFollowWhatThePlayerSays) {
+  FakeMprisPlayer fake(busName("wheel"),
+                       with(player("Playing", track("W")), {{"Volume", 0.5}, {"CanSeek", true}}));
+  startBridge();
+  ASSERT_TRUE(waitForPosts(1));
+  const auto application = bridge->applicationWithBundleIdentifier("com.apple.iTunes");
+  ASSERT_TRUE(application);
+  EXPECT_TRUE(application->canControl());
+  EXPECT_TRUE(application->canSeek());
+  EXPECT_EQ(application->announcedVolume(), 0.5);
+
+  int answered = 0;
+  const auto done = [&answered] { ++answered; };
+  application->setVolume(0.55, done);
+  application->seekBy(-5'000'000, done);
+  application->skipTrack(true, done);
+  application->skipTrack(false, done);
+  EXPECT_EQ(answered, 0) << "nothing waits for the player";
+  ASSERT_TRUE(pollEventLoop([&] { return answered == 4; }));
+  EXPECT_EQ(fake.property("Volume").toDouble(), 0.55);
+  EXPECT_EQ(fake.callCount("Seek"), 1);
+  EXPECT_EQ(fake.callCount("Next"), 1);
+  EXPECT_EQ(fake.callCount("Previous"), 1);
+
+  fake.change({{"Volume", 0.25}, {"CanSeek", false}});
+  ASSERT_TRUE(pollEventLoop([&] { return application->announcedVolume() == 0.25; }));
+  EXPECT_FALSE(application->canSeek());
+  fake.change({{"CanSeek", true}, {"CanControl", false}});
+  ASSERT_TRUE(pollEventLoop([&] { return !application->canControl(); }));
+  EXPECT_FALSE(application->canSeek()) << "no seeking in a player that takes no commands";
+
+  // A player that has gone answers at once, and is sent nothing.
+  fake.quit();
+  ASSERT_TRUE(pollEventLoop([&] { return !application->isRunning(); }));
+  application->setVolume(1.0, done);
+  EXPECT_EQ(answered, 5);
 }
 
 }  // namespace

@@ -25,6 +25,11 @@ TEST(MprisPlayerFilterTest, MatchesTheNamedPlayerAndItsInstances) {
       {std::nullopt, "org.mpris.MediaPlayer2", false},
       {std::nullopt, "org.mpris.MediaPlayer2.", false},
       {std::nullopt, "org.freedesktop.DBus", false},
+      // A proxy that shows another player again, unless asked for.
+      {std::nullopt, "org.mpris.MediaPlayer2.playerctld", false},
+      {"", "org.mpris.MediaPlayer2.playerctld", false},
+      {"playerctld", "org.mpris.MediaPlayer2.playerctld", true},
+      {std::nullopt, "org.mpris.MediaPlayer2.playerctldx", true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.filter.value_or("(none)") + " / " + c.busName);

@@ -165,6 +165,11 @@ TEST_F(AppDelegate, TrackLinesShowNonEmptyValuesAndHiddenLinesKeepTheirTitles) {
                   {"Album", platform::Value("L")},
                   {"Stream Title", platform::Value("S")}});
   EXPECT_EQ(trackLines(), (std::vector<std::string>{"N", "A", "L", "S"}));
+  interface->menu()->update();
+  for (std::size_t i = 0; i < 4; ++i) {
+    const auto& line = menu().items()[i];
+    EXPECT_TRUE(line->isInformational() && !line->isEnabled()) << "read, never chosen: " << i;
+  }
 
   postPlayerInfo({{"Name", platform::Value("N2")},
                   {"Artist", platform::Value("A2")},

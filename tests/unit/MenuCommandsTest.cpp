@@ -147,24 +147,33 @@ TEST_F(MenuCommands, WidthsAreCheckedOnlyWhenEqualExactly) {
   EXPECT_FALSE(checked("setSmallViewWidth:")) << "a hair off is another width";
 }
 
-TEST_F(MenuCommands, ThePlayerItemNamesTheRunningPlayerAndOtherwiseOffersToLaunchOne) {
+TEST_F(MenuCommands, ThePlayerItemSaysWhatAClickDoesAndIsDisabledWhenItCanDoNothing) {
   start();
-  interface->menu()->update();
-  EXPECT_EQ(item("launchITunes:").title(), "Launch Music Player");
+  // The line as "title" or "title (disabled)", after a validation.
+  const auto line = [&] {
+    interface->menu()->update();
+    const platform::MenuItem& launch = item("launchITunes:");
+    return launch.title() + (launch.isEnabled() ? "" : " (disabled)");
+  };
+  EXPECT_EQ(line(), "Launch Music Player");
+  launcher.canLaunch = false;
+  EXPECT_EQ(line(), "Launch Music Player (disabled)") << "no application to start";
 
   playing();
   player.identity = "Tone Player";
-  interface->menu()->update();
-  EXPECT_EQ(item("launchITunes:").title(), "Tone Player");
+  EXPECT_EQ(line(), "Show Tone Player") << "a running player is raised, never started";
+  player.canRaise = false;
+  EXPECT_EQ(line(), "Show Tone Player (disabled)");
 
+  player.canRaise = true;
   player.identity.reset();
   localization->table["Music Player"] = "Musik-Player";
-  interface->menu()->update();
-  EXPECT_EQ(item("launchITunes:").title(), "Musik-Player");
+  localization->table["Show %@"] = "%@ zeigen";
+  EXPECT_EQ(line(), "Musik-Player zeigen");
 
   player.installed = false;
-  interface->menu()->update();
-  EXPECT_EQ(item("launchITunes:").title(), "Launch Music Player");
+  launcher.canLaunch = true;
+  EXPECT_EQ(line(), "Launch Music Player");
 }
 
 TEST_F(MenuCommands, ThePlayerCommandRevealsTheTrackThenAsksTheLauncher) {

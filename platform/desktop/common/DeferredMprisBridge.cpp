@@ -1,5 +1,6 @@
 #include "platform/desktop/common/DeferredMprisBridge.h"
 
+#include "platform/foundation/SteadyClock.h"
 #include "platform/player/MprisBridge.h"
 
 namespace platform {
@@ -17,7 +18,8 @@ DeferredMprisBridge::~DeferredMprisBridge() = default;
 void DeferredMprisBridge::connect(QDBusConnection connection) {
   if (mBridge) return;
   mBridge = std::make_unique<MprisBridge>(std::move(connection), mDistributedCenter,
-                                          mWorkspaceCenter, mPlayerFilter, mChosen);
+                                          mWorkspaceCenter, mPlayerFilter, mChosen,
+                                          std::make_shared<SteadyClock>(), mIgnored);
 }
 
 std::shared_ptr<PlayerApplication> DeferredMprisBridge::applicationWithBundleIdentifier(
@@ -39,6 +41,18 @@ void DeferredMprisBridge::setChosenPlayer(const std::optional<std::string>& name
   } else {
     mChosen = name;
   }
+}
+
+void DeferredMprisBridge::setIgnoredPlayers(const std::vector<std::string>& names) {
+  if (mBridge) {
+    mBridge->setIgnoredPlayers(names);
+  } else {
+    mIgnored = names;
+  }
+}
+
+std::vector<ApplicationFactory::PlayerChoice> DeferredMprisBridge::playersSeen() const {
+  return mBridge ? mBridge->playersSeen() : std::vector<PlayerChoice>();
 }
 
 std::optional<std::string> DeferredMprisBridge::chosenPlayer() const {

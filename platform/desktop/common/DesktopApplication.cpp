@@ -7,12 +7,14 @@
 #include <exception>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include <QDBusConnection>
 #include <QDir>
 #include <QMetaObject>
 
 #include "platform/desktop/common/AccessibilityStarter.h"
+#include "platform/desktop/common/CommandLine.h"
 #include "platform/desktop/common/DeferredMprisBridge.h"
 #include "platform/desktop/common/Desktop.h"
 #include "platform/desktop/common/DesktopChoice.h"
@@ -22,6 +24,7 @@
 #include "platform/desktop/common/QSettingsStore.h"
 #include "platform/desktop/common/RunLoopDriver.h"
 #include "platform/desktop/common/SessionBusConnector.h"
+#include "platform/desktop/common/SingleInstance.h"
 #include "platform/desktop/common/TerminationDeadline.h"
 #include "platform/desktop/common/TerminationSignals.h"
 #include "platform/desktop/common/XdgAutostartLists.h"
@@ -33,7 +36,10 @@
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/SteadyClock.h"
 #include "platform/foundation/UserDefaults.h"
+#include "platform/interface/MouseEvent.h"
 #include "platform/interface/StatusBar.h"
+#include "platform/interface/StatusItem.h"
+#include "platform/interface/View.h"
 
 namespace platform {
 
@@ -47,6 +53,32 @@ constexpr std::chrono::milliseconds kStopWait(100);
 // SIGTERM, SIGINT and SIGHUP end the program within a second, even with its main thread held in a
 // call.
 constexpr std::chrono::milliseconds kTerminationGrace(750);
+
+// The one line for a bus that is missing, once it is known to be.
+void reportMissingBus() {
+  const char* address = std::getenv("DBUS_SESSION_BUS_ADDRESS");
+  if (address == nullptr || *address == '\0') {
+    std::fprintf(stderr,
+                 "lyrabar: no session bus (DBUS_SESSION_BUS_ADDRESS is not set): players cannot be "
+                 "found\n");
+  } else {
+    std::fprintf(stderr,
+                 "lyrabar: the session bus at %s cannot be reached: players cannot be found\n",
+                 address);
+  }
+}
+
+// A click on the newest item of the bar, as a second start asks for: its view opens the menu.
+void clickNewestItem(StatusBar& statusBar) {
+  const std::vector<std::shared_ptr<StatusItem>> items = statusBar.items();
+  if (items.empty()) return;
+  // Held for the whole click, as a real click holds them.
+  const std::shared_ptr<StatusItem> item = items.back();
+  const std::shared_ptr<View> view = item->view();
+  if (!view) return;
+  const Size size = view->frame().size;
+  view->mouseDown(MouseEvent{MouseButton::Left, Point{size.width / 2, size.height / 2}});
+}
 
 std::optional<std::string> playerFilter() {
   const char* value = std::getenv("LYRABAR_PLAYER");
@@ -90,12 +122,24 @@ int runPanel(Desktop& desktop, SessionBusConnector& sessionBus,
   // followed from when it comes, through the bridge's own notifications.
   DeferredMprisBridge players(distributedCenter, workspaceCenter, playerFilter());
   FreedesktopNotifications userNotifications;
+  SingleInstance instance([&statusBar] { clickNewestItem(statusBar); });
+  sessionBus.whenMissing([&players] {
+    reportMissingBus();
+    players.busIsMissing();
+  });
   sessionBus.deliverTo(
-      [&players, &userNotifications](QDBusConnection connection) {
+      [&players, &userNotifications, &instance](QDBusConnection connection) {
+        if (!instance.connect(connection)) return;
         userNotifications.connect(connection);
         players.connect(std::move(connection));
       },
       kConnectionWait);
+  if (instance.anotherRuns()) {
+    sessionBus.stopDelivering();
+    std::printf("%s\n", instance.anotherRunsMessage().c_str());
+    return 0;
+  }
+  instance.started();
 
   DesktopWorkspace workspace([&players] { return players.bridge(); });
   const std::unique_ptr<AlertPanel> alerts = desktop.makeAlertPanel();
@@ -137,6 +181,10 @@ int DesktopApplication::applicationMain(int argc, char** argv, InterfaceLoader l
 
 int DesktopApplication::run(int argc, char** argv, const InterfaceLoader& loadInterface) {
   std::setlocale(LC_ALL, "");
+  // Before any display or bus is touched: the help and the version need neither.
+  if (const std::optional<int> status = CommandLine(argc, argv).answer(stdout, stderr)) {
+    return *status;
+  }
   const DesktopChoice::Outcome choice =
       DesktopChoice::choose(DesktopChoice::fromProcess(), &WaylandDesktop::layerShellOffered);
   if (!choice.desktop) {

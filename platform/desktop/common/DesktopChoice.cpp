@@ -30,7 +30,8 @@ DesktopChoice::Outcome failed(std::string why) {
 }  // namespace
 
 DesktopChoice::Environment DesktopChoice::fromProcess() {
-  return {variable("WAYLAND_DISPLAY"), variable("DISPLAY"), variable("LYRABAR_DESKTOP")};
+  return {variable("WAYLAND_DISPLAY"), variable("DISPLAY"), variable("LYRABAR_DESKTOP"),
+          variable("XDG_SESSION_TYPE")};
 }
 
 DesktopChoice::Outcome DesktopChoice::choose(const Environment& environment,
@@ -57,13 +58,20 @@ DesktopChoice::Outcome DesktopChoice::choose(const Environment& environment,
   if (wayland && layerShellOffered()) return chosen(DesktopKind::Wayland);
   if (x11) return chosen(DesktopKind::X11);
   if (wayland) {
-    return failed(std::string("no desktop to show the strip on: ") + kNoLayerShell +
-                  ", and DISPLAY, which names an X11 display, is not set");
+    return failed(std::string("in this Wayland session ") + kNoLayerShell +
+                  ", and DISPLAY is not set: Lyrabar then needs XWayland, with DISPLAY naming its "
+                  "display");
+  }
+  if (environment.sessionType == "wayland") {
+    return failed(
+        "this is a Wayland session, but neither WAYLAND_DISPLAY, which names its compositor, nor "
+        "DISPLAY, which names XWayland's display, is set");
   }
   return failed(
-      "no desktop to show the strip on: set WAYLAND_DISPLAY to a Wayland compositor that offers "
-      "layer-shell panels (zwlr_layer_shell_v1), or DISPLAY to an X11 display (xvfb-run ./run "
-      "makes a virtual one)");
+      "no desktop to show the strip on: DISPLAY is not set, which names an X11 display, nor "
+      "WAYLAND_DISPLAY, which names a Wayland compositor with layer-shell panels "
+      "(zwlr_layer_shell_v1); start lyrabar in a desktop session, or on a virtual X server: "
+      "xvfb-run lyrabar");
 }
 
 }  // namespace platform

@@ -18,6 +18,7 @@ class DesktopChoice {
     std::optional<std::string> waylandDisplay;  // WAYLAND_DISPLAY
     std::optional<std::string> display;         // DISPLAY
     std::optional<std::string> forced;          // LYRABAR_DESKTOP
+    std::optional<std::string> sessionType;     // XDG_SESSION_TYPE
   };
   // The desktop, or when there is none, one line that says why.
   struct Outcome {

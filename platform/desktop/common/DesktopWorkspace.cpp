@@ -1,6 +1,7 @@
 #include "platform/desktop/common/DesktopWorkspace.h"
 
 // GLib before Qt: Qt's keyword macros (signals, slots) break GLib's headers.
+#include <gio/gdesktopappinfo.h>
 #include <gio/gio.h>
 
 #include <memory>
@@ -38,15 +39,43 @@ bool DesktopWorkspace::launchAppWithBundleIdentifier(const std::string& bundleId
   return launchDefaultAudioApplication();
 }
 
+bool DesktopWorkspace::canLaunchAppWithBundleIdentifier(const std::string& bundleIdentifier) {
+  if (bundleIdentifier != MprisBridge::kBundleIdentifier) return false;
+  MprisBridge* const players = mPlayers ? mPlayers() : nullptr;
+  // A running player is brought forward, never started again, so it decides alone.
+  if (players) {
+    if (const auto player = players->applicationWithBundleIdentifier(bundleIdentifier)) {
+      return player->canRaise();
+    }
+  }
+  for (const std::string& contentType : mContentTypes) {
+    if (AppInfo(g_app_info_get_default_for_type(contentType.c_str(), FALSE))) return true;
+  }
+  return false;
+}
+
 bool DesktopWorkspace::launchDefaultAudioApplication() const {
   for (const std::string& contentType : mContentTypes) {
     const AppInfo application(g_app_info_get_default_for_type(contentType.c_str(), FALSE));
     if (!application) continue;
     // No files: the player opens as the user left it. One that fails to start leaves the next
     // content type's default to try.
-    if (g_app_info_launch(application.get(), nullptr, nullptr, nullptr)) return true;
+    if (launch(application.get())) return true;
   }
   return false;
+}
+
+bool DesktopWorkspace::launch(GAppInfo* application) {
+  if (!G_IS_DESKTOP_APP_INFO(application)) {
+    return g_app_info_launch(application, nullptr, nullptr, nullptr);
+  }
+  // The player's messages are its own, not lines of the panel's log; nor does it read the
+  // terminal the panel was started from.
+  const auto flags = GSpawnFlags(G_SPAWN_SEARCH_PATH | G_SPAWN_STDIN_FROM_DEV_NULL |
+                                 G_SPAWN_STDOUT_TO_DEV_NULL | G_SPAWN_STDERR_TO_DEV_NULL);
+  return g_desktop_app_info_launch_uris_as_manager(G_DESKTOP_APP_INFO(application), nullptr,
+                                                   nullptr, flags, nullptr, nullptr, nullptr,
+                                                   nullptr, nullptr);
 }
 
 }  // namespace platform

@@ -6,6 +6,8 @@
 
 #include "platform/interface/Workspace.h"
 
+using GAppInfo = struct _GAppInfo;
+
 namespace platform {
 
 class MprisBridge;
@@ -13,7 +15,7 @@ class MprisBridge;
 // The desktop's launcher, for the one application the panel knows, the player: it brings forward
 // the MPRIS player the bridge follows, or, when none runs or there is no bridge yet, starts the
 // desktop's default application for audio files from its desktop entry. Never through a shell;
-// the start spawns the program and returns at once.
+// the start spawns the program and returns at once, with its input and output not the panel's.
 class DesktopWorkspace : public Workspace {
  public:
   // The content types asked in turn for a default application.
@@ -30,9 +32,14 @@ class DesktopWorkspace : public Workspace {
   // for any identifier but the player's, and when no application could be found or started.
   bool launchAppWithBundleIdentifier(const std::string& bundleIdentifier,
                                      unsigned options) override;
+  // True when the followed player may be asked to come forward, or, with none followed, when
+  // there is a default application to start.
+  bool canLaunchAppWithBundleIdentifier(const std::string& bundleIdentifier) override;
 
  private:
   bool launchDefaultAudioApplication() const;
+  // Starts the application with its output going nowhere, not into the panel's.
+  static bool launch(GAppInfo* application);
 
   std::function<MprisBridge*()> mPlayers;
   std::vector<std::string> mContentTypes;

@@ -106,6 +106,10 @@ SessionBusConnector::SessionBusConnector(std::optional<QString> address)
           std::lock_guard lock(shared->mutex);
           if (answer != Probe::Pending) shared->answer = answer;
           shared->changed.notify_all();
+          if (answer == Probe::Unreachable && !shared->stopping) {
+            QMetaObject::invokeMethod(
+                context, [this] { reportMissing(); }, Qt::QueuedConnection);
+          }
           if (answer != Probe::Answered) return;
         }
         {
@@ -121,6 +125,10 @@ SessionBusConnector::SessionBusConnector(std::optional<QString> address)
         if (!bus.isConnected()) {
           shared->refused = true;
           shared->changed.notify_all();
+          if (!shared->stopping) {
+            QMetaObject::invokeMethod(
+                context, [this] { reportMissing(); }, Qt::QueuedConnection);
+          }
           return;
         }
         if (shared->stopping) return;
@@ -174,6 +182,10 @@ void SessionBusConnector::deliver() {
   if (connection) mReceiver(std::move(*connection));
 }
 
+void SessionBusConnector::reportMissing() {
+  if (const std::function<void()> action = mMissingAction) action();
+}
+
 bool SessionBusConnector::stop(std::chrono::milliseconds limit) {
   if (!mThread) return true;
   {
@@ -182,6 +194,7 @@ bool SessionBusConnector::stop(std::chrono::milliseconds limit) {
     mShared->changed.notify_all();
   }
   mReceiver = nullptr;
+  mMissingAction = nullptr;
   // Ends the probe's event loop, even one not yet entered.
   mThread->quit();
   if (mThread->wait(QDeadlineTimer(limit))) {

@@ -40,7 +40,13 @@ class SessionBusConnector {
   // connection is up within limit, otherwise from the event loop when it comes. Never when the
   // bus refuses it.
   void deliverTo(std::function<void(QDBusConnection)> receiver, std::chrono::milliseconds limit);
-  void stopDelivering() { mReceiver = nullptr; }
+  void stopDelivering() {
+    mReceiver = nullptr;
+    mMissingAction = nullptr;
+  }
+  // Run on this thread, from the event loop, once it is known that there is no bus to connect
+  // to: it cannot be reached, or it refused the connection. Never for a bus that stays silent.
+  void whenMissing(std::function<void()> action) { mMissingAction = std::move(action); }
 
   // Ends the thread, waiting at most limit; false when it is stuck inside Qt's D-Bus library.
   // The process must then end without running its static destructors, since Qt's would wait for
@@ -50,12 +56,14 @@ class SessionBusConnector {
  private:
   struct Shared;
   void deliver();
+  void reportMissing();
 
   std::optional<QString> mAddress;
   std::shared_ptr<Shared> mShared;
   std::unique_ptr<QObject> mContext;  // receives the deliveries posted from the thread
   std::unique_ptr<QThread> mThread;
   std::function<void(QDBusConnection)> mReceiver;
+  std::function<void()> mMissingAction;
 };
 
 }  // namespace platform

@@ -103,6 +103,12 @@ std::string entryText(const std::string& program, const std::string& execLine) {
   g_key_file_set_string(keyFile.get(), kGroup, "Type", "Application");
   g_key_file_set_string(keyFile.get(), kGroup, "Name", "Lyrabar");
   g_key_file_set_string(keyFile.get(), kGroup, "Comment", "Shows the playing track in the panel");
+  // The desktop picks the line for its own language when it shows the entry, so every language
+  // goes in, as in the installed desktop entry, rather than the one Lyrabar runs in now.
+  g_key_file_set_locale_string(keyFile.get(), kGroup, "Comment", "de",
+                               "Zeigt das laufende Stück in der Leiste");
+  g_key_file_set_locale_string(keyFile.get(), kGroup, "Comment", "fr",
+                               "Affiche le morceau en cours dans le panneau");
   g_key_file_set_string(keyFile.get(), kGroup, "Exec", execLine.c_str());
   // Once the program is removed the desktop skips the entry instead of failing to start it.
   g_key_file_set_string(keyFile.get(), kGroup, "TryExec", program.c_str());

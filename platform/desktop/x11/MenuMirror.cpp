@@ -4,14 +4,21 @@
 #include <QIcon>
 #include <QImage>
 #include <QPixmap>
+#include <QVariant>
+
+#include "platform/desktop/x11/MirrorMenu.h"
 
 namespace platform {
 
 namespace {
 
-// A lone '&' would mark a keyboard mnemonic and vanish from the title.
+// A lone '&' would mark a keyboard mnemonic and vanish from the title. A title that begins
+// right-to-left is laid out right-to-left, as the strip lays it out, though the menu's own
+// direction is left-to-right: isolated, so that it stays at the line's start.
 QString actionText(const std::string& title) {
-  return QString::fromStdString(title).replace(QLatin1Char('&'), QLatin1String("&&"));
+  QString text = QString::fromStdString(title).replace(QLatin1Char('&'), QLatin1String("&&"));
+  if (text.isRightToLeft()) text = QChar(0x2067) + text + QChar(0x2069);
+  return text;
 }
 
 QIcon iconOf(const std::shared_ptr<const Image>& image) {
@@ -25,7 +32,7 @@ QIcon iconOf(const std::shared_ptr<const Image>& image) {
 }  // namespace
 
 MenuMirror::MenuMirror(Menu& menu)
-    : mRoot(std::make_unique<QMenu>()), mTop{&menu, mRoot.get(), {}, {}, {}} {
+    : mRoot(std::make_unique<MirrorMenu>()), mTop{&menu, mRoot.get(), {}, {}, {}} {
   build(mTop);
 }
 
@@ -47,7 +54,7 @@ void MenuMirror::build(Level& level) {
       refresh(level.entries.back());
       continue;
     }
-    QMenu& qsubmenu = *level.submenus.emplace_back(std::make_unique<QMenu>());
+    QMenu& qsubmenu = *level.submenus.emplace_back(std::make_unique<MirrorMenu>());
     level.entries.push_back({item, submenu, level.qmenu->addMenu(&qsubmenu)});
     refresh(level.entries.back());
     Menu* model = submenu.get();
@@ -91,7 +98,8 @@ void MenuMirror::refresh(const Entry& entry) {
   action.setVisible(!item.isHidden());
   if (item.isSeparatorItem()) return;
   action.setText(actionText(item.title()));
-  action.setEnabled(item.isEnabled());
+  action.setEnabled(item.isEnabled() && !item.isInformational());
+  action.setProperty(MirrorMenu::kInformational, item.isInformational());
   action.setIcon(iconOf(item.image()));
   const bool on = item.state() == MenuItemState::On;
   action.setCheckable(on);

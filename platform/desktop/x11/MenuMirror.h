@@ -11,10 +11,10 @@ namespace platform {
 
 // A QMenu built from a model menu and kept in step with it: every item becomes an action (a
 // separator, a sub-menu or a command) whose text, icon, visibility, check mark and enabled flag
-// follow the item at each sync(). A sub-menu is validated each time it is about to show. When a
-// menu's items are added or replaced, only that menu's actions are made anew, so a menu on
-// screen is never destroyed under the user. The mirror does not own the model menu and must not
-// outlive it.
+// follow the item at each sync(); an informational item is a disabled action drawn undimmed. A
+// sub-menu is validated each time it is about to show. When a menu's items are added or replaced,
+// only that menu's actions are made anew, so a menu on screen is never destroyed under the user.
+// The mirror does not own the model menu and must not outlive it.
 class MenuMirror {
  public:
   // The model item behind an action and the menu that holds it.

@@ -21,10 +21,11 @@ bool X11Desktop::connect() {
     if (xcb_connection_has_error(mProbe.get()) != 0) mProbe.reset();
   }
   if (!mProbe) {
+    // Only reached with DISPLAY set: the choice of desktop speaks of a missing one.
     std::fprintf(stderr,
-                 "lyrabar: no X11 display to show the panel on (DISPLAY is %s).\n"
-                 "Run it inside an X11 desktop session, or under a virtual one: xvfb-run ./run\n",
-                 display != nullptr && *display != '\0' ? "unreachable" : "not set");
+                 "lyrabar: cannot open the X11 display \"%s\": its X server does not run or does "
+                 "not let this user in\n",
+                 display != nullptr ? display : "");
     return false;
   }
   qputenv("QT_QPA_PLATFORM", "xcb");

@@ -1,0 +1,93 @@
+#include "platform/desktop/common/CommandLine.h"
+
+#include <QCommandLineOption>
+#include <QCommandLineParser>
+
+namespace platform {
+
+namespace {
+
+// The status of a command line that could not be understood, as other programs give it.
+constexpr int kUsageStatus = 2;
+
+QStringList argumentList(int argc, char** argv) {
+  QStringList list;
+  for (int i = 0; i < argc; ++i) list.append(QString::fromLocal8Bit(argv[i]));
+  return list;
+}
+
+// The option as it would be typed: the parser reports names without their dashes.
+QString typed(const QString& name) {
+  return (name.size() == 1 ? QStringLiteral("-") : QStringLiteral("--")) + name;
+}
+
+}  // namespace
+
+CommandLine::CommandLine(int argc, char** argv) : CommandLine(argumentList(argc, argv)) {}
+
+CommandLine::CommandLine(const QStringList& arguments) {
+  QCommandLineParser parser;
+  const QCommandLineOption help({QStringLiteral("h"), QStringLiteral("help")}, QString());
+  const QCommandLineOption version({QStringLiteral("v"), QStringLiteral("version")}, QString());
+  parser.addOption(help);
+  parser.addOption(version);
+  // The parser would take the program's name from an application object, which does not exist
+  // yet; an empty list is a command line without even that.
+  const QStringList line = arguments.isEmpty() ? QStringList{QStringLiteral("lyrabar")} : arguments;
+
+  if (!parser.parse(line)) {
+    mRequest = Request::Invalid;
+    const QStringList unknown = parser.unknownOptionNames();
+    mError = unknown.isEmpty() ? parser.errorText()
+                               : QStringLiteral("unknown option '%1'").arg(typed(unknown.first()));
+  } else if (parser.isSet(help)) {
+    mRequest = Request::Help;
+  } else if (parser.isSet(version)) {
+    mRequest = Request::Version;
+  } else if (!parser.positionalArguments().isEmpty()) {
+    mRequest = Request::Invalid;
+    mError = QStringLiteral("unexpected argument '%1'").arg(parser.positionalArguments().first());
+  }
+}
+
+std::optional<int> CommandLine::answer(std::FILE* out, std::FILE* err) const {
+  switch (mRequest) {
+    case Request::Run:
+      return std::nullopt;
+    case Request::Help:
+      std::fputs(usage().toLocal8Bit().constData(), out);
+      return 0;
+    case Request::Version:
+      std::fprintf(out, "lyrabar %s\n", LYRABAR_VERSION);
+      return 0;
+    case Request::Invalid:
+      std::fprintf(err, "lyrabar: %s; see 'lyrabar --help'\n", mError.toLocal8Bit().constData());
+      return kUsageStatus;
+  }
+  return std::nullopt;
+}
+
+QString CommandLine::usage() {
+  return QStringLiteral(
+      "Usage: lyrabar [--help | --version]\n"
+      "\n"
+      "Shows what an MPRIS music player plays in a strip across the top of the primary screen.\n"
+      "A second start in the same session opens the running strip's menu and exits.\n"
+      "\n"
+      "Options:\n"
+      "  -h, --help      show this help and exit\n"
+      "  -v, --version   show the version and exit\n"
+      "\n"
+      "Environment:\n"
+      "  LYRABAR_PLAYER  follow only this player: the end of its MPRIS bus name, such as\n"
+      "                  mpv or vlc (playerctl -l lists them); it wins over the menu's choice\n"
+      "  LYRABAR_DESKTOP the desktop to show the strip on: x11 or wayland\n"
+      "  DISPLAY         the X11 display\n"
+      "  DBUS_SESSION_BUS_ADDRESS\n"
+      "                  the session bus on which the players are found\n"
+      "\n"
+      "Settings: $XDG_CONFIG_HOME/lyrabar/lyrabar.conf (~/.config/lyrabar/lyrabar.conf when\n"
+      "XDG_CONFIG_HOME is unset); see lyrabar(1).\n");
+}
+
+}  // namespace platform

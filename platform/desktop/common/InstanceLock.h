@@ -1,0 +1,32 @@
+#pragma once
+
+#include <optional>
+#include <string>
+
+namespace platform {
+
+// A lock file in the user's runtime folder, one for each display, held with flock while this
+// object lives: what keeps Lyrabar to one strip per session when there is no session bus. The
+// kernel drops the lock with the process, so a crash leaves nothing stale, and the descriptor is
+// not inherited by programs started from here.
+class InstanceLock {
+ public:
+  // $XDG_RUNTIME_DIR/lyrabar-<display>.lock; absent without a runtime folder.
+  static std::optional<std::string> defaultPath();
+
+  // Tries the lock once, at once; absent path: no lock, and nobody else's either.
+  explicit InstanceLock(std::optional<std::string> path = defaultPath());
+  ~InstanceLock();
+  InstanceLock(const InstanceLock&) = delete;
+  InstanceLock& operator=(const InstanceLock&) = delete;
+
+  bool held() const { return mDescriptor >= 0; }
+  // Another process held the lock when it was tried.
+  bool heldElsewhere() const { return mHeldElsewhere; }
+
+ private:
+  int mDescriptor = -1;
+  bool mHeldElsewhere = false;
+};
+
+}  // namespace platform

@@ -1,0 +1,39 @@
+#include "platform/desktop/common/SingleInstance.h"
+
+#include <chrono>
+
+namespace platform {
+
+namespace {
+
+// The bus has just answered the greeting: it answers this within milliseconds, or not at all.
+constexpr std::chrono::milliseconds kClaimWait(500);
+// The first instance answers from its event loop, which a dialog of its own may hold a while.
+constexpr std::chrono::milliseconds kCallWait(1000);
+
+}  // namespace
+
+SingleInstance::SingleInstance(std::function<void()> openMenu, std::optional<std::string> lockPath)
+    : mLock(std::move(lockPath)), mService({std::move(openMenu)}) {}
+
+bool SingleInstance::connect(const QDBusConnection& bus) {
+  if (!mStarted && !mAnotherRuns) {
+    // The lock is per display: a first instance without a bus holds no name to find it by.
+    const RemoteControlService::Claim claim = mLock.heldElsewhere()
+                                                  ? RemoteControlService::Claim::Taken
+                                                  : mService.publish(bus, kClaimWait);
+    if (claim != RemoteControlService::Claim::Taken) return true;
+    mAnotherRuns = true;
+    mMenuOpened = RemoteControlService::callRunning(bus, QStringLiteral("OpenMenu"), kCallWait);
+    return false;
+  }
+  if (!mAnotherRuns) mService.publish(bus, kClaimWait);
+  return !mAnotherRuns;
+}
+
+std::string SingleInstance::anotherRunsMessage() const {
+  return mMenuOpened ? "lyrabar: Lyrabar already runs in this session; its menu is open there"
+                     : "lyrabar: Lyrabar already runs in this session";
+}
+
+}  // namespace platform

@@ -1,0 +1,40 @@
+#pragma once
+
+#include <QDBusConnection>
+#include <functional>
+#include <optional>
+#include <string>
+
+#include "platform/desktop/common/InstanceLock.h"
+#include "platform/desktop/common/RemoteControlService.h"
+
+namespace platform {
+
+// Decides at start whether Lyrabar already runs in this session: the well-known name on the
+// session bus when the bus has come by then, and the lock file in any case, so that a start
+// without a bus is caught too. A second start asks the first, over the bus, to open its menu as
+// if it had been clicked. A bus that comes only after the start can no longer stop the strip;
+// it is then used without the name if another instance holds it.
+class SingleInstance {
+ public:
+  explicit SingleInstance(std::function<void()> openMenu,
+                          std::optional<std::string> lockPath = InstanceLock::defaultPath());
+
+  // The session bus has come. False when this start is the second: the first has then been
+  // asked to open its menu, and the connection is of no further use.
+  bool connect(const QDBusConnection& bus);
+  // From now on the decision stands.
+  void started() { mStarted = true; }
+  bool anotherRuns() const { return mAnotherRuns || (!mStarted && mLock.heldElsewhere()); }
+  // The one line to say so, without its end of line.
+  std::string anotherRunsMessage() const;
+
+ private:
+  InstanceLock mLock;
+  RemoteControlService mService;
+  bool mStarted = false;
+  bool mAnotherRuns = false;
+  bool mMenuOpened = false;
+};
+
+}  // namespace platform

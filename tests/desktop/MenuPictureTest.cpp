@@ -1,0 +1,172 @@
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QColor>
+#include <QImage>
+#include <QPixmap>
+#include <algorithm>
+#include <cmath>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/desktop/x11/MenuMirror.h"
+#include "tests/unit/AppDelegateFixture.h"
+
+namespace platform {
+namespace {
+
+// A picture of a menu as it is drawn on screen, with the rectangle of each line in it.
+struct Picture {
+  QImage image;
+  std::vector<QRect> lines;
+};
+
+// Opens the mirror's menu, as the desktop shows it, and takes its picture.
+Picture openAndGrab(MenuMirror& mirror) {
+  QMenu& qmenu = mirror.qmenu();
+  qmenu.popup(QPoint(0, 0));
+  QApplication::processEvents();
+  Picture picture{qmenu.grab().toImage().convertToFormat(QImage::Format_RGB32), {}};
+  picture.image.setDevicePixelRatio(1);
+  const double ratio = qmenu.devicePixelRatioF();
+  for (QAction* action : qmenu.actions()) {
+    const QRect r = qmenu.actionGeometry(action);
+    picture.lines.push_back(
+        QRect(QPoint(int(r.left() * ratio), int(r.top() * ratio)),
+              QPoint(int((r.right() + 1) * ratio) - 1, int((r.bottom() + 1) * ratio) - 1)));
+  }
+  return picture;
+}
+
+// Relative luminance and contrast ratio as the web's accessibility guidelines define them.
+double luminance(QRgb pixel) {
+  const auto channel = [](int value) {
+    const double c = value / 255.0;
+    return c <= 0.03928 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+  };
+  return 0.2126 * channel(qRed(pixel)) + 0.7152 * channel(qGreen(pixel)) +
+         0.0722 * channel(qBlue(pixel));
+}
+
+double contrast(QRgb a, QRgb b) {
+  const double la = luminance(a), lb = luminance(b);
+  return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+bool isRed(QRgb pixel) {
+  return qRed(pixel) > 200 && qGreen(pixel) < 60 && qBlue(pixel) < 60;
+}
+
+// What a line shows: the strongest contrast of any pixel but the icon's against the line's
+// background (its most common colour), and how many pixels show the icon's own red.
+struct Looks {
+  double textContrast = 1;
+  int redPixels = 0;
+};
+
+Looks looksOf(const QImage& picture, const QRect& rect) {
+  std::map<QRgb, int> counts;
+  for (int y = rect.top(); y <= rect.bottom(); ++y) {
+    for (int x = rect.left(); x <= rect.right(); ++x) ++counts[picture.pixel(x, y)];
+  }
+  QRgb background = 0;
+  int most = 0;
+  for (const auto& [colour, count] : counts) {
+    if (count > most) background = colour, most = count;
+  }
+  Looks looks;
+  for (const auto& [colour, count] : counts) {
+    if (isRed(colour)) {
+      looks.redPixels += count;
+    } else {
+      looks.textContrast = std::max(looks.textContrast, contrast(colour, background));
+    }
+  }
+  return looks;
+}
+
+std::shared_ptr<const Image> redSquare() {
+  const int side = MenuItem::kIconSize;
+  return std::make_shared<const Image>(side, side,
+                                       std::vector<std::uint32_t>(side * side, 0xFFFF0000u));
+}
+
+// The program's own menu, with a track and its cover.
+class ProgramMenuPicture : public AppDelegate {};
+
+TEST_F(ProgramMenuPicture, TheTrackLinesAreDrawnInTheTextColourAndTheCoverInItsOwn) {
+  start();
+  postPlayerInfo({{"Name", Value("Evening Sine")},
+                  {"Artist", Value("Test Tones")},
+                  {"Album", Value("Generated Sounds")}});
+  // Set as the cover's reader sets it, which its own tests follow from the player's notice.
+  menu().items()[0]->setImage(redSquare());
+  interface->menu()->update();
+  MenuMirror mirror(*interface->menu());
+  const Picture picture = openAndGrab(mirror);
+
+  for (std::size_t line = 0; line < 3; ++line) {
+    SCOPED_TRACE(menu().items()[line]->title());
+    EXPECT_FALSE(mirror.qmenu().actions()[int(line)]->isEnabled()) << "nothing to choose";
+    EXPECT_GE(looksOf(picture.image, picture.lines[line]).textContrast, 4.5);
+  }
+  EXPECT_GT(looksOf(picture.image, picture.lines[0]).redPixels,
+            MenuItem::kIconSize * MenuItem::kIconSize / 2);
+
+  // A disabled line of the same menu, the version line, is drawn as the track lines were.
+  const QList<QAction*> actions = mirror.qmenu().actions();
+  const auto version = std::find_if(actions.begin(), actions.end(), [](const QAction* action) {
+    return action->text().startsWith(QLatin1String("Lyrabar "));
+  });
+  ASSERT_NE(version, actions.end());
+  EXPECT_LT(
+      looksOf(picture.image, picture.lines[std::size_t(version - actions.begin())]).textContrast,
+      4.5);
+  mirror.qmenu().hide();
+}
+
+TEST(MenuPictureTest, AnInformationalLineKeepsItsIconsColoursAndIsNeverHighlighted) {
+  Menu menu;
+  auto informational = std::make_shared<MenuItem>("Song", "");
+  informational->setInformational(true);
+  informational->setImage(redSquare());
+  menu.addItem(informational);
+  auto dimmed = std::make_shared<MenuItem>("Song", "");
+  dimmed->setImage(redSquare());
+  menu.addItem(dimmed);
+  menu.update();
+  MenuMirror mirror(menu);
+  const Picture before = openAndGrab(mirror);
+  EXPECT_GT(looksOf(before.image, before.lines[0]).redPixels, 0);
+  EXPECT_EQ(looksOf(before.image, before.lines[1]).redPixels, 0) << "a dimmed icon is grey";
+
+  QMenu& qmenu = mirror.qmenu();
+  qmenu.setActiveAction(qmenu.actions()[0]);
+  QImage after = qmenu.grab().toImage().convertToFormat(QImage::Format_RGB32);
+  after.setDevicePixelRatio(1);
+  EXPECT_EQ(after, before.image);
+  qmenu.hide();
+}
+
+TEST(MenuPictureTest, ALineThatBeginsRightToLeftIsLaidOutRightToLeft) {
+  // Right to left, "שלום abc" reads from the right: the Latin word stands at the left, as the
+  // left-to-right "abc שלום" puts it. Left to right, the Hebrew word would come first.
+  Menu menu;
+  menu.addItem(std::make_shared<MenuItem>("\u05E9\u05DC\u05D5\u05DD abc", ""));
+  menu.addItem(std::make_shared<MenuItem>("abc \u05E9\u05DC\u05D5\u05DD", ""));
+  MenuMirror mirror(menu);
+  const Picture picture = openAndGrab(mirror);
+  ASSERT_EQ(picture.lines.size(), 2u);
+  // Inside the lines, clear of the menu's frame above the first and below the last.
+  const QImage first = picture.image.copy(picture.lines[0].adjusted(2, 2, -2, -2));
+  const QImage second = picture.image.copy(picture.lines[1].adjusted(2, 2, -2, -2));
+  ASSERT_GT(looksOf(picture.image, picture.lines[0]).textContrast, 1.5) << "the line shows text";
+  EXPECT_EQ(first, second);
+  mirror.qmenu().hide();
+}
+
+}  // namespace
+}  // namespace platform
