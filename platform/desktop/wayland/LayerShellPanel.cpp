@@ -183,7 +183,12 @@ void LayerShellPanel::statusItemNeedsDisplay(StatusItem& item) {
 void LayerShellPanel::paintPendingItems() {
   if (mPendingItems.empty()) return;
   if (!gtk_widget_get_mapped(mArea)) {
-    // Painted whole when the strip is next drawn.
+    // Off screen: their pictures are let go, and painted afresh when the strip is next drawn.
+    std::erase_if(mSurfaces, [this](const auto& entry) {
+      const std::shared_ptr<StatusItem> item = entry.first.lock();
+      return std::find(mPendingItems.begin(), mPendingItems.end(), item.get()) !=
+             mPendingItems.end();
+    });
     mPendingItems.clear();
     return;
   }
@@ -250,15 +255,16 @@ void LayerShellPanel::press(const GdkEventButton& event) {
 }
 
 void LayerShellPanel::scroll(GdkEventScroll& event) {
-  // A wheel's click comes both as a step and as a smooth delta of one; the step, marked as
-  // emulated, is dropped.
+  // With smooth scrolling asked for, GDK sends every turn as deltas, a whole frame's notches
+  // together; it counts a wheel's notch (15 units from the compositor) as 1.5.
+  constexpr double kNotch = 1.5;
   ScrollWheelEvent wheel;
   if (event.direction == GDK_SCROLL_SMOOTH) {
     double dx = 0;
     double dy = 0;
     if (!gdk_event_get_scroll_deltas(reinterpret_cast<GdkEvent*>(&event), &dx, &dy)) return;
     // GDK counts downwards as positive.
-    wheel = ScrollWheelEvent{dx, -dy};
+    wheel = ScrollWheelEvent{dx / kNotch, -dy / kNotch};
   } else if (gdk_event_get_pointer_emulated(reinterpret_cast<GdkEvent*>(&event))) {
     return;
   } else {
@@ -269,6 +275,7 @@ void LayerShellPanel::scroll(GdkEventScroll& event) {
                              : event.direction == GDK_SCROLL_DOWN ? -1.0
                                                                   : 0.0};
   }
+  if (wheel.deltaX == 0 && wheel.deltaY == 0) return;
   for (const Slot& slot : layout()) {
     if (event.x < slot.rect.left() || event.x >= slot.rect.left() + slot.rect.width()) continue;
     if (const std::shared_ptr<View> view = slot.item->view()) view->scrollWheel(wheel);
