@@ -67,7 +67,8 @@ LayerShellPanel::LayerShellPanel(StatusBar& bar, RunLoop& runLoop)
       mMenus(runLoop),
       mWindow(gtk_window_new(GTK_WINDOW_TOPLEVEL)),
       mArea(gtk_drawing_area_new()),
-      mTraceFirstFrame(qEnvironmentVariableIsSet("LYRABAR_TRACE_FIRST_PAINT")) {
+      mTraceFirstFrame(qEnvironmentVariableIsSet("LYRABAR_TRACE_FIRST_PAINT")),
+      mOutputs(std::make_unique<OutputKeeper>(mWindow)) {
   GtkWindow* window = GTK_WINDOW(mWindow);
   gtk_window_set_title(window, "Lyrabar");
   gtk_layer_init_for_window(window);
@@ -87,15 +88,6 @@ LayerShellPanel::LayerShellPanel(StatusBar& bar, RunLoop& runLoop)
   g_signal_connect(mArea, "button-press-event", G_CALLBACK(onButtonPress), this);
   g_signal_connect(mArea, "scroll-event", G_CALLBACK(onScroll), this);
   g_signal_connect(mArea, "notify::scale-factor", G_CALLBACK(onScaleChanged), this);
-  g_signal_connect(mWindow, "delete-event", G_CALLBACK(onDelete), this);
-
-  GdkDisplay* display = gtk_widget_get_display(mWindow);
-  for (const char* signal : {"monitor-added", "monitor-removed"}) {
-    mDisplaySignals.push_back(
-        g_signal_connect(display, signal, G_CALLBACK(onOutputsChanged), this));
-  }
-  mOutputCheck.setSingleShot(true);
-  QObject::connect(&mOutputCheck, &QTimer::timeout, [this] { stayOnAnOutput(); });
 
   mBar.setHost(this);
   // Items are painted once the loop has nothing else to do, so a step's requests share one
@@ -108,31 +100,13 @@ LayerShellPanel::LayerShellPanel(StatusBar& bar, RunLoop& runLoop)
 
 LayerShellPanel::~LayerShellPanel() {
   QObject::disconnect(mAboutToBlock);
-  GdkDisplay* display = gtk_widget_get_display(mWindow);
-  for (const unsigned long handler : mDisplaySignals) g_signal_handler_disconnect(display, handler);
+  mOutputs.reset();
   if (mBar.host() == this) mBar.setHost(nullptr);
   gtk_widget_destroy(mWindow);
 }
 
 void LayerShellPanel::showOnScreen() {
-  mShown = true;
-  stayOnAnOutput();
-}
-
-void LayerShellPanel::stayOnAnOutput() {
-  if (!mShown) return;
-  GtkWindow* window = GTK_WINDOW(mWindow);
-  GdkDisplay* display = gtk_widget_get_display(mWindow);
-  const int count = gdk_display_get_n_monitors(display);
-  // The compositor picks the output until the strip has had to move; then it names one.
-  GdkMonitor* mine = gtk_layer_get_monitor(window);
-  bool exists = mine == nullptr;
-  for (int i = 0; i < count && !exists; ++i) exists = gdk_display_get_monitor(display, i) == mine;
-  if (exists && gtk_widget_get_visible(mWindow)) return;
-  gtk_widget_hide(mWindow);
-  if (count == 0) return;  // back when an output is added
-  gtk_layer_set_monitor(window, exists ? mine : gdk_display_get_monitor(display, 0));
-  gtk_widget_show(mWindow);
+  mOutputs->start();
 }
 
 std::vector<LayerShellPanel::Slot> LayerShellPanel::layout() const {
@@ -309,23 +283,10 @@ int LayerShellPanel::onScroll(GtkWidget*, GdkEventScroll* event, void* panel) {
   return TRUE;
 }
 
-int LayerShellPanel::onDelete(GtkWidget*, void*, void* panel) {
-  // The compositor closed the strip, as it does when its output goes: it is kept, hidden, and
-  // shown again on an output that exists.
-  auto* self = static_cast<LayerShellPanel*>(panel);
-  gtk_widget_hide(self->mWindow);
-  self->mOutputCheck.start(0);
-  return TRUE;
-}
-
 void LayerShellPanel::onScaleChanged(void*, void*, void* panel) {
   auto* self = static_cast<LayerShellPanel*>(panel);
   for (auto& entry : self->mSurfaces) entry.second = std::make_unique<ItemSurface>();
   gtk_widget_queue_draw(self->mArea);
-}
-
-void LayerShellPanel::onOutputsChanged(void*, void*, void* panel) {
-  static_cast<LayerShellPanel*>(panel)->mOutputCheck.start(0);
 }
 
 }  // namespace platform
