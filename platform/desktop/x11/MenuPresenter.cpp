@@ -1,6 +1,7 @@
 #include "platform/desktop/x11/MenuPresenter.h"
 
 #include <QAction>
+#include <QGuiApplication>
 
 #include "platform/desktop/common/OpenMenuScope.h"
 #include "platform/desktop/x11/MenuMirror.h"
@@ -11,7 +12,8 @@ void MenuPresenter::popUp(Menu& menu, QPoint globalPosition) {
   if (mShowing) return;
 
   menu.willOpen();
-  MenuMirror mirror(menu);
+  // Fitted to the screen it opens on.
+  MenuMirror mirror(menu, QGuiApplication::screenAt(globalPosition));
   MenuMirror::Choice choice;
   {
     OpenMenuScope scope(
