@@ -143,7 +143,7 @@ echo "e2e: a tiled terminal at x y width height $terminal, below the strip"
 focused_is() { [[ $(wayland_focused_app) == "$1" ]]; }
 poll 50 0.1 focused_is e2e-terminal || fail "the new terminal did not get the focus"
 click left
-expect_screen menu menu-over-terminal
+expect_screen "menu highlighted" menu-over-terminal
 keys Escape
 expect_screen nomenu menu-over-terminal-closed
 keys o k Return
