@@ -17,7 +17,8 @@ MainInterface::MainInterface(platform::Platform& platform)
       mMenu(std::make_shared<platform::Menu>()),
       mLaunchAtLoginController(std::make_unique<LaunchAtLoginController>(platform)),
       mPlaybackControls(platform),
-      mPlayerChooser(platform),
+      mPlayerIgnoreList(platform),
+      mPlayerChooser(platform, mPlayerIgnoreList.menu()),
       mPlayerStatusLine(platform),
       mTrackNotifier(platform),
       mWheelActions(platform),
@@ -104,6 +105,7 @@ std::shared_ptr<platform::Menu> MainInterface::makeOptionsMenu() {
 
 void MainInterface::awakeFromNib() {
   // Before the first query, so that it already asks the chosen player.
+  mPlayerIgnoreList.applyStoredList();
   mPlayerChooser.applyStoredChoice();
   mTrackNotifier.registerDefaults();
   mWheelActions.registerDefaults();

@@ -6,6 +6,7 @@
 #include "app/LyrabarAppDelegate.h"
 #include "app/PlaybackControls.h"
 #include "app/PlayerChooser.h"
+#include "app/PlayerIgnoreList.h"
 #include "app/PlayerStatusLine.h"
 #include "app/TrackNotifier.h"
 #include "app/WheelActions.h"
@@ -41,6 +42,7 @@ class MainInterface : public platform::InterfaceFile, public platform::MenuTarge
   std::shared_ptr<platform::Menu> mMenu;
   std::unique_ptr<LaunchAtLoginController> mLaunchAtLoginController;
   PlaybackControls mPlaybackControls;
+  PlayerIgnoreList mPlayerIgnoreList;
   PlayerChooser mPlayerChooser;
   PlayerStatusLine mPlayerStatusLine;
   TrackNotifier mTrackNotifier;

@@ -32,9 +32,15 @@ std::vector<std::string> titlesOf(const std::vector<PlayerChoice>& choices) {
 
 }  // namespace
 
-PlayerChooser::PlayerChooser(platform::Platform& platform)
+PlayerChooser::PlayerChooser(platform::Platform& platform,
+                             std::shared_ptr<platform::Menu> ignoreMenu)
     : mPlatform(platform),
       mMenu(std::make_shared<platform::Menu>(platform.mainBundle.localizedString("Player"))) {
+  if (ignoreMenu) {
+    auto ignore = std::make_shared<platform::MenuItem>(ignoreMenu->title(), "");
+    ignore->setSubmenu(std::move(ignoreMenu));
+    mClosingItems = {platform::MenuItem::separatorItem(), std::move(ignore)};
+  }
   mMenu->setDelegate(this);
   menuNeedsUpdate(*mMenu);
 }
@@ -58,7 +64,7 @@ void PlayerChooser::menuNeedsUpdate(platform::Menu& menu) {
 
   // The same lines again are left as they are: remaking them would remake the menu on screen.
   const auto& items = menu.items();
-  bool unchanged = items.size() == choices.size() + 1;
+  bool unchanged = items.size() == choices.size() + 1 + mClosingItems.size();
   for (std::size_t i = 0; unchanged && i < choices.size(); ++i) {
     unchanged =
         items[i + 1]->representedObject() == choices[i].name && items[i + 1]->title() == titles[i];
@@ -77,6 +83,7 @@ void PlayerChooser::menuNeedsUpdate(platform::Menu& menu) {
     line->setTarget(this);
     menu.addItem(line);
   }
+  for (const auto& item : mClosingItems) menu.addItem(item);
 }
 
 bool PlayerChooser::validateMenuItem(platform::MenuItem& item) {

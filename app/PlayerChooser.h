@@ -15,12 +15,13 @@
 // line per player there is to follow, named as the player names itself (and by the name that
 // tells it apart when two give the same), with the choice alone checked. A choice is kept in
 // the preferences under "player" and applied again at start; a player named where the program
-// was started wins over it, and the lines then only show it.
+// was started wins over it, and the lines then only show it. A sub-menu given to it, the players
+// to ignore, closes the menu below a separator.
 class PlayerChooser : public platform::MenuDelegate, public platform::MenuTarget {
  public:
   static constexpr const char* kPlayerKey = "player";
 
-  explicit PlayerChooser(platform::Platform& platform);
+  PlayerChooser(platform::Platform& platform, std::shared_ptr<platform::Menu> ignoreMenu = nullptr);
 
   // The sub-menu this chooser fills; it becomes the menu's delegate.
   const std::shared_ptr<platform::Menu>& menu() const { return mMenu; }
@@ -41,4 +42,6 @@ class PlayerChooser : public platform::MenuDelegate, public platform::MenuTarget
 
   platform::Platform& mPlatform;
   std::shared_ptr<platform::Menu> mMenu;
+  // The "Ignore" line and the separator above it, or nothing.
+  std::vector<std::shared_ptr<platform::MenuItem>> mClosingItems;
 };

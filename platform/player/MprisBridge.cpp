@@ -26,7 +26,8 @@ constexpr int kListTimeoutMs = 1000;
 MprisBridge::MprisBridge(QDBusConnection connection, NotificationCenter& distributedCenter,
                          NotificationCenter& workspaceCenter,
                          std::optional<std::string> playerFilter,
-                         std::optional<std::string> chosenPlayer)
+                         std::optional<std::string> chosenPlayer,
+                         const std::vector<std::string>& ignoredPlayers)
     : mConnection(std::move(connection)),
       mDistributedCenter(distributedCenter),
       mWorkspaceCenter(workspaceCenter),
@@ -56,6 +57,7 @@ MprisBridge::MprisBridge(QDBusConnection connection, NotificationCenter& distrib
         propertiesChanged(interface, sender, changed, invalidated);
       });
   // Before the listing, so that the first player followed is already the chosen one.
+  if (!mFilter.suffix()) mPlayers->setIgnored({ignoredPlayers.begin(), ignoredPlayers.end()});
   setChosenPlayer(chosenPlayer);
   listPlayers();
 }
@@ -86,6 +88,17 @@ void MprisBridge::setChosenPlayer(const std::optional<std::string>& name) {
   if (mFilter.suffix()) return;
   mPlayers->setChoice(mChosen ? std::optional(MprisPlayerFilter(mChosen)) : std::nullopt);
   follow();
+}
+
+void MprisBridge::setIgnoredPlayers(const std::vector<std::string>& names) {
+  // The player named at start is the only one there is to follow, ignored or not.
+  if (mFilter.suffix()) return;
+  mPlayers->setIgnored({names.begin(), names.end()});
+  follow();
+}
+
+std::vector<ApplicationFactory::PlayerChoice> MprisBridge::playersSeen() const {
+  return mPlayers->seen();
 }
 
 void MprisBridge::listPlayers() {

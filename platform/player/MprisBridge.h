@@ -48,10 +48,12 @@ class MprisBridge : public ApplicationFactory {
       MprisStreamReread::kDefaultInterval;
 
   // playerFilter is a bus-name suffix such as "mpv" (see MprisPlayerFilter); absent for any.
-  // chosenPlayer is a choice made before the bridge, as setChosenPlayer() takes it.
+  // chosenPlayer and ignoredPlayers are made before the bridge, as setChosenPlayer() and
+  // setIgnoredPlayers() take them.
   MprisBridge(QDBusConnection connection, NotificationCenter& distributedCenter,
               NotificationCenter& workspaceCenter, std::optional<std::string> playerFilter,
-              std::optional<std::string> chosenPlayer = std::nullopt);
+              std::optional<std::string> chosenPlayer = std::nullopt,
+              const std::vector<std::string>& ignoredPlayers = {});
   ~MprisBridge() override;
   MprisBridge(const MprisBridge&) = delete;
   MprisBridge& operator=(const MprisBridge&) = delete;
@@ -66,6 +68,8 @@ class MprisBridge : public ApplicationFactory {
   void setChosenPlayer(const std::optional<std::string>& name) override;
   std::optional<std::string> chosenPlayer() const override { return mChosen; }
   std::optional<std::string> fixedPlayer() const override { return mFilter.suffix(); }
+  void setIgnoredPlayers(const std::vector<std::string>& names) override;
+  std::vector<PlayerChoice> playersSeen() const override;
 
   // The bus name of the player followed now, if any.
   std::optional<QString> followedPlayer() const { return mFollowed; }

@@ -14,6 +14,7 @@ MprisPlayerRegistry::Player& MprisPlayerRegistry::add(const QString& busName,
   auto& player = mPlayers[busName];
   player = std::make_unique<Player>(mConnection, busName, uniqueName, mClock, mStateHandler);
   player->setLastActive(mClock);
+  mSeen.try_emplace(MprisPlayerFilter::playerName(busName));
   return *player;
 }
 
@@ -59,7 +60,18 @@ std::vector<ApplicationFactory::PlayerChoice> MprisPlayerRegistry::choices() con
   }
   std::vector<ApplicationFactory::PlayerChoice> list;
   list.reserve(identities.size());
-  for (auto& [name, identity] : identities) list.push_back({name, std::move(identity)});
+  for (auto& [name, identity] : identities) {
+    if (!identity.empty()) mSeen[name] = identity;
+    if (mIgnored.count(name) == 0) list.push_back({name, std::move(identity)});
+  }
+  return list;
+}
+
+std::vector<ApplicationFactory::PlayerChoice> MprisPlayerRegistry::seen() const {
+  choices();  // brings the identities up to date
+  std::vector<ApplicationFactory::PlayerChoice> list;
+  list.reserve(mSeen.size());
+  for (const auto& [name, identity] : mSeen) list.push_back({name, identity});
   return list;
 }
 
@@ -74,6 +86,7 @@ std::optional<QString> MprisPlayerRegistry::chosen() const {
   const Player* bestPlayer = nullptr;
   for (const auto& [name, player] : mPlayers) {
     if (mChoice && !mChoice->matches(name)) continue;
+    if (mIgnored.count(MprisPlayerFilter::playerName(name)) != 0) continue;
     if (!bestPlayer || rank(*player) > rank(*bestPlayer)) {
       best = name;
       bestPlayer = player.get();

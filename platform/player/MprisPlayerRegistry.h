@@ -7,6 +7,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <set>
 #include <vector>
 
 #include "platform/player/MprisPlayer.h"
@@ -50,6 +51,10 @@ class MprisPlayerRegistry {
   // The players known, one line per player name (instances of one player share it), in the order
   // of their names; each with the first identity one of its instances gives.
   std::vector<ApplicationFactory::PlayerChoice> choices() const;
+  // Every player name seen since the registry was made, ignored ones included, in the same form.
+  std::vector<ApplicationFactory::PlayerChoice> seen() const;
+  // Players by name that are neither chosen nor listed among the choices.
+  void setIgnored(std::set<std::string> names) { mIgnored = std::move(names); }
 
   // Only players the filter lets through are followed from now on; absent for any.
   void setChoice(std::optional<MprisPlayerFilter> choice) { mChoice = std::move(choice); }
@@ -61,6 +66,9 @@ class MprisPlayerRegistry {
   MprisPlayer::StateHandler mStateHandler;
   std::map<QString, std::unique_ptr<Player>> mPlayers;
   std::optional<MprisPlayerFilter> mChoice;
+  std::set<std::string> mIgnored;
+  // Each name seen, with the identity last given under it; kept up to date as it is read.
+  mutable std::map<std::string, std::string> mSeen;
   std::uint64_t mClock = 0;
 };
 

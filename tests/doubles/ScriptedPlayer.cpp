@@ -1,5 +1,6 @@
 #include "tests/doubles/ScriptedPlayer.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace platform {
@@ -104,6 +105,14 @@ std::shared_ptr<PlayerApplication> ScriptedPlayer::applicationWithBundleIdentifi
   if (!installed || bundleIdentifier != mBundleIdentifier) return nullptr;
   ++applicationsMade;
   return std::make_shared<ScriptedApplication>(*this);
+}
+
+std::vector<ApplicationFactory::PlayerChoice> ScriptedPlayer::playersSeen() const {
+  std::vector<PlayerChoice> seen = seenBefore;
+  seen.insert(seen.end(), players.begin(), players.end());
+  std::sort(seen.begin(), seen.end(),
+            [](const PlayerChoice& a, const PlayerChoice& b) { return a.name < b.name; });
+  return seen;
 }
 
 }  // namespace platform

@@ -47,6 +47,9 @@ class ScriptedPlayer : public ApplicationFactory {
 
   // The players there are to choose from, and the choice.
   std::vector<PlayerChoice> players;
+  // Seen this session besides those running now; and the names last asked to be ignored.
+  std::vector<PlayerChoice> seenBefore;
+  std::vector<std::string> ignored;
   std::optional<std::string> followed;
   std::optional<std::string> chosen;
   std::optional<std::string> fixed;
@@ -63,6 +66,8 @@ class ScriptedPlayer : public ApplicationFactory {
   std::optional<std::string> chosenPlayer() const override { return chosen; }
   std::optional<std::string> fixedPlayer() const override { return fixed; }
   bool playersUnreachable() const override { return unreachable; }
+  void setIgnoredPlayers(const std::vector<std::string>& names) override { ignored = names; }
+  std::vector<PlayerChoice> playersSeen() const override;
 
  private:
   std::string mBundleIdentifier;

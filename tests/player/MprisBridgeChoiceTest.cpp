@@ -139,6 +139,46 @@ TEST_F(ChoiceTest, ThePlayerNamedAtStartWinsOverAnyChoice) {
   EXPECT_EQ(bridge->availablePlayers()[0].name, "mpv");
 }
 
+TEST_F(ChoiceTest, AnIgnoredPlayerIsNeitherFollowedNorOfferedButStaysSeen) {
+  FakeMprisPlayer browser(busName("chromium.instance42"), player("Playing", track("Ad")));
+  browser.setRoot({{"Identity", "Chromium"}});
+  FakeMprisPlayer mpv(busName("mpv"), player("Paused", track("M")));
+  startBridge();
+  for (const FakeMprisPlayer* fake : {&browser, &mpv}) settle(*fake);
+  ASSERT_EQ(bridge->followedPlayerName(), "chromium") << "playing, so followed first";
+
+  bridge->setIgnoredPlayers({"chromium"});
+  EXPECT_EQ(bridge->followedPlayerName(), "mpv");
+  EXPECT_TRUE(lastInfoIs(Dictionary{{"Player State", "Paused"}, {"Name", "M"}}));
+  using Choice = ApplicationFactory::PlayerChoice;
+  EXPECT_EQ(bridge->availablePlayers(), (std::vector<Choice>{{"mpv", ""}}));
+  EXPECT_EQ(bridge->playersSeen(), (std::vector<Choice>{{"chromium", "Chromium"}, {"mpv", ""}}));
+
+  // Seen this session even once it has gone.
+  browser.quit();
+  drainBus();
+  EXPECT_EQ(bridge->playersSeen(), (std::vector<Choice>{{"chromium", "Chromium"}, {"mpv", ""}}));
+  mpv.quit();
+  ASSERT_TRUE(pollEventLoop([&] { return lastPostIs(kEnded); }));
+  EXPECT_EQ(bridge->followedPlayerName(), std::nullopt);
+
+  FakeMprisPlayer back(busName("chromium"), player("Playing", track("Ad")));
+  settle(back);
+  EXPECT_EQ(bridge->followedPlayerName(), std::nullopt) << "ignored, it is not followed alone";
+  bridge->setIgnoredPlayers({});
+  EXPECT_EQ(bridge->followedPlayerName(), "chromium");
+}
+
+TEST_F(ChoiceTest, ThePlayerNamedAtStartIsFollowedEvenWhenIgnored) {
+  FakeMprisPlayer mpv(busName("mpv"), player("Playing", track("M")));
+  bridge = std::make_unique<MprisBridge>(QDBusConnection::sessionBus(), distributed, workspace,
+                                         "mpv", std::nullopt, std::vector<std::string>{"mpv"});
+  settle(mpv);
+  EXPECT_EQ(bridge->followedPlayerName(), "mpv");
+  bridge->setIgnoredPlayers({"mpv"});
+  EXPECT_EQ(bridge->followedPlayerName(), "mpv");
+}
+
 }  // namespace
 }  // namespace test
 }  // namespace platform

@@ -19,11 +19,12 @@ class PlayerChoice : public AppDelegate {
     static platform::Menu none;
     return none;
   }
-  // The sub-menu's lines as "title" or "title *" when checked, after a validation.
+  // The choice lines as "title" or "title *" when checked, after a validation.
   std::vector<std::string> lines() {
     interface->menu()->update();
     std::vector<std::string> shown;
     for (const auto& line : playerMenu().items()) {
+      if (line->isSeparatorItem()) break;  // the players to ignore follow
       shown.push_back(line->title() + (line->state() == platform::MenuItemState::On ? " *" : ""));
     }
     return shown;
@@ -83,7 +84,10 @@ TEST_F(PlayerChoice, APlayerNamedAtStartWinsAndCannotBeChangedHere) {
   player.fixed = "mpv";
   start();
   EXPECT_EQ(lines(), (std::vector<std::string>{"Automatic", "VLC media player", "mpv *"}));
-  for (const auto& line : playerMenu().items()) EXPECT_FALSE(line->isEnabled()) << line->title();
+  for (const auto& line : playerMenu().items()) {
+    if (line->isSeparatorItem()) break;  // the list of players to ignore stays editable
+    EXPECT_FALSE(line->isEnabled()) << line->title();
+  }
   pick("VLC media player");
   EXPECT_EQ(player.chosen, std::nullopt);
   EXPECT_TRUE(store->writes.empty());

@@ -17,7 +17,7 @@ DeferredMprisBridge::~DeferredMprisBridge() = default;
 void DeferredMprisBridge::connect(QDBusConnection connection) {
   if (mBridge) return;
   mBridge = std::make_unique<MprisBridge>(std::move(connection), mDistributedCenter,
-                                          mWorkspaceCenter, mPlayerFilter, mChosen);
+                                          mWorkspaceCenter, mPlayerFilter, mChosen, mIgnored);
 }
 
 std::shared_ptr<PlayerApplication> DeferredMprisBridge::applicationWithBundleIdentifier(
@@ -39,6 +39,18 @@ void DeferredMprisBridge::setChosenPlayer(const std::optional<std::string>& name
   } else {
     mChosen = name;
   }
+}
+
+void DeferredMprisBridge::setIgnoredPlayers(const std::vector<std::string>& names) {
+  if (mBridge) {
+    mBridge->setIgnoredPlayers(names);
+  } else {
+    mIgnored = names;
+  }
+}
+
+std::vector<ApplicationFactory::PlayerChoice> DeferredMprisBridge::playersSeen() const {
+  return mBridge ? mBridge->playersSeen() : std::vector<PlayerChoice>();
 }
 
 std::optional<std::string> DeferredMprisBridge::chosenPlayer() const {

@@ -16,7 +16,8 @@ class MprisBridge;
 
 // The player bridge for a session bus that is not connected yet: it has no application or player
 // to offer until connect() makes the real bridge, and answers for that bridge from then on. A
-// choice of player made before that is kept and handed to the bridge when it is made.
+// choice of player, or of players to ignore, made before that is kept and handed to the bridge
+// when it is made.
 class DeferredMprisBridge : public ApplicationFactory {
  public:
   DeferredMprisBridge(NotificationCenter& distributedCenter, NotificationCenter& workspaceCenter,
@@ -41,6 +42,8 @@ class DeferredMprisBridge : public ApplicationFactory {
   // Known before the bus is: it is the filter the bridge will be made with.
   std::optional<std::string> fixedPlayer() const override { return mFilter.suffix(); }
   bool playersUnreachable() const override { return mBusMissing && !mBridge; }
+  void setIgnoredPlayers(const std::vector<std::string>& names) override;
+  std::vector<PlayerChoice> playersSeen() const override;
 
  private:
   NotificationCenter& mDistributedCenter;
@@ -48,6 +51,7 @@ class DeferredMprisBridge : public ApplicationFactory {
   std::optional<std::string> mPlayerFilter;
   MprisPlayerFilter mFilter;
   std::optional<std::string> mChosen;
+  std::vector<std::string> mIgnored;
   std::unique_ptr<MprisBridge> mBridge;
   bool mBusMissing = false;
 };

@@ -1,0 +1,96 @@
+#include "app/PlayerIgnoreList.h"
+
+#include <algorithm>
+
+namespace {
+
+constexpr const char* kToggleCommand = "toggleIgnorePlayer:";
+
+}  // namespace
+
+PlayerIgnoreList::PlayerIgnoreList(platform::Platform& platform)
+    : mPlatform(platform),
+      // TRANSLATORS: the sub-menu of players never to follow.
+      mMenu(std::make_shared<platform::Menu>(platform.mainBundle.localizedString("Ignore"))) {
+  mMenu->setDelegate(this);
+}
+
+std::vector<std::string> PlayerIgnoreList::namesFromText(std::string_view text) {
+  std::vector<std::string> names;
+  while (!text.empty()) {
+    const std::size_t comma = text.find(',');
+    std::string_view name = text.substr(0, comma);
+    text = comma == std::string_view::npos ? std::string_view() : text.substr(comma + 1);
+    const std::size_t first = name.find_first_not_of(" \t");
+    if (first == std::string_view::npos) continue;
+    name = name.substr(first, name.find_last_not_of(" \t") - first + 1);
+    if (std::find(names.begin(), names.end(), name) == names.end()) names.emplace_back(name);
+  }
+  return names;
+}
+
+std::vector<std::string> PlayerIgnoreList::storedNames() const {
+  return namesFromText(mPlatform.userDefaults.stringForKey(kIgnoredKey).value_or(""));
+}
+
+void PlayerIgnoreList::applyStoredList() {
+  mPlatform.applications.setIgnoredPlayers(storedNames());
+}
+
+void PlayerIgnoreList::menuNeedsUpdate(platform::Menu& menu) {
+  std::vector<platform::ApplicationFactory::PlayerChoice> lines =
+      mPlatform.applications.playersSeen();
+  for (const std::string& name : storedNames()) {
+    const bool listed = std::any_of(lines.begin(), lines.end(),
+                                    [&](const auto& line) { return line.name == name; });
+    if (!listed) lines.push_back({name, ""});
+  }
+
+  const auto& items = menu.items();
+  const bool unchanged =
+      items.size() == lines.size() &&
+      std::equal(lines.begin(), lines.end(), items.begin(), [](const auto& line, const auto& item) {
+        return item->representedObject() == line.name;
+      });
+  if (unchanged) return;
+
+  menu.removeAllItems();
+  for (const auto& line : lines) {
+    auto item = std::make_shared<platform::MenuItem>(
+        line.identity.empty() ? line.name : line.identity, kToggleCommand);
+    item->setRepresentedObject(line.name);
+    item->setTarget(this);
+    menu.addItem(item);
+  }
+}
+
+bool PlayerIgnoreList::validateMenuItem(platform::MenuItem& item) {
+  const std::vector<std::string> names = storedNames();
+  const bool ignored =
+      std::find(names.begin(), names.end(), item.representedObject()) != names.end();
+  item.setState(ignored ? platform::MenuItemState::On : platform::MenuItemState::Off);
+  return true;
+}
+
+void PlayerIgnoreList::toggleIgnorePlayer(platform::MenuItem* sender) {
+  if (sender == nullptr || sender->representedObject().empty()) return;
+  std::vector<std::string> names = storedNames();
+  const auto found = std::find(names.begin(), names.end(), sender->representedObject());
+  if (found == names.end()) {
+    names.push_back(sender->representedObject());
+  } else {
+    names.erase(found);
+  }
+  std::string text;
+  for (const std::string& name : names) text += (text.empty() ? "" : ",") + name;
+  if (text.empty()) {
+    mPlatform.userDefaults.removeObjectForKey(kIgnoredKey);
+  } else {
+    mPlatform.userDefaults.setObject(platform::Value(text), kIgnoredKey);
+  }
+  mPlatform.applications.setIgnoredPlayers(names);
+}
+
+void PlayerIgnoreList::performAction(std::string_view action, platform::MenuItem& sender) {
+  if (action == kToggleCommand) toggleIgnorePlayer(&sender);
+}
