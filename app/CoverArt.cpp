@@ -1,7 +1,6 @@
 #include "app/CoverArt.h"
 
 #include "platform/foundation/FileURL.h"
-#include "platform/graphics/Image.h"
 
 namespace {
 
@@ -26,11 +25,16 @@ void CoverArt::trackInfoDidChange(const platform::Notification& notification) {
   if (url == mShownURL) return;
   mShownURL = url;
 
-  std::shared_ptr<const platform::Image> image;
-  if (url) {
-    if (const auto file = platform::FileURL::fileURLWithString(*url)) {
-      image = platform::Image::imageWithContentsOfFile(file->path(), platform::MenuItem::kIconSize);
-    }
+  // The cover shown belongs to another track now.
+  if (mNameMenuItem) mNameMenuItem->setImage(nullptr);
+  const std::optional<platform::FileURL> file =
+      url ? platform::FileURL::fileURLWithString(*url) : std::nullopt;
+  if (!file) {
+    mLoader.cancel();
+    return;
   }
-  if (mNameMenuItem) mNameMenuItem->setImage(std::move(image));
+  mLoader.load(file->path(), platform::MenuItem::kIconSize,
+               [this](std::shared_ptr<const platform::Image> image) {
+                 if (mNameMenuItem) mNameMenuItem->setImage(std::move(image));
+               });
 }

@@ -7,6 +7,7 @@
 #include "app/PlaybackControls.h"
 #include "app/PlayerChooser.h"
 #include "app/PlayerIgnoreList.h"
+
 #include "app/PlayerStatusLine.h"
 #include "app/TrackNotifier.h"
 #include "app/WheelActions.h"
@@ -34,6 +35,7 @@ class MainInterface : public platform::InterfaceFile, public platform::MenuTarge
   const std::shared_ptr<platform::Menu>& menu() const { return mMenu; }
   LyrabarAppDelegate& delegate() { return *mDelegate; }
   LaunchAtLoginController& launchAtLoginController() { return *mLaunchAtLoginController; }
+  const CoverArt& coverArt() const { return *mCoverArt; }
 
  private:
   std::shared_ptr<platform::Menu> makeOptionsMenu();

@@ -4,6 +4,9 @@
 // (the time line's validation and the refresh timer's first firing), then one query a second.
 // Run it on a private bus:
 //   dbus-run-session -- lyrabar_menu_stall [seconds]
+// or, with a real player, give the process id of an mpv playing on the bus with its MPRIS
+// script; that mpv is followed and stopped instead (bench/player/menu_stall_mpv.sh does this):
+//   lyrabar_menu_stall seconds mpv-pid
 // It prints the time the opening's queries took, the longest gap between 1 ms timer ticks in each
 // second the menu stays open, and the position each refresh read.
 
@@ -75,13 +78,13 @@ std::int64_t query(platform::MprisBridge& bridge) {
   return position;
 }
 
-int measure(pid_t child, int seconds) {
+int measure(pid_t child, const char* suffix, int seconds) {
   platform::NotificationCenter distributed;
   platform::NotificationCenter workspace;
   int posts = 0;
   distributed.addObserver(&posts, "", [&](const platform::Notification&) { ++posts; });
   platform::MprisBridge bridge(QDBusConnection::sessionBus(), distributed, workspace,
-                               std::string(kSuffix));
+                               std::string(suffix));
   if (!waitUntil([&] { return posts > 0; }, 10000)) {
     std::fprintf(stderr, "the bridge heard nothing from the player\n");
     return 1;
@@ -129,26 +132,30 @@ int measure(pid_t child, int seconds) {
 
 int main(int argc, char** argv) {
   const int seconds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 5;
-  const pid_t child = fork();
+  const pid_t mpv = argc > 2 ? pid_t(std::atoi(argv[2])) : 0;
+  const char* const suffix = mpv > 0 ? "mpv" : kSuffix;
+  const pid_t child = mpv > 0 ? mpv : fork();
   if (child == 0) servePlayer(argc, argv);
 
   int status = 0;
   {
     QCoreApplication application(argc, argv);
     QDBusConnectionInterface* bus = QDBusConnection::sessionBus().interface();
-    const QString name = QStringLiteral("org.mpris.MediaPlayer2.") + QString::fromLatin1(kSuffix);
+    const QString name = QStringLiteral("org.mpris.MediaPlayer2.") + QString::fromLatin1(suffix);
     if (!bus) {
       std::fprintf(stderr, "no session bus: run under dbus-run-session\n");
       status = 1;
     } else if (!waitUntil([&] { return bus->isServiceRegistered(name).value(); }, 10000)) {
-      std::fprintf(stderr, "the fake player did not come onto the bus\n");
+      std::fprintf(stderr, "the player %s did not come onto the bus\n", suffix);
       status = 1;
     } else {
-      status = measure(child, seconds);
+      status = measure(child, suffix, seconds);
     }
   }
   kill(child, SIGCONT);
-  kill(child, SIGTERM);
-  waitpid(child, nullptr, 0);
+  if (mpv <= 0) {
+    kill(child, SIGTERM);
+    waitpid(child, nullptr, 0);
+  }
   return status;
 }

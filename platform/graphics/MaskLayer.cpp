@@ -120,7 +120,9 @@ std::shared_ptr<MaskLayer> MaskLayer::make(const GreyImage& mask, const Geometry
 MaskLayer::MaskLayer(const Geometry& geometry, QRect area) : mGeometry(geometry), mArea(area) {
   const double ratio = geometry.ratio;
   mWorld = geometry.world * QTransform::fromTranslate(-area.left() / ratio, -area.top() / ratio);
-  mTakesRasters = ratio == 1 && mWorld.type() <= QTransform::TxTranslate;
+  const bool whole = ratio >= 1 && ratio <= 16 && ratio == std::floor(ratio);
+  mWholeRatio = whole ? int(ratio) : 1;
+  mTakesRasters = whole && mWorld.type() <= QTransform::TxTranslate;
 }
 
 MaskLayer::~MaskLayer() {
@@ -208,8 +210,8 @@ void MaskLayer::finishStraight(QPainter& target) {
             QRect(QPoint(span.left, band.top), QPoint(span.right - 1, band.bottom - 1)) &
             placed.rect;
         if (piece.isEmpty()) continue;
-        target.drawImage(piece.translated(mArea.topLeft()).topLeft(), placed.raster->image(),
-                         piece.translated(-placed.pixel));
+        drawPixels(target, piece.translated(mArea.topLeft()).topLeft(), placed.raster->image(),
+                   piece.translated(-placed.pixel));
       }
     }
   }
@@ -233,6 +235,18 @@ void MaskLayer::finishFromLayer(QPainter& target) {
     }
   }
   mDirty = drawn;
+}
+
+void MaskLayer::drawPixels(QPainter& painter, QPoint at, const QImage& image,
+                           const QRect& source) const {
+  if (mWholeRatio == 1) {
+    painter.drawImage(at, image, source);
+    return;
+  }
+  // The painter counts points; the rectangle is whole device pixels, so nothing is scaled.
+  const double ratio = mWholeRatio;
+  painter.drawImage(QRectF(QPointF(at) / ratio, QSizeF(source.size()) / ratio), image,
+                    QRectF(source));
 }
 
 // As a whole-device layer is cut: each channel times the level over 255, rounded down.
@@ -271,8 +285,8 @@ bool MaskLayer::place(const TextRaster& raster, QPoint pixel) {
 void MaskLayer::putIntoLayer(const Placed& placed) {
   if (!mPainter.isActive()) return;
   mPainter.setWorldTransform(QTransform());
-  mPainter.drawImage(placed.rect.topLeft(), placed.raster->image(),
-                     placed.rect.translated(-placed.pixel));
+  drawPixels(mPainter, placed.rect.topLeft(), placed.raster->image(),
+             placed.rect.translated(-placed.pixel));
   mPainter.setWorldTransform(mWorld);
   noteDrawn(placed.rect);
 }

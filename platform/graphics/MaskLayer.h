@@ -63,9 +63,13 @@ class MaskLayer {
   // The render hints of that painter.
   QPainter::RenderHints hints() const { return mHints; }
 
-  // Whether text may be placed as rasters: the layer's painter only moves, at one pixel a point.
+  // Whether text may be placed as rasters: the layer's painter only moves, at a whole number of
+  // device pixels a point.
   bool takesRasters() const { return mTakesRasters; }
-  // The layer's painter's offset from painter coordinates to layer pixels.
+  // That number; layer pixels are device pixels.
+  int ratio() const { return mWholeRatio; }
+  // The layer's painter's offset from painter coordinates to the layer's, in points: a point p
+  // falls on layer pixel (p + translation()) * ratio().
   QPointF translation() const { return {mWorld.dx(), mWorld.dy()}; }
   // Puts raster under the clip with its first pixel at pixel (layer pixels); false, drawing
   // nothing, where that might not give the pixels drawing the text itself gives: where the text
@@ -100,6 +104,8 @@ class MaskLayer {
   void putIntoLayer(const Placed& placed);
   void finishStraight(QPainter& target);
   void finishFromLayer(QPainter& target);
+  // Draws pixels source of image with their first at device pixel at, one to one.
+  void drawPixels(QPainter& painter, QPoint at, const QImage& image, const QRect& source) const;
 
   Geometry mGeometry;
   QRect mArea;        // device pixels the layer covers
@@ -107,6 +113,7 @@ class MaskLayer {
   std::vector<Band> mBands;
   std::vector<std::uint8_t> mLevels;  // the mask's level at each pixel, where runs are mixed
   bool mTakesRasters = false;
+  int mWholeRatio = 1;
   bool mWholeLevels = false;  // no run holds levels between 0 and 255
 
   QImage mLayer;  // made on first use

@@ -184,8 +184,9 @@ void PainterGraphicsContext::drawAttributedString(const AttributedString& text, 
 bool PainterGraphicsContext::placeRaster(MaskLayer& layer, const TextLayout& layout,
                                          QPointF topLeft) {
   const State& state = mStates.back();
-  // The layer's painter only moves, so the box's corner in layer pixels is a sum.
-  const QPointF corner = topLeft + layer.translation();
+  // The layer's painter only moves, so the box's corner in layer pixels is a sum, scaled.
+  const int ratio = layer.ratio();
+  const QPointF corner = (topLeft + layer.translation()) * ratio;
   const QPointF whole(std::floor(corner.x()), std::floor(corner.y()));
   if (!(std::abs(whole.x()) < kFarthestRasterPixel && std::abs(whole.y()) < kFarthestRasterPixel)) {
     return false;
@@ -193,6 +194,7 @@ bool PainterGraphicsContext::placeRaster(MaskLayer& layer, const TextLayout& lay
   TextRaster::Key key;
   key.phaseX = corner.x() - whole.x();
   key.phaseY = corner.y() - whole.y();
+  key.ratio = ratio;
   if (state.shadow) {
     key.shadow = true;
     key.shadowX = state.shadow->shadowOffset.width;

@@ -28,9 +28,11 @@ QRect nonZeroBounds(const QImage& image) {
   return right < 0 ? QRect() : QRect(QPoint(left, top), QPoint(right, bottom));
 }
 
-QImage clearImage(QSize size) {
+QImage clearImage(QSize size, int ratio) {
   QImage image(size, QImage::Format_ARGB32_Premultiplied);
-  if (!image.isNull()) image.fill(Qt::transparent);
+  if (image.isNull()) return image;
+  image.fill(Qt::transparent);
+  image.setDevicePixelRatio(ratio);
   return image;
 }
 
@@ -42,22 +44,25 @@ void setExactHints(QPainter& painter, QPainter::RenderHints hints) {
 }  // namespace
 
 std::unique_ptr<TextRaster> TextRaster::make(const TextLayout& layout, const Key& key) {
-  // Room on every side for glyphs that reach past the box, and for the shadow.
-  const int margin = int(std::ceil(layout.emPixels())) + 2 +
-                     int(std::ceil(std::max(std::abs(key.shadowX), std::abs(key.shadowY))));
-  const QSizeF box(layout.boxSize().width, layout.boxSize().height);
+  if (key.ratio < 1) return nullptr;
+  const double ratio = key.ratio;
+  // Room on every side for glyphs that reach past the box, and for the shadow; in device pixels.
+  const int margin = int(std::ceil(layout.emPixels() * ratio)) + 2 +
+                     int(std::ceil(std::max(std::abs(key.shadowX), std::abs(key.shadowY)) * ratio));
+  const QSizeF box(layout.boxSize().width * ratio, layout.boxSize().height * ratio);
   if (!(box.width() >= 0 && box.height() >= 0) || box.width() > kLongestRaster ||
       box.height() > kLongestRaster) {
     return nullptr;
   }
   const QSize size(int(std::ceil(box.width())) + 1 + 2 * margin,
                    int(std::ceil(box.height())) + 1 + 2 * margin);
-  QImage drawn = clearImage(size);
-  QImage touched = clearImage(size);
+  QImage drawn = clearImage(size, key.ratio);
+  QImage touched = clearImage(size, key.ratio);
   if (drawn.isNull() || touched.isNull()) return nullptr;
 
-  // The same calls in the same order as drawing the text itself, at the same fraction of a pixel.
-  const QPointF corner(margin + key.phaseX, margin + key.phaseY);
+  // The same calls in the same order as drawing the text itself, at the same fraction of a
+  // device pixel; the painters work in points.
+  const QPointF corner((margin + key.phaseX) / ratio, (margin + key.phaseY) / ratio);
   const QPointF shadowCorner = corner + QPointF(key.shadowX, key.shadowY);
   {
     QPainter painter(&drawn);

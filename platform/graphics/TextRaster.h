@@ -14,18 +14,21 @@ namespace platform {
 
 class TextLayout;
 
-// A laid-out text drawn once onto a clear raster, at one fraction of a pixel and under one
-// shadow, together with the pixels its glyphs touch. Copied onto clear pixels it gives exactly
-// what drawing the text there gives, because it is that drawing; where the text would touch
-// pixels already drawn on, it is not the same, and the text must be drawn itself.
+// A laid-out text drawn once onto a clear raster, at one fraction of a device pixel, one whole
+// device pixel ratio and under one shadow, together with the pixels its glyphs touch. Copied onto
+// clear pixels it gives exactly what drawing the text there gives, because it is that drawing;
+// where the text would touch pixels already drawn on, it is not the same, and the text must be
+// drawn itself. Its pixels are device pixels.
 class TextRaster {
  public:
   struct Key {
-    // How far past a whole pixel the text box's top-left corner stands, in pixels.
+    // How far past a whole device pixel the text box's top-left corner stands, in device pixels.
     double phaseX = 0;
     double phaseY = 0;
+    // Device pixels a point: the text is drawn at that scale, as on a device of that ratio.
+    int ratio = 1;
     bool shadow = false;
-    double shadowX = 0;  // pixels, y downward
+    double shadowX = 0;  // points, y downward
     double shadowY = 0;
     Color shadowColor;
     QPainter::RenderHints hints;
@@ -37,7 +40,7 @@ class TextRaster {
 
   // Null when the text touches no pixel.
   const QImage& image() const { return mImage; }
-  // From the whole pixel at the text box's top-left corner to the image's first pixel.
+  // From the whole device pixel at the text box's top-left corner to the image's first pixel.
   QPoint offset() const { return mOffset; }
   // Whether a glyph covers part of the pixel (image coordinates), whether or not that left a mark.
   bool touched(int x, int y) const {

@@ -185,32 +185,20 @@ QStringList DBusValueReader::texts(const QVariant& value) {
   return result;
 }
 
+std::optional<double> DBusValueReader::number(const QVariant& value) {
+  const QVariant v = plain(value);
+  if (v.metaType().id() == QMetaType::Double) {
+    const double d = v.toDouble();
+    return std::isfinite(d) ? std::optional(d) : std::nullopt;
+  }
+  const auto whole = integer(v);
+  return whole ? std::optional(double(*whole)) : std::nullopt;
+}
+
 std::optional<bool> DBusValueReader::boolean(const QVariant& value) {
   const QVariant v = plain(value);
   if (v.metaType() != QMetaType::fromType<bool>()) return std::nullopt;
   return v.toBool();
-}
-
-std::optional<double> DBusValueReader::real(const QVariant& value) {
-  const QVariant v = plain(value);
-  switch (v.metaType().id()) {
-    case QMetaType::Double: {
-      const double d = v.toDouble();
-      if (!std::isfinite(d)) return std::nullopt;
-      return d;
-    }
-    case QMetaType::Int:
-    case QMetaType::Short:
-    case QMetaType::LongLong:
-    case QMetaType::UInt:
-    case QMetaType::UShort:
-    case QMetaType::UChar:
-      return v.toDouble();
-    case QMetaType::ULongLong:
-      return double(v.toULongLong());
-    default:
-      return std::nullopt;
-  }
 }
 
 std::optional<std::int64_t> DBusValueReader::integer(const QVariant& value) {

@@ -34,8 +34,8 @@ class DBusValueReader {
   // A list of texts, or a single text as a list of one; empty entries are dropped.
   static QStringList texts(const QVariant& value);
   static std::optional<std::int64_t> integer(const QVariant& value);
-  // A finite number of any D-Bus numeric type.
-  static std::optional<double> real(const QVariant& value);
+  // A finite number, whole or not.
+  static std::optional<double> number(const QVariant& value);
   // Only a D-Bus boolean: a number or a text is no answer to a yes-or-no question.
   static std::optional<bool> boolean(const QVariant& value);
   // The dictionary's entries under the given names, each made plain; absent when the value is not

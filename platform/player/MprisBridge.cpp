@@ -27,13 +27,15 @@ MprisBridge::MprisBridge(QDBusConnection connection, NotificationCenter& distrib
                          NotificationCenter& workspaceCenter,
                          std::optional<std::string> playerFilter,
                          std::optional<std::string> chosenPlayer,
+                         std::shared_ptr<const Clock> clock,
                          const std::vector<std::string>& ignoredPlayers)
     : mConnection(std::move(connection)),
       mDistributedCenter(distributedCenter),
       mWorkspaceCenter(workspaceCenter),
       mFilter(playerFilter),
       mPlayers(std::make_shared<MprisPlayerRegistry>(
-          mConnection, [this](MprisPlayer& player, bool news) { stateArrived(player, news); })),
+          mConnection, [this](MprisPlayer& player, bool news) { stateArrived(player, news); },
+          std::move(clock))),
       mStreamReread([this] {
         if (mFollowed) {
           if (MprisPlayer* player = mPlayers->find(*mFollowed)) player->fetchState();
@@ -52,10 +54,12 @@ MprisBridge::MprisBridge(QDBusConnection connection, NotificationCenter& distrib
                      nameOwnerChanged(name, oldOwner, newOwner);
                    });
   mSignals = std::make_unique<MprisPlayerSignals>(
-      mConnection, [this](MprisPlayerSignals::Interface interface, const QString& sender,
-                          const QVariantMap& changed, const QStringList& invalidated) {
+      mConnection,
+      [this](MprisPlayerSignals::Interface interface, const QString& sender,
+             const QVariantMap& changed, const QStringList& invalidated) {
         propertiesChanged(interface, sender, changed, invalidated);
-      });
+      },
+      [this](const QString& sender, std::int64_t microseconds) { seeked(sender, microseconds); });
   // Before the listing, so that the first player followed is already the chosen one.
   if (!mFilter.suffix()) mPlayers->setIgnored({ignoredPlayers.begin(), ignoredPlayers.end()});
   setChosenPlayer(chosenPlayer);
@@ -141,6 +145,12 @@ void MprisBridge::propertiesChanged(MprisPlayerSignals::Interface interface, con
     }
   }
   if (interface == MprisPlayerSignals::Interface::Player) follow();
+}
+
+void MprisBridge::seeked(const QString& sender, std::int64_t microseconds) {
+  for (const QString& name : mPlayers->namesOwnedBy(sender)) {
+    if (MprisPlayer* player = mPlayers->find(name)) player->takeSeek(microseconds);
+  }
 }
 
 bool MprisBridge::raiseFollowedPlayer() {

@@ -14,6 +14,7 @@
 
 #include "platform/foundation/Dictionary.h"
 #include "platform/foundation/NotificationCenter.h"
+#include "platform/foundation/SteadyClock.h"
 #include "platform/player/MprisPlayerFilter.h"
 #include "platform/player/MprisPlayerSignals.h"
 #include "platform/player/MprisStreamReread.h"
@@ -30,15 +31,15 @@ class MprisPlayerRegistry;
 // until it comes back; the filter wins over any choice. It posts the followed
 // player's state and track on the distributed center whenever they change, posts the end of the
 // application on the workspace center when that player leaves the bus, and makes scripting
-// objects that ask the player directly. What each player says of itself (its name, whether it
-// can raise its window) is read when it appears and kept up to date from its signals. At most one
-// fetch of a player's state is under way at a time, and news that comes meanwhile makes one more,
-// so the last state wins; a playing stream is read again now and then, since players change its
-// title without a signal. It hears only of bus names under MPRIS's, and has large blocks given
-// back as soon as they are freed (LargeBlockRelease), since players' messages may be of any size.
-// It lives on the thread that made it; the bus reaches it through that thread's Qt event loop, and
-// only listing the players at start blocks, briefly. Each player on the bus is an MprisPlayer,
-// which fetches its own state; the bridge follows one of them.
+// objects that answer at once from what the bridge knows. What each player says of itself (its
+// name, whether it can raise its window) is read when it appears and kept up to date from its
+// signals. At most one fetch of a player's state is under way at a time, and news that comes
+// meanwhile makes one more, so the last state wins; a playing stream is read again now and then,
+// since players change its title without a signal. It hears only of bus names under MPRIS's, and
+// has large blocks given back as soon as they are freed (LargeBlockRelease), since players'
+// messages may be of any size. It lives on the thread that made it; the bus reaches it through that
+// thread's Qt event loop, and only listing the players at start blocks, briefly. Each player on the
+// bus is an MprisPlayer, which fetches its own state; the bridge follows one of them.
 class MprisBridge : public ApplicationFactory {
  public:
   // The identifier the panel asks for, and the one its notifications name.
@@ -49,10 +50,12 @@ class MprisBridge : public ApplicationFactory {
 
   // playerFilter is a bus-name suffix such as "mpv" (see MprisPlayerFilter); absent for any.
   // chosenPlayer and ignoredPlayers are made before the bridge, as setChosenPlayer() and
-  // setIgnoredPlayers() take them.
+  // setIgnoredPlayers() take them. The players' positions move on by the clock, a steady one in
+  // seconds.
   MprisBridge(QDBusConnection connection, NotificationCenter& distributedCenter,
               NotificationCenter& workspaceCenter, std::optional<std::string> playerFilter,
               std::optional<std::string> chosenPlayer = std::nullopt,
+              std::shared_ptr<const Clock> clock = std::make_shared<SteadyClock>(),
               const std::vector<std::string>& ignoredPlayers = {});
   ~MprisBridge() override;
   MprisBridge(const MprisBridge&) = delete;
@@ -89,6 +92,7 @@ class MprisBridge : public ApplicationFactory {
   void nameOwnerChanged(const QString& name, const QString& oldOwner, const QString& newOwner);
   void propertiesChanged(MprisPlayerSignals::Interface interface, const QString& sender,
                          const QVariantMap& changed, const QStringList& invalidated);
+  void seeked(const QString& sender, std::int64_t microseconds);
   void playerAppeared(const QString& busName, const QString& uniqueName);
   void playerLeft(const QString& busName);
   void stateArrived(MprisPlayer& player, bool news);

@@ -2,7 +2,7 @@
 
 #include <QDBusPendingCall>
 #include <QDBusPendingCallWatcher>
-#include <QTimer>
+#include <cmath>
 
 #include "platform/player/DBusValueReader.h"
 #include "platform/player/MprisProtocol.h"
@@ -29,8 +29,9 @@ std::optional<QString> stringArgument(const QDBusMessage& message, int index) {
 std::optional<QVariantMap> replyProperties(const QString& busName, const QDBusMessage& reply,
                                            const char* interface, const QStringList& names) {
   if (reply.type() != QDBusMessage::ReplyMessage) {
-    qCWarning(PlayerLog::category) << busName << "did not answer GetAll of" << interface << ":"
-                                   << reply.errorName() << reply.errorMessage();
+    qCWarning(PlayerLog::category).noquote()
+        << busName << "did not answer GetAll of" << interface << ":" << reply.errorName()
+        << reply.errorMessage();
     return std::nullopt;
   }
   std::optional<QVariantMap> properties;
@@ -38,8 +39,9 @@ std::optional<QVariantMap> replyProperties(const QString& busName, const QDBusMe
     properties = DBusValueReader::map(reply.arguments().constFirst(), names);
   }
   if (!properties) {
-    qCWarning(PlayerLog::category) << busName << "answered GetAll of" << interface << "with"
-                                   << reply.signature() << "instead of a(sv)";
+    qCWarning(PlayerLog::category).noquote()
+        << busName << "answered GetAll of" << interface << "with" << reply.signature()
+        << "instead of a(sv)";
   }
   return properties;
 }
@@ -47,12 +49,14 @@ std::optional<QVariantMap> replyProperties(const QString& busName, const QDBusMe
 }  // namespace
 
 MprisPlayer::MprisPlayer(QDBusConnection connection, QString busName, QString uniqueName,
-                         std::uint64_t serial, StateHandler stateHandler)
+                         std::uint64_t serial, StateHandler stateHandler,
+                         std::shared_ptr<const Clock> clock)
     : mConnection(std::move(connection)),
       mBusName(std::move(busName)),
       mUniqueName(std::move(uniqueName)),
       mSerial(serial),
       mStateHandler(std::move(stateHandler)),
+      mClock(std::move(clock)),
       mCalls(std::make_unique<QObject>()) {}
 
 MprisPlayer::~MprisPlayer() = default;
@@ -60,7 +64,7 @@ MprisPlayer::~MprisPlayer() = default;
 void MprisPlayer::start() {
   if (mUniqueName.isEmpty()) fetchOwner();
   fetchRoot();
-  QTimer::singleShot(0, mCalls.get(), [this] { firstLook(); });
+  fetchState();
 }
 
 bool MprisPlayer::playsStream() const {
@@ -68,12 +72,50 @@ bool MprisPlayer::playsStream() const {
          mState->metadata().isStream();
 }
 
-void MprisPlayer::firstLook() {
-  if (mState) {
-    if (mStateHandler) mStateHandler(*this, false);  // a query has told it already
-  } else {
-    fetchState();
+std::int64_t MprisPlayer::positionMicroseconds() const {
+  const double length = mState ? mState->metadata().lengthSeconds() : 0;
+  return mPosition.at(mClock->now(), std::int64_t(std::llround(length * 1e6)));
+}
+
+void MprisPlayer::readPosition() {
+  if (mReadingPosition || mFetching) return;
+  mReadingPosition = true;
+  QDBusMessage call =
+      QDBusMessage::createMethodCall(mBusName, MprisProtocol::kObjectPath,
+                                     MprisProtocol::kPropertiesInterface, QStringLiteral("Get"));
+  call << QString(MprisProtocol::kPlayerInterface) << QStringLiteral("Position");
+  call.setAutoStartService(false);
+  callAsync(call, [this](const QDBusMessage& reply) { positionArrived(reply); });
+}
+
+void MprisPlayer::positionArrived(const QDBusMessage& reply) {
+  mReadingPosition = false;
+  if (reply.type() != QDBusMessage::ReplyMessage) {
+    qCWarning(PlayerLog::category).noquote()
+        << mBusName << "did not answer Get of Position:" << reply.errorName()
+        << reply.errorMessage();
+    return;
   }
+  const auto position = reply.arguments().isEmpty()
+                            ? std::nullopt
+                            : DBusValueReader::integer(reply.arguments().constFirst());
+  if (!position) {
+    qCWarning(PlayerLog::category).noquote() << mBusName << "answered Get of Position with"
+                                             << reply.signature() << "instead of a whole number";
+    return;
+  }
+  // A reply to a player known to have nothing would set nothing that shows.
+  if (mState) updatePosition(*position);
+}
+
+void MprisPlayer::takeSeek(std::int64_t positionMicroseconds) {
+  if (mState) updatePosition(positionMicroseconds);
+}
+
+void MprisPlayer::updatePosition(std::optional<std::int64_t> reading) {
+  mPosition.update(mClock->now(), reading,
+                   mState && mState->status() == MprisPlayerState::Status::Playing,
+                   mState ? mState->rate() : 1.0);
 }
 
 void MprisPlayer::fetchState() {
@@ -98,20 +140,25 @@ void MprisPlayer::stateArrived(const QDBusMessage& reply) {
   if (properties) {
     for (const char* required : {"PlaybackStatus", "Metadata"}) {
       if (!properties->contains(QLatin1String(required))) {
-        qCWarning(PlayerLog::category) << mBusName << "does not export" << required;
+        qCWarning(PlayerLog::category).noquote() << mBusName << "does not export" << required;
       }
     }
     QStringList unreadable;
     const MprisPlayerState state = MprisPlayerState::fromProperties(*properties, &unreadable);
     if (!unreadable.isEmpty()) {
-      qCWarning(PlayerLog::category)
-          << mBusName << "exports" << unreadable << "with values of the wrong type";
+      qCWarning(PlayerLog::category).noquote()
+          << mBusName << "exports" << unreadable.join(QStringLiteral(", "))
+          << "with values of the wrong type";
     }
     news = mState && !mState->showsSameAs(state);
     mState = state;
+    updatePosition(properties->contains(QStringLiteral("Position"))
+                       ? std::optional(state.positionMicroseconds())
+                       : std::nullopt);
   } else if (!mState) {
     // It does not answer; it still counts as a player, a stopped one.
     mState.emplace();
+    updatePosition(std::nullopt);
   }
   if (mFetchAgain) fetchState();
   if (mStateHandler) mStateHandler(*this, news);
@@ -133,10 +180,23 @@ bool MprisPlayer::takePlayerChange(const QVariantMap& changed, const QStringList
     return shown;
   }
   QStringList unreadable;
+  // The position reached so far moved as the state said until now.
+  const std::int64_t reached = positionMicroseconds();
+  const MprisMetadata track = mState->metadata();
   const bool active = mState->apply(changed, &unreadable);
+  if (changed.contains(QStringLiteral("Position"))) {
+    updatePosition(mState->positionMicroseconds());
+  } else if (!(mState->metadata() == track)) {
+    // A new track starts at its beginning, as far as is known until the player says.
+    updatePosition(0);
+    readPosition();
+  } else {
+    updatePosition(reached);
+  }
   if (!unreadable.isEmpty()) {
-    qCWarning(PlayerLog::category)
-        << mBusName << "announced" << unreadable << "with values of the wrong type";
+    qCWarning(PlayerLog::category).noquote()
+        << mBusName << "announced" << unreadable.join(QStringLiteral(", "))
+        << "with values of the wrong type";
   }
   if (refetch) fetchState();
   return active;
@@ -152,7 +212,9 @@ void MprisPlayer::takeRootChange(const QVariantMap& changed, const QStringList& 
 }
 
 void MprisPlayer::offerState(const MprisPlayerState& state) {
-  if (!mState) mState = state;
+  if (mState) return;
+  mState = state;
+  updatePosition(state.positionMicroseconds());
 }
 
 void MprisPlayer::fetchRoot() {

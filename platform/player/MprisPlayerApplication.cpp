@@ -1,7 +1,5 @@
 #include "platform/player/MprisPlayerApplication.h"
 
-#include <QDBusMessage>
-
 #include "platform/player/MprisPlayerRegistry.h"
 #include "platform/player/MprisPlayerTrack.h"
 #include "platform/player/MprisProtocol.h"
@@ -10,10 +8,9 @@ namespace platform {
 
 MprisPlayerApplication::MprisPlayerApplication(QDBusConnection connection, QString busName,
                                                std::weak_ptr<MprisPlayerRegistry> players)
-    : mConnection(std::move(connection)),
-      mBusName(std::move(busName)),
+    : mBusName(std::move(busName)),
       mPlayers(std::move(players)),
-      mCommands(mConnection, mPlayers) {
+      mCommands(std::move(connection), mPlayers) {
   const auto registry = mPlayers.lock();
   const MprisPlayerRegistry::Player* player = registry ? registry->find(mBusName) : nullptr;
   if (player) mSerial = player->serial();
@@ -31,16 +28,20 @@ std::optional<std::string> MprisPlayerApplication::identity() {
   return player->root().identity();
 }
 
+MprisPlayer* MprisPlayerApplication::player() const {
+  const auto players = mPlayers.lock();
+  MprisPlayer* player = players ? players->find(mBusName) : nullptr;
+  return player && player->serial() == mSerial ? player : nullptr;
+}
+
 const MprisPlayerState& MprisPlayerApplication::snapshot() {
   if (mSnapshot) return *mSnapshot;
-  mSnapshot.emplace();
-  // A player known to be gone is not worth the wait.
-  if (!isRunning()) return *mSnapshot;
-  const QDBusMessage reply =
-      mConnection.call(MprisProtocol::getPlayerProperties(mBusName), QDBus::Block, kQueryTimeoutMs);
-  if (auto state = MprisPlayerState::fromReply(reply)) {
-    mSnapshot = std::move(*state);
-    if (const auto players = mPlayers.lock()) players->offerState(mBusName, mSerial, *mSnapshot);
+  const MprisPlayer* known = player();
+  if (known && known->state()) {
+    mSnapshot = *known->state();
+    mSnapshotPosition = known->positionMicroseconds();
+  } else {
+    mSnapshot.emplace();
   }
   if (mSnapshot->metadata().hasTrack()) {
     mTrack = std::make_shared<MprisPlayerTrack>(mSnapshot->metadata(), mCommands, mBusName);
@@ -62,15 +63,15 @@ std::optional<std::string> MprisPlayerApplication::currentStreamTitle() {
 }
 
 std::int64_t MprisPlayerApplication::playerPosition() {
+  snapshot();
+  if (MprisPlayer* known = player()) known->readPosition();
   // Whole seconds, cut toward zero.
-  return snapshot().positionMicroseconds() / 1000000;
+  return mSnapshotPosition / 1000000;
 }
 
 MprisPlayerState MprisPlayerApplication::announced() const {
-  const auto players = mPlayers.lock();
-  const MprisPlayerRegistry::Player* player = players ? players->find(mBusName) : nullptr;
-  if (!player || player->serial() != mSerial || !player->state()) return MprisPlayerState();
-  return *player->state();
+  const MprisPlayer* known = player();
+  return known && known->state() ? *known->state() : MprisPlayerState();
 }
 
 std::uint32_t MprisPlayerApplication::announcedPlayerState() {

@@ -11,21 +11,18 @@
 
 namespace platform {
 
+class MprisPlayer;
 class MprisPlayerRegistry;
 
-// One scripting object for a player on the bus. isRunning(), identity(), announcedPlayerState() and
-// the abilities answer from what the bridge has seen of the bus, without a call; the commands are
-// sent without waiting for an answer, so a player that hangs holds up nobody. The first other
-// request asks the player for its
-// properties once, waiting at most kQueryTimeoutMs, and every later request of this object is
-// answered from that reply; a player that fails to answer in time reads as stopped with no track.
-// A reply that comes before the bridge's own first one is given to the bridge, so that start-up
-// asks the player once.
+// One scripting object for a player on the bus. Every request is answered at once from what the
+// bridge has seen of the bus, never by waiting for the player: the first request other than
+// isRunning() and identity() takes the bridge's last known state, with the position moved on to
+// that moment, and every later request of this object is answered from that snapshot. Asking for
+// the position also asks the player for a fresh reading, without waiting, for the queries after
+// it. A player not heard from yet, or gone, reads as stopped with no track. The commands are sent
+// without waiting for an answer, so a player that hangs holds up nobody.
 class MprisPlayerApplication : public PlayerApplication {
  public:
-  // Long enough for a player busy decoding, short enough that the panel never visibly stalls.
-  static constexpr int kQueryTimeoutMs = 250;
-
   MprisPlayerApplication(QDBusConnection connection, QString busName,
                          std::weak_ptr<MprisPlayerRegistry> players);
 
@@ -54,17 +51,19 @@ class MprisPlayerApplication : public PlayerApplication {
 
  private:
   const MprisPlayerState& snapshot();
-  // What the bridge last heard from the appearance of the player this object was made for; the
-  // default state when it has heard nothing or the player has gone.
+  // The appearance of the player this object was made for, null once it has gone.
+  MprisPlayer* player() const;
+  // What the bridge last heard from it; the default state when it has heard nothing or the player
+  // has gone.
   MprisPlayerState announced() const;
 
-  QDBusConnection mConnection;
   QString mBusName;
   std::weak_ptr<MprisPlayerRegistry> mPlayers;
   MprisCommands mCommands;
   // Which appearance of the player this object was made for.
   std::uint64_t mSerial = 0;
   std::optional<MprisPlayerState> mSnapshot;
+  std::int64_t mSnapshotPosition = 0;
   std::shared_ptr<PlayerTrack> mTrack;
 };
 

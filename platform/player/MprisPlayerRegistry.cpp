@@ -5,14 +5,18 @@
 namespace platform {
 
 MprisPlayerRegistry::MprisPlayerRegistry(QDBusConnection connection,
-                                         MprisPlayer::StateHandler stateHandler)
-    : mConnection(std::move(connection)), mStateHandler(std::move(stateHandler)) {}
+                                         MprisPlayer::StateHandler stateHandler,
+                                         std::shared_ptr<const Clock> clock)
+    : mConnection(std::move(connection)),
+      mStateHandler(std::move(stateHandler)),
+      mPositionClock(std::move(clock)) {}
 
 MprisPlayerRegistry::Player& MprisPlayerRegistry::add(const QString& busName,
                                                       const QString& uniqueName) {
   ++mClock;
   auto& player = mPlayers[busName];
-  player = std::make_unique<Player>(mConnection, busName, uniqueName, mClock, mStateHandler);
+  player = std::make_unique<Player>(mConnection, busName, uniqueName, mClock, mStateHandler,
+                                    mPositionClock);
   player->setLastActive(mClock);
   mSeen.try_emplace(MprisPlayerFilter::playerName(busName));
   return *player;
@@ -39,12 +43,6 @@ QStringList MprisPlayerRegistry::namesOwnedBy(const QString& uniqueName) const {
 
 void MprisPlayerRegistry::markActive(const QString& busName) {
   if (Player* player = find(busName)) player->setLastActive(++mClock);
-}
-
-void MprisPlayerRegistry::offerState(const QString& busName, std::uint64_t serial,
-                                     const MprisPlayerState& state) {
-  Player* player = find(busName);
-  if (player && player->serial() == serial) player->offerState(state);
 }
 
 bool MprisPlayerRegistry::mayRaise(const QString& busName) const {

@@ -10,6 +10,7 @@
 #include <set>
 #include <vector>
 
+#include "platform/foundation/SteadyClock.h"
 #include "platform/player/MprisPlayer.h"
 #include "platform/player/MprisPlayerFilter.h"
 #include "platform/player/MprisPlayerState.h"
@@ -29,8 +30,10 @@ class MprisPlayerRegistry {
   using Player = MprisPlayer;
 
   // Players made here ask on the connection and tell the handler of their state.
-  explicit MprisPlayerRegistry(QDBusConnection connection = QDBusConnection(QString()),
-                               MprisPlayer::StateHandler stateHandler = {});
+  explicit MprisPlayerRegistry(
+      QDBusConnection connection = QDBusConnection(QString()),
+      MprisPlayer::StateHandler stateHandler = {},
+      std::shared_ptr<const Clock> clock = std::make_shared<SteadyClock>());
 
   // Adds a newly seen player, active now, and not yet started. A name already known is replaced,
   // and the answers still due to the player it had are dropped.
@@ -43,8 +46,6 @@ class MprisPlayerRegistry {
   // The well-known names a connection owns; one process may hold several.
   QStringList namesOwnedBy(const QString& uniqueName) const;
   void markActive(const QString& busName);
-  // Gives the player a state found elsewhere (by a query), if its own has not arrived yet.
-  void offerState(const QString& busName, std::uint64_t serial, const MprisPlayerState& state);
   // Whether Raise is worth sending: the player is known and has not said it cannot raise.
   bool mayRaise(const QString& busName) const;
 
@@ -64,6 +65,8 @@ class MprisPlayerRegistry {
  private:
   QDBusConnection mConnection;
   MprisPlayer::StateHandler mStateHandler;
+  // The steady clock the players' positions move by.
+  std::shared_ptr<const Clock> mPositionClock;
   std::map<QString, std::unique_ptr<Player>> mPlayers;
   std::optional<MprisPlayerFilter> mChoice;
   std::set<std::string> mIgnored;

@@ -9,12 +9,16 @@
 
 namespace platform {
 
-MprisPlayerSignals::MprisPlayerSignals(QDBusConnection connection, PropertiesHandler handler)
-    : mPropertiesChanged(std::move(handler)) {
+MprisPlayerSignals::MprisPlayerSignals(QDBusConnection connection, PropertiesHandler handler,
+                                       SeekedHandler seekedHandler)
+    : mPropertiesChanged(std::move(handler)), mSeeked(std::move(seekedHandler)) {
   mPropertiesTap = std::make_unique<DBusSignalTap>(
-      std::move(connection), QString(), MprisProtocol::kObjectPath,
-      MprisProtocol::kPropertiesInterface, MprisProtocol::kPropertiesChanged,
+      connection, QString(), MprisProtocol::kObjectPath, MprisProtocol::kPropertiesInterface,
+      MprisProtocol::kPropertiesChanged,
       [this](const QDBusMessage& signal) { propertiesChanged(signal); });
+  mSeekedTap = std::make_unique<DBusSignalTap>(
+      connection, QString(), MprisProtocol::kObjectPath, MprisProtocol::kPlayerInterface,
+      QStringLiteral("Seeked"), [this](const QDBusMessage& signal) { seeked(signal); });
 }
 
 MprisPlayerSignals::~MprisPlayerSignals() = default;
@@ -32,7 +36,7 @@ void MprisPlayerSignals::propertiesChanged(const QDBusMessage& signal) const {
           : DBusValueReader::map(arguments.at(1), player ? MprisPlayerState::propertyNames()
                                                          : MprisRootProperties::propertyNames());
   if (!changed) {
-    qCWarning(PlayerLog::category)
+    qCWarning(PlayerLog::category).noquote()
         << signal.service() << "sent PropertiesChanged of" << interface << "as"
         << signal.signature() << "instead of sa{sv}as";
     return;
@@ -41,6 +45,19 @@ void MprisPlayerSignals::propertiesChanged(const QDBusMessage& signal) const {
       arguments.size() > 2 ? DBusValueReader::texts(arguments.at(2)) : QStringList();
   mPropertiesChanged(player ? Interface::Player : Interface::Root, signal.service(), *changed,
                      invalidated);
+}
+
+void MprisPlayerSignals::seeked(const QDBusMessage& signal) const {
+  if (signal.path() != MprisProtocol::kObjectPath) return;
+  const QVariantList arguments = signal.arguments();
+  const auto position =
+      arguments.isEmpty() ? std::nullopt : DBusValueReader::integer(arguments.constFirst());
+  if (!position) {
+    qCWarning(PlayerLog::category).noquote()
+        << signal.service() << "sent Seeked as" << signal.signature() << "instead of x";
+    return;
+  }
+  mSeeked(signal.service(), *position);
 }
 
 }  // namespace platform

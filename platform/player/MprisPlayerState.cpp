@@ -12,6 +12,7 @@ namespace {
 const QString kPlaybackStatus = QStringLiteral("PlaybackStatus");
 const QString kMetadata = QStringLiteral("Metadata");
 const QString kPosition = QStringLiteral("Position");
+const QString kRate = QStringLiteral("Rate");
 const QString kCanControl = QStringLiteral("CanControl");
 const QString kCanPlay = QStringLiteral("CanPlay");
 const QString kCanPause = QStringLiteral("CanPause");
@@ -32,8 +33,9 @@ std::optional<MprisPlayerState::Status> statusFrom(const QVariant& value) {
 }  // namespace
 
 const QStringList& MprisPlayerState::propertyNames() {
-  static const QStringList names{kPlaybackStatus, kMetadata,  kPosition,      kCanControl, kCanPlay,
-                                 kCanPause,       kCanGoNext, kCanGoPrevious, kCanSeek,    kVolume};
+  static const QStringList names{kPlaybackStatus, kMetadata, kPosition, kRate,
+                                 kCanControl,     kCanPlay,  kCanPause, kCanGoPrevious,
+                                 kCanGoNext,      kCanSeek,  kVolume};
   return names;
 }
 
@@ -71,6 +73,11 @@ bool MprisPlayerState::apply(const QVariantMap& changed, QStringList* unreadable
     if (!position) misread(kPosition);
     mPosition = std::max<std::int64_t>(0, position.value_or(0));
   }
+  if (const auto it = changed.find(kRate); it != changed.end()) {
+    const auto rate = DBusValueReader::number(*it);
+    if (!rate) misread(kRate);
+    mRate = rate.value_or(1.0);
+  }
   // An unreadable answer leaves the ability as it was: a player that cannot say does not lose
   // its controls on one odd message.
   const auto ability = [&changed, &misread](const QString& name, bool& can) {
@@ -87,7 +94,7 @@ bool MprisPlayerState::apply(const QVariantMap& changed, QStringList* unreadable
   ability(kCanGoNext, mCanGoNext);
   ability(kCanSeek, mCanSeek);
   if (const auto it = changed.find(kVolume); it != changed.end()) {
-    const auto volume = DBusValueReader::real(*it);
+    const auto volume = DBusValueReader::number(*it);
     if (!volume) misread(kVolume);
     if (volume && *volume >= 0) mVolume = *volume;
   }

@@ -40,7 +40,9 @@ class MprisPlayerState {
 
   Status status() const { return mStatus; }
   const MprisMetadata& metadata() const { return mMetadata; }
+  // The position as last read, and the speed it moves at while playing (1 when not said).
   std::int64_t positionMicroseconds() const { return mPosition; }
+  double rate() const { return mRate; }
   // A player that says it cannot be controlled can do none of these, whatever else it says.
   bool canPlay() const { return mCanControl && mCanPlay; }
   bool canPause() const { return mCanControl && mCanPause; }
@@ -59,6 +61,7 @@ class MprisPlayerState {
   Status mStatus = Status::Stopped;
   MprisMetadata mMetadata;
   std::int64_t mPosition = 0;
+  double mRate = 1.0;
   // CanControl is fixed for the player's life, so many never send it; silence is not a no.
   bool mCanControl = true;
   bool mCanPlay = false;

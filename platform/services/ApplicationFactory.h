@@ -32,13 +32,14 @@ class ApplicationFactory {
   virtual std::optional<std::string> chosenPlayer() const { return std::nullopt; }
   // The player named where the program was started, which no choice here changes.
   virtual std::optional<std::string> fixedPlayer() const { return std::nullopt; }
-  // True once it is known that no player can be found at all, as without a session bus.
-  virtual bool playersUnreachable() const { return false; }
   // Players never to follow nor to offer as a choice, by the names availablePlayers() uses; the
   // player named where the program was started is followed all the same.
   virtual void setIgnoredPlayers(const std::vector<std::string>& names) { (void)names; }
   // Every player seen since the program started, ignored ones included, in the order of names.
   virtual std::vector<PlayerChoice> playersSeen() const { return availablePlayers(); }
+
+  // True once it is known that no player can be found at all, as without a session bus.
+  virtual bool playersUnreachable() const { return false; }
 };
 
 }  // namespace platform

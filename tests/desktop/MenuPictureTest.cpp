@@ -5,6 +5,7 @@
 #include <QColor>
 #include <QImage>
 #include <QPixmap>
+#include <algorithm>
 #include <cmath>
 #include <map>
 #include <memory>
@@ -12,48 +13,33 @@
 #include <vector>
 
 #include "platform/desktop/x11/MenuMirror.h"
+#include "tests/unit/AppDelegateFixture.h"
 
 namespace platform {
 namespace {
 
-// The menu as it is drawn on screen, read back pixel by pixel.
-class MenuPictureTest : public ::testing::Test {
- protected:
-  std::shared_ptr<MenuItem> line(const std::string& title) {
-    // No command: the menu's validation disables it.
-    auto item = std::make_shared<MenuItem>(title, "");
-    menu.addItem(item);
-    return item;
-  }
-
-  // Opens the mirror's menu and takes its picture, and the rectangle of each line in it.
-  QImage openAndGrab() {
-    menu.update();
-    mirror = std::make_unique<MenuMirror>(menu);
-    QMenu& qmenu = mirror->qmenu();
-    qmenu.popup(QPoint(0, 0));
-    QApplication::processEvents();
-    QImage picture = qmenu.grab().toImage().convertToFormat(QImage::Format_RGB32);
-    picture.setDevicePixelRatio(1);
-    const double ratio = qmenu.devicePixelRatioF();
-    rects.clear();
-    for (QAction* action : qmenu.actions()) {
-      const QRect r = qmenu.actionGeometry(action);
-      rects.push_back(
-          QRect(QPoint(int(r.left() * ratio), int(r.top() * ratio)),
-                QPoint(int((r.right() + 1) * ratio) - 1, int((r.bottom() + 1) * ratio) - 1)));
-    }
-    return picture;
-  }
-
-  void TearDown() override {
-    if (mirror) mirror->qmenu().hide();
-  }
-
-  Menu menu;
-  std::unique_ptr<MenuMirror> mirror;
-  std::vector<QRect> rects;
+// A picture of a menu as it is drawn on screen, with the rectangle of each line in it.
+struct Picture {
+  QImage image;
+  std::vector<QRect> lines;
 };
+
+// Opens the mirror's menu, as the desktop shows it, and takes its picture.
+Picture openAndGrab(MenuMirror& mirror) {
+  QMenu& qmenu = mirror.qmenu();
+  qmenu.popup(QPoint(0, 0));
+  QApplication::processEvents();
+  Picture picture{qmenu.grab().toImage().convertToFormat(QImage::Format_RGB32), {}};
+  picture.image.setDevicePixelRatio(1);
+  const double ratio = qmenu.devicePixelRatioF();
+  for (QAction* action : qmenu.actions()) {
+    const QRect r = qmenu.actionGeometry(action);
+    picture.lines.push_back(
+        QRect(QPoint(int(r.left() * ratio), int(r.top() * ratio)),
+              QPoint(int((r.right() + 1) * ratio) - 1, int((r.bottom() + 1) * ratio) - 1)));
+  }
+  return picture;
+}
 
 // Relative luminance and contrast ratio as the web's accessibility guidelines define them.
 double luminance(QRgb pixel) {
@@ -108,50 +94,78 @@ std::shared_ptr<const Image> redSquare() {
                                        std::vector<std::uint32_t>(side * side, 0xFFFF0000u));
 }
 
-TEST_F(MenuPictureTest, AnInformationalLineIsDrawnInTheTextColourAndItsIconInItsOwn) {
-  auto informational = line("Informational Song Title");
-  informational->setInformational(true);
-  informational->setImage(redSquare());
-  auto dimmed = line("Dimmed Song Title");
-  dimmed->setImage(redSquare());
+// The program's own menu, with a track and its cover.
+class ProgramMenuPicture : public AppDelegate {};
 
-  const QImage picture = openAndGrab();
-  ASSERT_EQ(rects.size(), 2u);
-  EXPECT_FALSE(informational->isEnabled()) << "still nothing to choose";
-  EXPECT_FALSE(mirror->qmenu().actions()[0]->isEnabled());
+TEST_F(ProgramMenuPicture, TheTrackLinesAreDrawnInTheTextColourAndTheCoverInItsOwn) {
+  start();
+  postPlayerInfo({{"Name", Value("Evening Sine")},
+                  {"Artist", Value("Test Tones")},
+                  {"Album", Value("Generated Sounds")}});
+  // Set as the cover's reader sets it, which its own tests follow from the player's notice.
+  menu().items()[0]->setImage(redSquare());
+  interface->menu()->update();
+  MenuMirror mirror(*interface->menu());
+  const Picture picture = openAndGrab(mirror);
 
-  const Looks read = looksOf(picture, rects[0]);
-  EXPECT_GE(read.textContrast, 4.5);
-  EXPECT_GT(read.redPixels, MenuItem::kIconSize * MenuItem::kIconSize / 2);
-  // The same line without the mark is the dimmed one this replaces: faint text, a grey icon.
-  const Looks faint = looksOf(picture, rects[1]);
-  EXPECT_LT(faint.textContrast, 4.5);
-  EXPECT_EQ(faint.redPixels, 0);
+  for (std::size_t line = 0; line < 3; ++line) {
+    SCOPED_TRACE(menu().items()[line]->title());
+    EXPECT_FALSE(mirror.qmenu().actions()[int(line)]->isEnabled()) << "nothing to choose";
+    EXPECT_GE(looksOf(picture.image, picture.lines[line]).textContrast, 4.5);
+  }
+  EXPECT_GT(looksOf(picture.image, picture.lines[0]).redPixels,
+            MenuItem::kIconSize * MenuItem::kIconSize / 2);
+
+  // A disabled line of the same menu, the version line, is drawn as the track lines were.
+  const QList<QAction*> actions = mirror.qmenu().actions();
+  const auto version = std::find_if(actions.begin(), actions.end(), [](const QAction* action) {
+    return action->text().startsWith(QLatin1String("Lyrabar "));
+  });
+  ASSERT_NE(version, actions.end());
+  EXPECT_LT(
+      looksOf(picture.image, picture.lines[std::size_t(version - actions.begin())]).textContrast,
+      4.5);
+  mirror.qmenu().hide();
 }
 
-TEST_F(MenuPictureTest, AnInformationalLineIsNeverHighlighted) {
-  auto informational = line("Song");
+TEST(MenuPictureTest, AnInformationalLineKeepsItsIconsColoursAndIsNeverHighlighted) {
+  Menu menu;
+  auto informational = std::make_shared<MenuItem>("Song", "");
   informational->setInformational(true);
-  const QImage before = openAndGrab();
-  QMenu& qmenu = mirror->qmenu();
+  informational->setImage(redSquare());
+  menu.addItem(informational);
+  auto dimmed = std::make_shared<MenuItem>("Song", "");
+  dimmed->setImage(redSquare());
+  menu.addItem(dimmed);
+  menu.update();
+  MenuMirror mirror(menu);
+  const Picture before = openAndGrab(mirror);
+  EXPECT_GT(looksOf(before.image, before.lines[0]).redPixels, 0);
+  EXPECT_EQ(looksOf(before.image, before.lines[1]).redPixels, 0) << "a dimmed icon is grey";
+
+  QMenu& qmenu = mirror.qmenu();
   qmenu.setActiveAction(qmenu.actions()[0]);
   QImage after = qmenu.grab().toImage().convertToFormat(QImage::Format_RGB32);
   after.setDevicePixelRatio(1);
-  EXPECT_EQ(after, before);
+  EXPECT_EQ(after, before.image);
+  qmenu.hide();
 }
 
-TEST_F(MenuPictureTest, ALineThatBeginsRightToLeftIsLaidOutRightToLeft) {
+TEST(MenuPictureTest, ALineThatBeginsRightToLeftIsLaidOutRightToLeft) {
   // Right to left, "שלום abc" reads from the right: the Latin word stands at the left, as the
   // left-to-right "abc שלום" puts it. Left to right, the Hebrew word would come first.
-  line("\u05E9\u05DC\u05D5\u05DD abc");
-  line("abc \u05E9\u05DC\u05D5\u05DD");
-  const QImage picture = openAndGrab();
-  ASSERT_EQ(rects.size(), 2u);
+  Menu menu;
+  menu.addItem(std::make_shared<MenuItem>("\u05E9\u05DC\u05D5\u05DD abc", ""));
+  menu.addItem(std::make_shared<MenuItem>("abc \u05E9\u05DC\u05D5\u05DD", ""));
+  MenuMirror mirror(menu);
+  const Picture picture = openAndGrab(mirror);
+  ASSERT_EQ(picture.lines.size(), 2u);
   // Inside the lines, clear of the menu's frame above the first and below the last.
-  const QImage first = picture.copy(rects[0].adjusted(2, 2, -2, -2));
-  const QImage second = picture.copy(rects[1].adjusted(2, 2, -2, -2));
-  ASSERT_GT(looksOf(picture, rects[0]).textContrast, 1.5) << "the line shows text";
+  const QImage first = picture.image.copy(picture.lines[0].adjusted(2, 2, -2, -2));
+  const QImage second = picture.image.copy(picture.lines[1].adjusted(2, 2, -2, -2));
+  ASSERT_GT(looksOf(picture.image, picture.lines[0]).textContrast, 1.5) << "the line shows text";
   EXPECT_EQ(first, second);
+  mirror.qmenu().hide();
 }
 
 }  // namespace

@@ -65,9 +65,10 @@ class ScriptedPlayer : public ApplicationFactory {
   void setChosenPlayer(const std::optional<std::string>& name) override { chosen = name; }
   std::optional<std::string> chosenPlayer() const override { return chosen; }
   std::optional<std::string> fixedPlayer() const override { return fixed; }
-  bool playersUnreachable() const override { return unreachable; }
   void setIgnoredPlayers(const std::vector<std::string>& names) override { ignored = names; }
   std::vector<PlayerChoice> playersSeen() const override;
+
+  bool playersUnreachable() const override { return unreachable; }
 
  private:
   std::string mBundleIdentifier;

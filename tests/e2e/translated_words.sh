@@ -154,7 +154,7 @@ menu_fr() {
 }
 # "Player" and "Album" are German as well.
 options_de() {
-  holds "$1" 4 anzeigen Zeilen Breite durchlaufen Anmelden
+  holds "$1" 4 anzeigen Zeilen Schmal durchlaufen Anmelden
   lacks "$1" Show Artist Rows Width Scroll Launch Login Only
 }
 options_fr() {

@@ -16,6 +16,7 @@
 
 #include "FakeMprisPlayer.h"
 #include "platform/foundation/Dictionary.h"
+#include "tests/doubles/ManualClock.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/player/MprisBridge.h"
 #include "tests/support/PollEventLoop.h"
@@ -36,6 +37,8 @@ class BridgeFixture : public ::testing::Test {
   NotificationCenter workspace;
   std::vector<Post> posts;
   std::unique_ptr<MprisBridge> bridge;
+  // The bridge's steady clock, which moves only when told.
+  std::shared_ptr<ManualClock> clock = std::make_shared<ManualClock>();
 
   void SetUp() override {
     distributed.addObserver(this, "", [this](const Notification& n) {
@@ -48,7 +51,7 @@ class BridgeFixture : public ::testing::Test {
 
   void startBridge(std::optional<std::string> filter = std::nullopt) {
     bridge = std::make_unique<MprisBridge>(QDBusConnection::sessionBus(), distributed, workspace,
-                                           std::move(filter));
+                                           std::move(filter), std::nullopt, clock);
   }
 
   // Lets all that a peer has sent so far reach the bridge: a peer's messages arrive in order, so

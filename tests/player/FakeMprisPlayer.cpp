@@ -60,6 +60,13 @@ void FakeMprisPlayer::announceOn(const QString& interface, const QVariantMap& ch
   mConnection.send(signal);
 }
 
+void FakeMprisPlayer::seeked(qlonglong microseconds) {
+  QDBusMessage signal = QDBusMessage::createSignal(
+      kObjectPath, QStringLiteral("org.mpris.MediaPlayer2.Player"), QStringLiteral("Seeked"));
+  signal << microseconds;
+  mConnection.send(signal);
+}
+
 void FakeMprisPlayer::quit() {
   if (mGone) return;
   mGone = true;

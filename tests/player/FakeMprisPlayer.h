@@ -31,6 +31,8 @@ class FakeMprisPlayer {
   // The same for the root interface (Identity, CanRaise, ...), which starts with no properties.
   void changeRoot(const QVariantMap& changed);
   void announceRoot(const QVariantMap& changed, const QStringList& invalidated = {});
+  // Sends Seeked: it jumped to the position, in microseconds.
+  void seeked(qlonglong microseconds);
   // Leaves the bus now, as a player that quits does.
   void quit();
 

@@ -47,13 +47,15 @@ TEST_F(BoundsTest, OneFetchAtATimeAndTheLastStateWins) {
   EXPECT_EQ(playerInfos().back(), info("Playing", "Last"));
 }
 
-TEST_F(BoundsTest, StartUpAsksThePlayerOnce) {
+TEST_F(BoundsTest, StartUpAsksThePlayerOnceAndTheFirstQueryDoesNotWaitForIt) {
   FakeMprisPlayer fake(busName("once"), player("Paused", track("Song")));
-  // As the panel starts: the bridge, then at once a query, before the event loop runs.
+  // As the panel starts: the bridge, then at once a query, before the event loop runs. It reads
+  // a player not heard from yet; the answer, when it comes, is posted.
   startBridge();
   const auto application = bridge->applicationWithBundleIdentifier("com.apple.iTunes");
   ASSERT_TRUE(application);
-  EXPECT_EQ(application->playerState(), kPlayerStatePaused);
+  EXPECT_TRUE(application->isRunning());
+  EXPECT_EQ(application->playerState(), kPlayerStateStopped);
   ASSERT_TRUE(waitForPosts(1));
   EXPECT_EQ(playerInfos()[0], info("Paused", "Song"));
   settle(fake);

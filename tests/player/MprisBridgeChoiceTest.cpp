@@ -172,7 +172,8 @@ TEST_F(ChoiceTest, AnIgnoredPlayerIsNeitherFollowedNorOfferedButStaysSeen) {
 TEST_F(ChoiceTest, ThePlayerNamedAtStartIsFollowedEvenWhenIgnored) {
   FakeMprisPlayer mpv(busName("mpv"), player("Playing", track("M")));
   bridge = std::make_unique<MprisBridge>(QDBusConnection::sessionBus(), distributed, workspace,
-                                         "mpv", std::nullopt, std::vector<std::string>{"mpv"});
+                                         "mpv", std::nullopt, std::make_shared<SteadyClock>(),
+                                         std::vector<std::string>{"mpv"});
   settle(mpv);
   EXPECT_EQ(bridge->followedPlayerName(), "mpv");
   bridge->setIgnoredPlayers({"mpv"});

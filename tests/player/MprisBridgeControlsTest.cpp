@@ -99,8 +99,8 @@ TEST_F(ControlsTest, AHungPlayerNeverHoldsUpACommand) {
     application->nextTrack();
   }
   const auto spent = std::chrono::steady_clock::now() - start;
-  // Waiting for even one answer would take the shortest timeout the bridge ever uses.
-  EXPECT_LT(spent, std::chrono::milliseconds(MprisPlayerApplication::kQueryTimeoutMs));
+  // Waiting for even one answer would take a timeout, seconds long.
+  EXPECT_LT(spent, std::chrono::milliseconds(250));
   EXPECT_TRUE(pollEventLoop([&] { return fake.callCount("Next") == 3; }));
   EXPECT_EQ(fake.callCount("PlayPause"), 3);
 }

@@ -1,7 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <QElapsedTimer>
-
 #include "BridgeFixture.h"
 #include "platform/player/MprisPlayerApplication.h"
 #include "platform/services/PlayerApplication.h"
@@ -22,17 +20,15 @@ QVariantMap fullPlayer() {
                                    {"vlc:nowplaying", "Live"}}}};
 }
 
-TEST_F(QueryTest, AnswersEverythingFromOneCallPerObject) {
+TEST_F(QueryTest, AnswersFromWhatTheBridgeKnowsWithoutACall) {
   FakeMprisPlayer fake(busName("query"), fullPlayer());
   startBridge();
   ASSERT_TRUE(waitForPosts(1));  // the bridge's own first look is over
-  const int before = fake.callCount("GetAll");
+  ASSERT_EQ(fake.callCount("GetAll"), 1);
 
   const auto application = bridge->applicationWithBundleIdentifier("com.apple.iTunes");
   ASSERT_TRUE(application);
   EXPECT_TRUE(application->isRunning());
-  EXPECT_EQ(fake.callCount("GetAll"), before);
-
   EXPECT_EQ(application->playerState(), kPlayerStatePlaying);
   EXPECT_EQ(application->playerPosition(), 61);
   EXPECT_EQ(application->currentStreamTitle(), "Live");
@@ -42,20 +38,21 @@ TEST_F(QueryTest, AnswersEverythingFromOneCallPerObject) {
   EXPECT_EQ(track->artist(), "Ann, Bob");
   EXPECT_EQ(track->album(), "Disc");
   EXPECT_DOUBLE_EQ(track->duration(), 215.5);
-  EXPECT_EQ(fake.callCount("GetAll"), before + 1);
 
-  // The object keeps to its answer; a new object asks again.
+  // The object keeps to its snapshot, the position too; a new object sees the news.
   fake.change({{"PlaybackStatus", "Paused"}, {"Metadata", QVariantMap{}}});
   ASSERT_TRUE(waitForPosts(2));
+  clock->set(5);
   EXPECT_EQ(application->playerState(), kPlayerStatePlaying);
   EXPECT_EQ(application->currentTrack(), track);
-  EXPECT_EQ(fake.callCount("GetAll"), before + 1);
+  EXPECT_EQ(application->playerPosition(), 61);
 
   const auto again = bridge->applicationWithBundleIdentifier("com.apple.iTunes");
   EXPECT_EQ(again->playerState(), kPlayerStatePaused);
   EXPECT_EQ(again->currentTrack(), nullptr);
   EXPECT_EQ(again->currentStreamTitle(), std::nullopt);
-  EXPECT_EQ(fake.callCount("GetAll"), before + 2);
+  settle(fake);
+  EXPECT_EQ(fake.callCount("GetAll"), 1);
 }
 
 TEST_F(QueryTest, FindsNothingForOtherIdentifiersOrAnEmptyBus) {
@@ -68,35 +65,24 @@ TEST_F(QueryTest, FindsNothingForOtherIdentifiersOrAnEmptyBus) {
   EXPECT_EQ(bridge->applicationWithBundleIdentifier(""), nullptr);
 }
 
-TEST_F(QueryTest, APlayerThatNeverAnswersCostsOneTimeoutAndReadsAsStopped) {
+TEST_F(QueryTest, APlayerThatNeverAnswersReadsAsStoppedAndIsNotAskedAgain) {
   FakeMprisPlayer fake(busName("silent"), fullPlayer(), FakeMprisPlayer::Replies::Never);
-  QElapsedTimer clock;
-  clock.start();
   startBridge();
-  // Start-up does not wait on players: had it waited for this one, it would still be waiting.
-  EXPECT_LT(clock.elapsed(), 1000);
   ASSERT_TRUE(pollEventLoop([&] { return fake.callCount("GetAll") == 1; }));
 
   const auto application = bridge->applicationWithBundleIdentifier("com.apple.iTunes");
   ASSERT_TRUE(application);
-  clock.restart();
   EXPECT_EQ(application->playerState(), kPlayerStateStopped);
-  const qint64 waited = clock.elapsed();
-  // libdbus may end the wait a little early; a generous margin above for a loaded machine.
-  EXPECT_GE(waited, MprisPlayerApplication::kQueryTimeoutMs - 50);
-  EXPECT_LT(waited, MprisPlayerApplication::kQueryTimeoutMs + 750);
-
-  clock.restart();
   EXPECT_EQ(application->currentTrack(), nullptr);
   EXPECT_EQ(application->currentStreamTitle(), std::nullopt);
   EXPECT_EQ(application->playerPosition(), 0);
-  EXPECT_LT(clock.elapsed(), 50);
-  EXPECT_EQ(fake.callCount("GetAll"), 2);
+  EXPECT_EQ(fake.callCount("GetAll"), 1);
 }
 
 TEST_F(QueryTest, RevealAsksThePlayerToRaiseWithoutWaiting) {
   FakeMprisPlayer fake(busName("raise"), fullPlayer());
   startBridge();
+  ASSERT_TRUE(waitForPosts(1));
   const auto application = bridge->applicationWithBundleIdentifier("com.apple.iTunes");
   ASSERT_TRUE(application);
   const auto track = application->currentTrack();

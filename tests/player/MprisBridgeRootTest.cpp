@@ -109,6 +109,7 @@ TEST_P(RaiseTest, RaisesOnlyAPlayerThatHasNotSaidItCannot) {
   const auto followed = application();
   ASSERT_TRUE(followed);
   ASSERT_TRUE(pollEventLoop([&] { return followed->identity() == "Raiser"; }));
+  ASSERT_TRUE(waitForPosts(1));
   const auto track = followed->currentTrack();
   ASSERT_TRUE(track);
 

@@ -282,9 +282,12 @@ TEST_F(DrawingPixels, TextIsDarkAndStaysInsideTheTextArea) {
 // frames worked out afresh, at each step of a full scroll cycle and past its wrap.
 class KeptDrawing : public Drawing {
  protected:
-  // Draws the view as the panel does: moved right within a wider picture, clipped to its slot.
+  // Draws the view as the panel does: moved right within a wider picture, clipped to its slot;
+  // at ratio device pixels a point.
   QImage paint(platform::PainterGraphicsContext::Reuse reuse) {
-    QImage image(int(std::ceil(width())) + 2 * kLeft, 22, QImage::Format_ARGB32_Premultiplied);
+    QImage image(QSize(int(std::ceil(width())) + 2 * kLeft, 22) * ratio,
+                 QImage::Format_ARGB32_Premultiplied);
+    image.setDevicePixelRatio(ratio);
     image.fill(Qt::magenta);
     QPainter painter(&image);
     painter.setClipRect(QRect(kLeft, 0, int(std::ceil(width())), 22));
@@ -299,9 +302,9 @@ class KeptDrawing : public Drawing {
     for (int y = 0; y < kept.height(); ++y) {
       for (int x = 0; x < kept.width(); ++x) {
         if (kept.pixel(x, y) != plain.pixel(x, y)) {
-          return "pixel " + std::to_string(x - kLeft) + "," + std::to_string(y) + ": " +
-                 std::to_string(kept.pixel(x, y)) + " kept, " + std::to_string(plain.pixel(x, y)) +
-                 " afresh";
+          return "pixel " + std::to_string(x - kLeft * kept.devicePixelRatio()) + "," +
+                 std::to_string(y) + ": " + std::to_string(kept.pixel(x, y)) + " kept, " +
+                 std::to_string(plain.pixel(x, y)) + " afresh";
         }
       }
     }
@@ -329,6 +332,7 @@ class KeptDrawing : public Drawing {
   }
 
   static constexpr int kLeft = 37;
+  int ratio = 1;
 };
 
 TEST_F(KeptDrawing, AScrollingRowWithThePauseSymbolIsDrawnAsAfresh) {
@@ -346,6 +350,21 @@ TEST_F(KeptDrawing, TwoScrollingRowsAreDrawnAsAfreshWhereTheirInkMeets) {
                               "Album"));
   ASSERT_TRUE(view->scrollsTopRow() && view->scrollsBottomRow());
   expectEveryStepTheSame();
+}
+
+TEST_F(KeptDrawing, AtWholeDevicePixelRatiosRowsAreDrawnAsAfresh) {
+  for (const int r : {2, 3}) {
+    SCOPED_TRACE(r);
+    ratio = r;
+    showScrollingTitle(200);
+    view->updateTrackInfo(track(longTitle, "Artist", "Album", "Paused"));
+    expectEveryStepTheSame();
+    view->setShowArtistShowAlbumViewStyle(true, true, ViewStyleTwoLine);
+    view->updateTrackInfo(track("Typography, quietly: jiggly gypsy yaks " + longTitle,
+                                "\u00C9COLE \u00C5NGSTR\u00D6M \u00C7A " + longTitle, "Album"));
+    expectEveryStepTheSame();
+    view->setShowArtistShowAlbumViewStyle(true, false, ViewStyleOneLine);
+  }
 }
 
 TEST_F(KeptDrawing, HighlightedRowsWithoutShadowAreDrawnAsAfresh) {

@@ -1,5 +1,6 @@
 #include "platform/desktop/common/DeferredMprisBridge.h"
 
+#include "platform/foundation/SteadyClock.h"
 #include "platform/player/MprisBridge.h"
 
 namespace platform {
@@ -17,7 +18,8 @@ DeferredMprisBridge::~DeferredMprisBridge() = default;
 void DeferredMprisBridge::connect(QDBusConnection connection) {
   if (mBridge) return;
   mBridge = std::make_unique<MprisBridge>(std::move(connection), mDistributedCenter,
-                                          mWorkspaceCenter, mPlayerFilter, mChosen, mIgnored);
+                                          mWorkspaceCenter, mPlayerFilter, mChosen,
+                                          std::make_shared<SteadyClock>(), mIgnored);
 }
 
 std::shared_ptr<PlayerApplication> DeferredMprisBridge::applicationWithBundleIdentifier(

@@ -41,9 +41,10 @@ class DeferredMprisBridge : public ApplicationFactory {
   std::optional<std::string> chosenPlayer() const override;
   // Known before the bus is: it is the filter the bridge will be made with.
   std::optional<std::string> fixedPlayer() const override { return mFilter.suffix(); }
-  bool playersUnreachable() const override { return mBusMissing && !mBridge; }
   void setIgnoredPlayers(const std::vector<std::string>& names) override;
   std::vector<PlayerChoice> playersSeen() const override;
+
+  bool playersUnreachable() const override { return mBusMissing && !mBridge; }
 
  private:
   NotificationCenter& mDistributedCenter;

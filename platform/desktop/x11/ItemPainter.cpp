@@ -55,7 +55,8 @@ void ItemPainter::paint(QPainter& painter, const Placed& placed, const QColor& b
   painter.restore();
 }
 
-bool ItemPainter::paintNow(const std::vector<Placed>& items, const QColor& background) {
+bool ItemPainter::paintNow(const std::vector<Placed>& items, const QColor& background,
+                           const QRegion& vacated) {
   QBackingStore* store = mWindow.backingStore();
   QWindow* window = mWindow.windowHandle();
   // Until the window is on screen at its own size, Qt paints it the usual way; so it does at a
@@ -66,7 +67,7 @@ bool ItemPainter::paintNow(const std::vector<Placed>& items, const QColor& backg
   }
   const std::optional<int> ratio = wholeRatio(window->devicePixelRatio());
   if (!ratio) return false;
-  QRegion area;
+  QRegion area = vacated;
   for (const Placed& placed : items) area += placed.rect;
   store->beginPaint(area);
   auto* image = dynamic_cast<QImage*>(store->paintDevice());
@@ -77,6 +78,13 @@ bool ItemPainter::paintNow(const std::vector<Placed>& items, const QColor& backg
   }
   mChanges.clear();
   QRegion changed;
+  if (!vacated.isEmpty()) {
+    QPainter painter(image);
+    for (const QRect& rect : vacated) {
+      painter.fillRect(rect, background);
+      changed += QRect(rect.topLeft() * *ratio, rect.size() * *ratio);
+    }
+  }
   for (const Placed& placed : items) {
     ItemCanvas& canvas = canvasOf(placed.item);
     canvas.paint(placed.item->view().get(), placed.rect.size(), image->format(), background,
@@ -93,6 +101,12 @@ bool ItemPainter::paintNow(const std::vector<Placed>& items, const QColor& backg
   // sends them again only when Qt next flushes it.
   bool sent = true;
   X11ImageSender* x11 = sender(image->format());
+  if (!vacated.isEmpty()) {
+    // Old and new in one request: the server never shows the one without the other.
+    const QRect bounds = changed.boundingRect();
+    sent = x11 != nullptr && x11->send(*image, bounds, bounds.topLeft());
+    mChanges.clear();
+  }
   for (const Change& change : mChanges) {
     sent = sent && x11 != nullptr &&
            x11->send(change.canvas->image(), change.changed.top() - change.slot.top(),

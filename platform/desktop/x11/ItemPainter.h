@@ -8,6 +8,7 @@
 #include <QColor>
 #include <QImage>
 #include <QRect>
+#include <QRegion>
 
 #include "platform/desktop/common/ItemCanvas.h"
 #include "platform/desktop/x11/X11ImageSender.h"
@@ -40,8 +41,11 @@ class ItemPainter {
   // picture, painted afresh, or at a fractional ratio by drawing its view straight through it.
   void paint(QPainter& painter, const Placed& placed, const QColor& background);
   // Paints the items into the backing store and sends what changed to the screen; false, having
-  // done nothing, where the window cannot be painted that way now.
-  bool paintNow(const std::vector<Placed>& items, const QColor& background);
+  // done nothing, where the window cannot be painted that way now. vacated (points), where items
+  // stood before and stand no more, is painted with the background and sent with them, so that
+  // no frame shows an item's old pixels beside its new ones.
+  bool paintNow(const std::vector<Placed>& items, const QColor& background,
+                const QRegion& vacated = QRegion());
   // Lets go of the pictures of items that are gone.
   void forgetGoneItems();
 

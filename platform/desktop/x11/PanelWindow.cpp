@@ -136,6 +136,7 @@ QRect PanelWindow::rectOf(const StatusItem& item) const {
 
 void PanelWindow::statusItemsDidChange() {
   mItems.forgetGoneItems();
+  mPlacesChanged = true;
   update();
 }
 
@@ -146,19 +147,38 @@ void PanelWindow::statusItemNeedsDisplay(StatusItem& item) {
 }
 
 void PanelWindow::paintPendingItems() {
-  if (mPendingItems.empty()) return;
-  for (Slot& slot : layout()) {
+  if (mPendingItems.empty() && !mPlacesChanged) return;
+  const std::vector<Slot> placed = layout();
+  QRegion vacated;
+  if (mPlacesChanged) {
+    for (const auto& [item, rect] : mPlaces) vacated += rect;
+    for (const Slot& slot : placed) vacated -= slot.rect;
+  }
+  for (const Slot& slot : placed) {
     const bool pending = std::find(mPendingItems.begin(), mPendingItems.end(), slot.item.get()) !=
                          mPendingItems.end();
-    if (pending && !slot.rect.isEmpty()) mDue.push_back(std::move(slot));
+    // An item that moved is painted at its new place in the same step as the place it left.
+    const bool moved =
+        mPlacesChanged && std::find(mPlaces.begin(), mPlaces.end(),
+                                    std::pair(static_cast<const StatusItem*>(slot.item.get()),
+                                              slot.rect)) == mPlaces.end();
+    if ((pending || moved) && !slot.rect.isEmpty()) mDue.push_back(slot);
   }
   mPendingItems.clear();
-  if (!mDue.empty() && !mItems.paintNow(mDue, toQColor(mBar.appearance().background))) {
-    QRegion area;
+  if ((!mDue.empty() || !vacated.isEmpty()) &&
+      !mItems.paintNow(mDue, toQColor(mBar.appearance().background), vacated)) {
+    QRegion area = vacated;
     for (const Slot& slot : mDue) area += slot.rect;
     update(area);
   }
   mDue.clear();
+  rememberPlaces(placed);
+}
+
+void PanelWindow::rememberPlaces(const std::vector<Slot>& placed) {
+  mPlaces.clear();
+  for (const Slot& slot : placed) mPlaces.emplace_back(slot.item.get(), slot.rect);
+  mPlacesChanged = false;
 }
 
 void PanelWindow::popUpMenu(Menu& menu, StatusItem& item) {
@@ -176,10 +196,13 @@ void PanelWindow::paintEvent(QPaintEvent* event) {
   QPainter painter(this);
   const QColor background = toQColor(mBar.appearance().background);
   painter.fillRect(event->rect(), background);
-  for (const Slot& slot : layout()) {
+  const std::vector<Slot> placed = layout();
+  for (const Slot& slot : placed) {
     if (!slot.item->view() || slot.rect.isEmpty() || !slot.rect.intersects(event->rect())) continue;
     mItems.paint(painter, slot, background);
   }
+  // Everything is where it is now, on screen as soon as Qt flushes this paint.
+  if (event->rect().contains(rect())) rememberPlaces(placed);
 }
 
 void PanelWindow::mousePressEvent(QMouseEvent* event) {

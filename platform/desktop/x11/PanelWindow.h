@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include <QMetaObject>
@@ -23,7 +24,8 @@ namespace platform {
 // It hosts the bar from construction to destruction. Once shown it follows the primary screen:
 // whichever screen that is, and whatever its size, the strip covers its top and reserves it. An
 // item that asks to be redrawn is painted once the event loop is about to wait, straight into
-// the window's backing store, and only the pixels that changed are sent to the screen.
+// the window's backing store, and only the pixels that changed are sent to the screen; where
+// items moved or shrank, the area they left goes to the screen in the same step.
 class PanelWindow : public QWidget, public StatusBarHost {
  public:
   PanelWindow(StatusBar& bar, RunLoop& runLoop);
@@ -56,6 +58,7 @@ class PanelWindow : public QWidget, public StatusBarHost {
   void placeOnScreen();
   QRect rectOf(const StatusItem& item) const;
   void paintPendingItems();
+  void rememberPlaces(const std::vector<Slot>& placed);
 
   StatusBar& mBar;
   MenuPresenter mMenus;
@@ -63,7 +66,10 @@ class PanelWindow : public QWidget, public StatusBarHost {
   ItemPainter mItems{*this};
   std::vector<const StatusItem*> mPendingItems;  // asked to be redrawn since the last paint
   std::vector<Slot> mDue;
-  QPointer<QScreen> mScreen;  // the primary screen whose changes of size are followed
+  // Where each item was last painted; the items are only told apart, never reached, through it.
+  std::vector<std::pair<const StatusItem*, QRect>> mPlaces;
+  bool mPlacesChanged = false;  // items came, went or changed width since then
+  QPointer<QScreen> mScreen;    // the primary screen whose changes of size are followed
   QMetaObject::Connection mScreenGeometry;
   QRect mStrut;
 };

@@ -2,6 +2,7 @@
 
 #include <xcb/xcb.h>
 
+#include <algorithm>
 #include <cstdlib>
 
 #include <QGuiApplication>
@@ -93,16 +94,31 @@ bool X11ImageSender::serves(const QWidget& window, QImage::Format format) const 
 }
 
 bool X11ImageSender::send(const QImage& image, int top, int count, QPoint position) {
-  if (image.format() != mFormat || top < 0 || count <= 0 || top + count > image.height() ||
+  return send(image, QRect(0, top, image.width(), count), position);
+}
+
+bool X11ImageSender::send(const QImage& image, const QRect& area, QPoint position) {
+  if (image.format() != mFormat || area.isEmpty() || !image.rect().contains(area) ||
       image.bytesPerLine() != image.width() * 4) {
     return false;
   }
-  const std::uint64_t bytes = std::uint64_t(count) * std::uint64_t(image.bytesPerLine());
+  const std::uint64_t bytes = std::uint64_t(area.width()) * std::uint64_t(area.height()) * 4;
   if (bytes + 64 > mLongestRequest) return false;
+  const std::uint8_t* data = image.constScanLine(area.top());
+  if (area.width() != image.width()) {
+    // The request takes whole rows of the area, one after the other.
+    mRows.resize(std::size_t(area.width()) * std::size_t(area.height()));
+    for (int y = 0; y < area.height(); ++y) {
+      const auto* row = reinterpret_cast<const std::uint32_t*>(image.constScanLine(area.top() + y));
+      std::copy_n(row + area.left(), area.width(),
+                  &mRows[std::size_t(y) * std::size_t(area.width())]);
+    }
+    data = reinterpret_cast<const std::uint8_t*>(mRows.data());
+  }
   xcb_put_image(mConnection, XCB_IMAGE_FORMAT_Z_PIXMAP, mWindow, mGc,
-                static_cast<std::uint16_t>(image.width()), static_cast<std::uint16_t>(count),
+                static_cast<std::uint16_t>(area.width()), static_cast<std::uint16_t>(area.height()),
                 static_cast<std::int16_t>(position.x()), static_cast<std::int16_t>(position.y()), 0,
-                mDepth, static_cast<std::uint32_t>(bytes), image.constScanLine(top));
+                mDepth, static_cast<std::uint32_t>(bytes), data);
   xcb_flush(mConnection);
   return true;
 }

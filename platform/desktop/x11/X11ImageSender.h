@@ -2,9 +2,11 @@
 
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 #include <QImage>
 #include <QPoint>
+#include <QRect>
 
 class QWidget;
 struct xcb_connection_t;
@@ -29,6 +31,9 @@ class X11ImageSender {
   // in the window; all in device pixels, as the window's are. False, sending nothing, where they
   // do not fit one request.
   bool send(const QImage& image, int top, int count, QPoint position);
+  // The same for the pixels of area alone, in one request, so that the server shows them all
+  // at once.
+  bool send(const QImage& image, const QRect& area, QPoint position);
 
  private:
   X11ImageSender(xcb_connection_t* connection, std::uint32_t window, QImage::Format format,
@@ -40,6 +45,7 @@ class X11ImageSender {
   std::uint8_t mDepth;
   std::uint32_t mGc = 0;
   std::uint64_t mLongestRequest = 0;  // bytes
+  std::vector<std::uint32_t> mRows;   // the rows of an area narrower than its image
 };
 
 }  // namespace platform
