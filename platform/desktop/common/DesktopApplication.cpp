@@ -154,7 +154,8 @@ int runPanel(SessionBusConnector& sessionBus,
   // followed from when it comes, through the bridge's own notifications.
   DeferredMprisBridge players(distributedCenter, workspaceCenter, playerFilter());
   FreedesktopNotifications userNotifications;
-  SingleInstance instance([&statusBar] { clickNewestItem(statusBar); });
+  RemoteControl remoteControl;
+  SingleInstance instance([&statusBar] { clickNewestItem(statusBar); }, &remoteControl);
   sessionBus.whenMissing([&players] {
     reportMissingBus();
     players.busIsMissing();
@@ -180,6 +181,7 @@ int runPanel(SessionBusConnector& sessionBus,
   Platform platform{runLoop,           userDefaults,    mainBundle,        statusBar, defaultCenter,
                     distributedCenter, workspaceCenter, players,           workspace, alerts,
                     sharedFileLists,   quitSoon,        &userNotifications};
+  platform.remoteControl = &remoteControl;
 
   std::unique_ptr<InterfaceFile> interface = loadInterface(platform);
   if (!interface) {
