@@ -22,6 +22,7 @@
 #include "platform/desktop/common/FreedesktopNotifications.h"
 #include "platform/desktop/common/GuardedApplication.h"
 #include "platform/desktop/common/QSettingsStore.h"
+#include "platform/desktop/common/RemoteCall.h"
 #include "platform/desktop/common/RunLoopDriver.h"
 #include "platform/desktop/common/SessionBusConnector.h"
 #include "platform/desktop/common/SingleInstance.h"
@@ -216,8 +217,10 @@ int DesktopApplication::applicationMain(int argc, char** argv, InterfaceLoader l
 int DesktopApplication::run(int argc, char** argv, const InterfaceLoader& loadInterface) {
   std::setlocale(LC_ALL, "");
   // Before any display or bus is touched: the help and the version need neither.
-  if (const std::optional<int> status = CommandLine(argc, argv).answer(stdout, stderr)) {
-    return *status;
+  const CommandLine commandLine(argc, argv);
+  if (const std::optional<int> status = commandLine.answer(stdout, stderr)) return *status;
+  if (commandLine.request() == CommandLine::Request::Remote) {
+    return RemoteCall::run(argc, argv, commandLine.remoteMethod());
   }
   X11Connection probe = connectToX11Display();
   if (!probe) {
