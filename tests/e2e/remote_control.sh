@@ -2,8 +2,8 @@
 # The commands for the running Lyrabar from the command line, on a private X server and session
 # bus: with none running each says so and exits 1; with one running, --play-pause pauses and
 # plays mpv, --next moves it on, --next-player moves the strip to the other player and keeps the
-# choice, and --open-menu opens the menu. The bus object's properties tell the followed player
-# and the title shown, and busctl lists its interface.
+# choice, and --open-menu opens the menu, where commands still apply. The bus object's
+# properties tell the followed player and the title shown, and busctl lists its interface.
 #   remote_control.sh LYRABAR PROBE FAKE_PLAYER SCREENSHOT_DIR
 # Every wait is a bounded poll for a condition; every process started here is ended on exit.
 set -uo pipefail
@@ -117,6 +117,15 @@ echo "e2e: --next-player: $before, then $after, then $before again"
 command --open-menu 0
 shows_menu() { "$import" -window root "$shots/menu.png" 2>/dev/null && "$probe" "$shots/menu.png" menu >/dev/null; }
 headless_poll 50 0.2 shows_menu || fail "--open-menu did not open the menu; see $shots/menu.png"
-xdotool key Escape
 echo "e2e: --open-menu opened the menu"
+# Commands that come while the menu is open apply at once, and the menu stays usable.
+command --open-menu 0
+command --next-player 0
+headless_poll 50 0.1 property_is Player "$after" || fail "--next-player did not apply while the menu was open"
+shows_menu || fail "the menu did not stay open"
+xdotool key Escape
+shows_no_menu() { "$import" -window root "$shots/closed.png" 2>/dev/null && "$probe" "$shots/closed.png" nomenu >/dev/null; }
+headless_poll 50 0.2 shows_no_menu || fail "the menu did not close on Escape"
+kill -0 "$lyrabar_pid" 2>/dev/null || fail "lyrabar ended"
+echo "e2e: --next-player while the menu was open moved to $after"
 exit 0
