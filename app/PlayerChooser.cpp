@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "app/PlayerMenuLines.h"
 #include "platform/foundation/StringFormat.h"
 
 namespace {
@@ -63,11 +64,10 @@ void PlayerChooser::menuNeedsUpdate(platform::Menu& menu) {
   const std::vector<std::string> titles = titlesOf(choices);
 
   // The same lines again are left as they are: remaking them would remake the menu on screen.
-  const auto& items = menu.items();
-  bool unchanged = items.size() == choices.size() + 1 + mClosingItems.size();
+  const std::vector<std::shared_ptr<platform::MenuItem>> shown = PlayerMenuLines::linesOf(menu);
+  bool unchanged = !menu.items().empty() && shown.size() == choices.size();
   for (std::size_t i = 0; unchanged && i < choices.size(); ++i) {
-    unchanged =
-        items[i + 1]->representedObject() == choices[i].name && items[i + 1]->title() == titles[i];
+    unchanged = shown[i]->representedObject() == choices[i].name && shown[i]->title() == titles[i];
   }
   if (unchanged) return;
 
@@ -77,12 +77,15 @@ void PlayerChooser::menuNeedsUpdate(platform::Menu& menu) {
       mPlatform.mainBundle.localizedString("Automatic"), kChooseCommand);
   automatic->setTarget(this);
   menu.addItem(automatic);
+  std::vector<std::shared_ptr<platform::MenuItem>> lines;
   for (std::size_t i = 0; i < choices.size(); ++i) {
     auto line = std::make_shared<platform::MenuItem>(titles[i], kChooseCommand);
     line->setRepresentedObject(choices[i].name);
     line->setTarget(this);
-    menu.addItem(line);
+    lines.push_back(std::move(line));
   }
+  // TRANSLATORS: the last line of a long list of players, holding the rest of them.
+  PlayerMenuLines::addLines(menu, lines, mPlatform.mainBundle.localizedString("More"));
   for (const auto& item : mClosingItems) menu.addItem(item);
 }
 
@@ -103,11 +106,11 @@ bool PlayerChooser::validateMenuItem(platform::MenuItem& item) {
 
 std::string PlayerChooser::automaticTitle(const std::optional<std::string>& followed) const {
   const platform::Bundle& bundle = mPlatform.mainBundle;
-  const std::vector<std::shared_ptr<platform::MenuItem>>& items = mMenu->items();
-  const auto line = std::find_if(items.begin(), items.end(), [&](const auto& item) {
+  const std::vector<std::shared_ptr<platform::MenuItem>> lines = PlayerMenuLines::linesOf(*mMenu);
+  const auto line = std::find_if(lines.begin(), lines.end(), [&](const auto& item) {
     return followed && item->representedObject() == *followed;
   });
-  if (line == items.end()) return bundle.localizedString("Automatic");
+  if (line == lines.end()) return bundle.localizedString("Automatic");
   // TRANSLATORS: the automatic choice of player; %@ is the player it follows now.
   // xgettext: no-c-format
   return platform::StringFormat::format(bundle.localizedString("Automatic (%@)"),

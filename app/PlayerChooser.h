@@ -16,7 +16,8 @@
 // tells it apart when two give the same), with the choice alone checked. A choice is kept in
 // the preferences under "player" and applied again at start; a player named where the program
 // was started wins over it, and the lines then only show it. A sub-menu given to it, the players
-// to ignore, closes the menu below a separator.
+// to ignore, closes the menu below a separator. Many players are shown a screenful at a time
+// (PlayerMenuLines).
 class PlayerChooser : public platform::MenuDelegate, public platform::MenuTarget {
  public:
   static constexpr const char* kPlayerKey = "player";

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "app/PlayerMenuLines.h"
+
 namespace {
 
 constexpr const char* kToggleCommand = "toggleIgnorePlayer:";
@@ -46,22 +48,24 @@ void PlayerIgnoreList::menuNeedsUpdate(platform::Menu& menu) {
     if (!listed) lines.push_back({name, ""});
   }
 
-  const auto& items = menu.items();
+  const std::vector<std::shared_ptr<platform::MenuItem>> shown = PlayerMenuLines::linesOf(menu);
   const bool unchanged =
-      items.size() == lines.size() &&
-      std::equal(lines.begin(), lines.end(), items.begin(), [](const auto& line, const auto& item) {
+      shown.size() == lines.size() &&
+      std::equal(lines.begin(), lines.end(), shown.begin(), [](const auto& line, const auto& item) {
         return item->representedObject() == line.name;
       });
   if (unchanged) return;
 
   menu.removeAllItems();
+  std::vector<std::shared_ptr<platform::MenuItem>> items;
   for (const auto& line : lines) {
     auto item = std::make_shared<platform::MenuItem>(
         line.identity.empty() ? line.name : line.identity, kToggleCommand);
     item->setRepresentedObject(line.name);
     item->setTarget(this);
-    menu.addItem(item);
+    items.push_back(std::move(item));
   }
+  PlayerMenuLines::addLines(menu, items, mPlatform.mainBundle.localizedString("More"));
 }
 
 bool PlayerIgnoreList::validateMenuItem(platform::MenuItem& item) {

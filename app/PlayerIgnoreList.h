@@ -14,7 +14,8 @@
 // The Player menu's "Ignore" sub-menu: a check line for each player seen since the program
 // started and each one ignored before, by the names the choice of player uses. An ignored player
 // is never followed nor offered as a choice. The list is kept under "ignoredPlayers" as names
-// separated by commas, so that it reads and edits well in the settings file.
+// separated by commas, so that it reads and edits well in the settings file. Many players are
+// shown a screenful at a time (PlayerMenuLines).
 class PlayerIgnoreList : public platform::MenuDelegate, public platform::MenuTarget {
  public:
   static constexpr const char* kIgnoredKey = "ignoredPlayers";

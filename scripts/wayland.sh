@@ -89,32 +89,64 @@ wayland_window_rect() {
       "\(.rect.x) \(.rect.y) \(.rect.width) \(.rect.height)"'
 }
 
+# wayland_windows_of PID: how many windows (toplevels: dialogs, not layer surfaces) the
+# process PID shows.
+wayland_windows_of() {
+  swaymsg -t get_tree -r | jq --argjson pid "$1" '[.. | objects | select(.pid? == $pid)] | length'
+}
+
 # wayland_focused_app: the app_id of the window with the keyboard focus, if any.
 wayland_focused_app() {
   swaymsg -t get_tree -r | jq -r 'first(.. | objects | select(.focused? == true)) | .app_id // empty'
 }
 
-# wayland_scale SCALE: the output's scale, changed while everything runs.
-wayland_scale() { swaymsg output HEADLESS-1 scale "$1" >/dev/null; }
+# wayland_output WIDTHxHEIGHT SCALE: the output's mode and scale, changed while everything runs.
+wayland_output() { swaymsg output HEADLESS-1 mode "$1" scale "$2" >/dev/null; }
 
-# wayland_pointer_start CLIENT: the virtual pointer of the test client, held for the whole
-# script (a pointer that comes and goes makes clients drop and take up the seat's pointer each
-# time); sets wayland_pointer_pid. wayland_pointer COMMAND...: one line to it, and its answer.
-wayland_pointer_pid=
-wayland_pointer_start() {
-  coproc WAYLAND_POINTER { "$1" - 2>&1; }
-  wayland_pointer_pid=$WAYLAND_POINTER_PID
-  wayland_pointer size >/dev/null
+# wayland_input_start CLIENT: the test client's virtual pointer and keyboard, held for the whole
+# script: devices that come and go make clients drop and take up the seat's pointer and
+# keyboard each time, and lose what comes meanwhile. Sets wayland_input_pid.
+# wayland_input COMMAND...: one line to the client (move X Y, click BUTTON, keys NAME..., size),
+# and what it prints; fails when the client reports an error.
+wayland_input_pid=
+wayland_input_start() {
+  coproc WAYLAND_INPUT { "$1" - 2>&1; }
+  # shellcheck disable=SC2153  # set by coproc
+  wayland_input_pid=$WAYLAND_INPUT_PID
+  wayland_input size >/dev/null
 }
-wayland_pointer() {
+wayland_input() {
   local answer
-  [[ -n ${WAYLAND_POINTER[1]:-} ]] || return 1
-  echo "$*" >&"${WAYLAND_POINTER[1]}"
-  read -r -t 10 answer <&"${WAYLAND_POINTER[0]}" || return 1
-  [[ $answer != error:* ]] || {
-    echo "pointer: $answer" >&2
-    return 1
-  }
-  [[ $answer == ok ]] || echo "$answer"
-  [[ $answer == ok ]] || read -r -t 10 answer <&"${WAYLAND_POINTER[0]}"
+  [[ -n ${WAYLAND_INPUT[1]:-} ]] || return 1
+  echo "$*" >&"${WAYLAND_INPUT[1]}"
+  # What the commands print comes before the answer to the line.
+  while read -r -t 10 answer <&"${WAYLAND_INPUT[0]}"; do
+    case $answer in
+      ok) return 0 ;;
+      error:* | lyrabar_wl_input:*)
+        echo "input: $answer" >&2
+        return 1
+        ;;
+      *) echo "$answer" ;;
+    esac
+  done
+  return 1
 }
+# wayland_keys KEY...: presses and releases each key, named by its keysym, in turn.
+wayland_keys() { wayland_input keys "$@"; }
+
+# wayland_relaunch WORK SCRIPT ARG...: SCRIPT, staged into WORK beside what was staged before,
+# run with ARGs as the account under a session bus of its own, with LYRABAR_WAYLAND_WORK=WORK
+# in its environment; WORK is the account's from then on. Returns SCRIPT's status.
+wayland_relaunch() {
+  local work=$1 script=$2
+  shift 2
+  wayland_stage "$work" "$script" >/dev/null || return 1
+  # A HOME of its own from the start: what the bus starts (the accessibility bus, dconf)
+  # writes there, not into the caller's.
+  mkdir -p "$work/home"
+  wayland_give "$work" || return 1
+  HOME=$work/home LYRABAR_WAYLAND_WORK=$work wayland_as_user \
+    dbus-run-session -- bash "$work/stage/$(basename "$script")" "$@"
+}
+

@@ -13,6 +13,11 @@ TEST(DesktopApplicationTest, WithoutADisplayExplainsAndFailsBeforeLoadingAnythin
   const char* saved = std::getenv("DISPLAY");
   const std::optional<std::string> previous =
       saved ? std::optional<std::string>(saved) : std::nullopt;
+  // The X11 path only: a compositor in the test's environment would be chosen first.
+  const char* savedWayland = std::getenv("WAYLAND_DISPLAY");
+  const std::optional<std::string> previousWayland =
+      savedWayland ? std::optional<std::string>(savedWayland) : std::nullopt;
+  ::unsetenv("WAYLAND_DISPLAY");
   bool loaded = false;
   char name[] = "lyrabar";
   char* argv[] = {name, nullptr};
@@ -33,6 +38,7 @@ TEST(DesktopApplicationTest, WithoutADisplayExplainsAndFailsBeforeLoadingAnythin
   }
   EXPECT_FALSE(loaded);
 
+  if (previousWayland) ::setenv("WAYLAND_DISPLAY", previousWayland->c_str(), 1);
   if (previous) {
     ::setenv("DISPLAY", previous->c_str(), 1);
   } else {

@@ -69,8 +69,10 @@ bool PanelPicture::pauseBarsAtDarkLeft() const {
 
 bool PanelPicture::menuBelowBar() const {
   int lit = 0;
+  // Across the whole width: the menu opens under the item's left edge, and no wider than a third
+  // of the screen, so it need not reach the screen's right end.
   for (int y = kThickness + 2; y < kThickness + 30; ++y) {
-    for (int x = mImage.width() - 100; x < mImage.width(); ++x) {
+    for (int x = 0; x < mImage.width(); ++x) {
       if (grey(x, y) > 100) ++lit;
     }
   }

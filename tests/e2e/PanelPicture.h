@@ -27,7 +27,7 @@ class PanelPicture {
   // Two solid bars, 3 wide and 9 high with a gap of 2, starting at the leftmost dark column,
   // rows 6..14, with the lighter shadow row under them.
   bool pauseBarsAtDarkLeft() const;
-  // Something other than the empty root window shows under the bar near its right end.
+  // Something other than the empty root window shows under the bar.
   bool menuBelowBar() const;
   // The selection colour (blue well above red) fills the item's end of the bar.
   bool highlightedAtRightEnd() const;

@@ -93,4 +93,64 @@ TEST_F(PlayerChoice, APlayerNamedAtStartWinsAndCannotBeChangedHere) {
   EXPECT_TRUE(store->writes.empty());
 }
 
+// A menu of players holds at most a screenful; the rest follow behind "More", a menu each, and
+// a player there is chosen, checked and named by the automatic choice as any other. The list of
+// players to ignore is laid out the same way.
+TEST_F(PlayerChoice, ManyPlayersAreListedAScreenfulAMenuBehindMore) {
+  player.players.clear();
+  for (int i = 0; i < 45; ++i) player.players.push_back({"p" + std::to_string(i), ""});
+  player.followed = "p44";
+  localization->table["More"] = "Weitere";
+  start();
+  interface->menu()->update();
+
+  // The player lines of each menu down the chain of "More" menus, and the last menu.
+  struct Chain {
+    std::vector<std::size_t> counts;
+    std::vector<std::string> titles;
+    platform::Menu* last = nullptr;
+  };
+  const auto chainFrom = [](platform::Menu& top) {
+    Chain chain;
+    for (platform::Menu* level = &top; level != nullptr;) {
+      chain.last = level;
+      platform::Menu* more = nullptr;
+      chain.counts.push_back(0);
+      for (const auto& line : level->items()) {
+        if (line->title() == "Weitere" && line->submenu()) {
+          more = line->submenu().get();
+        } else if (!line->submenu() && !line->representedObject().empty()) {
+          ++chain.counts.back();
+          chain.titles.push_back(line->title());
+        }
+      }
+      level = more;
+    }
+    return chain;
+  };
+  const Chain players = chainFrom(playerMenu());
+  EXPECT_EQ(players.counts, (std::vector<std::size_t>{20, 20, 5}));
+  ASSERT_EQ(players.titles.size(), 45u);
+  EXPECT_EQ(players.titles.front(), "p0");
+  EXPECT_EQ(players.titles.back(), "p44");
+  EXPECT_EQ(playerMenu().items().front()->title(), "Automatic (p44)");
+  bool ignoreListed = false;
+  for (const auto& line : playerMenu().items()) {
+    if (line->title() != "Ignore" || !line->submenu()) continue;
+    ignoreListed = true;
+    line->submenu()->update();
+    EXPECT_EQ(chainFrom(*line->submenu()).counts, (std::vector<std::size_t>{20, 20, 5}));
+  }
+  EXPECT_TRUE(ignoreListed);
+
+  platform::Menu& third = *players.last;
+  third.update();
+  platform::MenuItem& p44 = *third.items().back();
+  p44.target()->performAction(p44.action(), p44);
+  EXPECT_EQ(player.chosen, "p44");
+  interface->menu()->update();
+  EXPECT_EQ(p44.state(), platform::MenuItemState::On);
+  EXPECT_EQ(playerMenu().items().front()->state(), platform::MenuItemState::Off);
+}
+
 }  // namespace

@@ -60,9 +60,13 @@ int VirtualPointer::outputHeight() const {
   return mModeHeight / std::max(mScale, 1);
 }
 
+bool VirtualPointer::refresh() {
+  return wl_display_roundtrip(mDisplay) >= 0;
+}
+
 bool VirtualPointer::moveTo(int x, int y) {
   // The output may have been scaled since the last step.
-  if (wl_display_roundtrip(mDisplay) < 0) return false;
+  if (!refresh()) return false;
   const int width = outputWidth();
   const int height = outputHeight();
   zwlr_virtual_pointer_v1_motion_absolute(

@@ -28,6 +28,8 @@ class VirtualPointer {
   bool button(std::uint32_t code, bool pressed);
   bool scroll(int steps);
 
+  // Takes in the output's latest mode and scale; false once the connection is lost.
+  bool refresh();
   int outputWidth() const;
   int outputHeight() const;
 

@@ -1,7 +1,5 @@
 #include "platform/desktop/common/DesktopApplication.h"
 
-#include <xcb/xcb.h>
-
 #include <chrono>
 #include <clocale>
 #include <cstdio>
@@ -18,6 +16,8 @@
 #include "platform/desktop/common/AccessibilityStarter.h"
 #include "platform/desktop/common/CommandLine.h"
 #include "platform/desktop/common/DeferredMprisBridge.h"
+#include "platform/desktop/common/Desktop.h"
+#include "platform/desktop/common/DesktopChoice.h"
 #include "platform/desktop/common/DesktopWorkspace.h"
 #include "platform/desktop/common/FreedesktopNotifications.h"
 #include "platform/desktop/common/GuardedApplication.h"
@@ -29,8 +29,8 @@
 #include "platform/desktop/common/TerminationDeadline.h"
 #include "platform/desktop/common/TerminationSignals.h"
 #include "platform/desktop/common/XdgAutostartLists.h"
-#include "platform/desktop/x11/MessageBoxAlertPanel.h"
-#include "platform/desktop/x11/PanelWindow.h"
+#include "platform/desktop/wayland/WaylandDesktop.h"
+#include "platform/desktop/x11/X11Desktop.h"
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/GettextLocalization.h"
 #include "platform/foundation/NotificationCenter.h"
@@ -54,38 +54,6 @@ constexpr std::chrono::milliseconds kStopWait(100);
 // SIGTERM, SIGINT and SIGHUP end the program within a second, even with its main thread held in a
 // call.
 constexpr std::chrono::milliseconds kTerminationGrace(750);
-
-// A connection of our own, asked for before Qt starts, which would abort without a word we
-// chose. It is held until Qt has its own: a bare X server resets when its last client leaves,
-// and would refuse Qt while it does.
-using X11Connection = std::unique_ptr<xcb_connection_t, decltype(&xcb_disconnect)>;
-
-X11Connection connectToX11Display() {
-  const char* display = std::getenv("DISPLAY");
-  if (display == nullptr || *display == '\0') return X11Connection(nullptr, &xcb_disconnect);
-  X11Connection connection(xcb_connect(nullptr, nullptr), &xcb_disconnect);
-  if (xcb_connection_has_error(connection.get()) != 0) connection.reset();
-  return connection;
-}
-
-// What the user reads when there is no display to show the strip on.
-std::string noDisplayMessage() {
-  const std::string display = std::getenv("DISPLAY") ? std::getenv("DISPLAY") : "";
-  const char* wayland = std::getenv("WAYLAND_DISPLAY");
-  const char* sessionType = std::getenv("XDG_SESSION_TYPE");
-  const bool waylandSession = (wayland != nullptr && *wayland != '\0') ||
-                              (sessionType != nullptr && std::string(sessionType) == "wayland");
-  if (!display.empty()) {
-    return "lyrabar: cannot open the X11 display \"" + display +
-           "\": its X server does not run or does not let this user in.\n";
-  }
-  if (waylandSession) {
-    return "lyrabar: this is a Wayland session, and Lyrabar needs XWayland to show its strip, "
-           "but DISPLAY is not set.\nStart XWayland, or set DISPLAY to its display.\n";
-  }
-  return "lyrabar: DISPLAY is not set, and Lyrabar needs an X11 display to show its strip.\n"
-         "Start lyrabar inside a desktop session, or on a virtual X server: xvfb-run lyrabar\n";
-}
 
 // The one line for a bus that is missing, once it is known to be.
 void reportMissingBus() {
@@ -126,7 +94,7 @@ void quitSoon() {
 }
 
 // The program over its services, from the first window to the teardown of the interface.
-int runPanel(SessionBusConnector& sessionBus,
+int runPanel(Desktop& desktop, SessionBusConnector& sessionBus,
              const DesktopApplication::InterfaceLoader& loadInterface) {
   SteadyClock clock;
   RunLoop runLoop(clock);
@@ -146,7 +114,7 @@ int runPanel(SessionBusConnector& sessionBus,
   sessionBus.allowConnection();
 
   StatusBar statusBar;
-  PanelWindow panel(statusBar, runLoop);
+  const std::unique_ptr<DesktopPanel> panel = desktop.makePanel(statusBar, runLoop);
 
   NotificationCenter defaultCenter;
   NotificationCenter distributedCenter;
@@ -176,11 +144,11 @@ int runPanel(SessionBusConnector& sessionBus,
   instance.started();
 
   DesktopWorkspace workspace([&players] { return players.bridge(); });
-  MessageBoxAlertPanel alerts;
+  const std::unique_ptr<AlertPanel> alerts = desktop.makeAlertPanel();
   XdgAutostartLists sharedFileLists;
 
   Platform platform{runLoop,           userDefaults,    mainBundle,        statusBar, defaultCenter,
-                    distributedCenter, workspaceCenter, players,           workspace, alerts,
+                    distributedCenter, workspaceCenter, players,           workspace, *alerts,
                     sharedFileLists,   quitSoon,        &userNotifications};
   platform.remoteControl = &remoteControl;
 
@@ -191,7 +159,7 @@ int runPanel(SessionBusConnector& sessionBus,
     return 1;
   }
   interface->awakeFromNib();
-  panel.showOnPrimaryScreen();
+  panel->showOnScreen();
   interface->applicationDidFinishLaunching();
 
   const int exitCode = QApplication::exec();
@@ -222,23 +190,30 @@ int DesktopApplication::run(int argc, char** argv, const InterfaceLoader& loadIn
   if (commandLine.request() == CommandLine::Request::Remote) {
     return RemoteCall::run(argc, argv, commandLine.remoteMethod());
   }
-  X11Connection probe = connectToX11Display();
-  if (!probe) {
-    std::fputs(noDisplayMessage().c_str(), stderr);
+  const DesktopChoice::Outcome choice =
+      DesktopChoice::choose(DesktopChoice::fromProcess(), &WaylandDesktop::layerShellOffered);
+  if (!choice.desktop) {
+    std::fprintf(stderr, "%s\n", choice.error.c_str());
     return 1;
   }
-  qputenv("QT_QPA_PLATFORM", "xcb");
+  std::unique_ptr<Desktop> desktop;
+  if (*choice.desktop == DesktopKind::Wayland) {
+    desktop = std::make_unique<WaylandDesktop>();
+  } else {
+    desktop = std::make_unique<X11Desktop>();
+  }
+  if (!desktop->connect()) return 1;
 
   GuardedApplication application(argc, argv);
   application.setApplicationName(QStringLiteral("lyrabar"));
   application.setQuitOnLastWindowClosed(false);
-  probe.reset();
+  desktop->applicationStarted();
   TerminationSignals termination(quitSoon);
   TerminationDeadline deadline(kTerminationGrace);
   // As early as can be, so that a bus which answers has done so before the panel is shown.
   SessionBusConnector sessionBus;
 
-  const int exitCode = runPanel(sessionBus, loadInterface);
+  const int exitCode = runPanel(*desktop, sessionBus, loadInterface);
   if (!sessionBus.stop(kStopWait)) {
     // Qt's D-Bus thread is stuck in a connection, and its static teardown would wait for it.
     std::fflush(nullptr);

@@ -1,11 +1,14 @@
 #include "platform/desktop/x11/MenuMirror.h"
 
 #include <QAction>
+#include <QFontMetricsF>
+#include <QGuiApplication>
 #include <QIcon>
 #include <QImage>
 #include <QPixmap>
 #include <QVariant>
 
+#include "platform/desktop/common/MenuLineElider.h"
 #include "platform/desktop/x11/MirrorMenu.h"
 
 namespace platform {
@@ -31,14 +34,19 @@ QIcon iconOf(const std::shared_ptr<const Image>& image) {
 
 }  // namespace
 
-MenuMirror::MenuMirror(Menu& menu)
+MenuMirror::MenuMirror(Menu& menu, const QScreen* screen)
     : mRoot(std::make_unique<MirrorMenu>()), mTop{&menu, mRoot.get(), {}, {}, {}} {
+  if (!screen) screen = QGuiApplication::primaryScreen();
+  // Without a screen, as wide as a small one.
+  const double screenWidth = screen ? screen->availableGeometry().width() : 1024;
+  mTextWidth = MenuLineElider::textWidthFor(screenWidth, QFontMetricsF(mRoot->font()).height());
   build(mTop);
 }
 
 MenuMirror::~MenuMirror() = default;
 
 void MenuMirror::build(Level& level) {
+  level.qmenu->setToolTipsVisible(true);
   level.qmenu->clear();
   level.entries.clear();
   level.children.clear();
@@ -50,13 +58,13 @@ void MenuMirror::build(Level& level) {
     }
     std::shared_ptr<Menu> submenu = item->submenu();
     if (!submenu) {
-      level.entries.push_back({item, nullptr, level.qmenu->addAction(actionText(item->title()))});
-      refresh(level.entries.back());
+      level.entries.push_back({item, nullptr, level.qmenu->addAction(QString())});
+      refresh(level.entries.back(), *level.qmenu);
       continue;
     }
     QMenu& qsubmenu = *level.submenus.emplace_back(std::make_unique<MirrorMenu>());
     level.entries.push_back({item, submenu, level.qmenu->addMenu(&qsubmenu)});
-    refresh(level.entries.back());
+    refresh(level.entries.back(), *level.qmenu);
     Menu* model = submenu.get();
     QObject::connect(&qsubmenu, &QMenu::aboutToShow, [this, model] {
       model->update();
@@ -88,16 +96,23 @@ void MenuMirror::sync(Level& level) {
     build(level);
     return;
   }
-  for (const Entry& entry : level.entries) refresh(entry);
+  for (const Entry& entry : level.entries) refresh(entry, *level.qmenu);
   for (const auto& child : level.children) sync(*child);
 }
 
-void MenuMirror::refresh(const Entry& entry) {
+void MenuMirror::refresh(const Entry& entry, const QMenu& qmenu) const {
   const MenuItem& item = *entry.item;
   QAction& action = *entry.action;
   action.setVisible(!item.isHidden());
   if (item.isSeparatorItem()) return;
-  action.setText(actionText(item.title()));
+  const QFontMetricsF metrics(qmenu.font());
+  const std::string shown =
+      MenuLineElider::elide(item.title(), mTextWidth, [&metrics](std::string_view text) {
+        return metrics.horizontalAdvance(QString::fromUtf8(text.data(), qsizetype(text.size())));
+      });
+  action.setText(actionText(shown));
+  // Left empty, the tooltip is the text itself and the menu shows none.
+  action.setToolTip(shown == item.title() ? QString() : QString::fromStdString(item.title()));
   action.setEnabled(item.isEnabled() && !item.isInformational());
   action.setProperty(MirrorMenu::kInformational, item.isInformational());
   action.setIcon(iconOf(item.image()));

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include <QMenu>
+#include <QScreen>
 
 #include "platform/interface/Menu.h"
 
@@ -14,6 +15,7 @@ namespace platform {
 // follow the item at each sync(); an informational item is a disabled action drawn undimmed. A
 // sub-menu is validated each time it is about to show. When a menu's items are added or replaced,
 // only that menu's actions are made anew, so a menu on screen is never destroyed under the user.
+// A title too wide for the screen is elided (MenuLineElider), its whole text in the tooltip.
 // The mirror does not own the model menu and must not outlive it.
 class MenuMirror {
  public:
@@ -23,7 +25,8 @@ class MenuMirror {
     std::shared_ptr<MenuItem> item;
   };
 
-  explicit MenuMirror(Menu& menu);
+  // Titles are fitted to screen, the primary screen when none is given.
+  explicit MenuMirror(Menu& menu, const QScreen* screen = nullptr);
   ~MenuMirror();
   MenuMirror(const MenuMirror&) = delete;
   MenuMirror& operator=(const MenuMirror&) = delete;
@@ -52,10 +55,11 @@ class MenuMirror {
   void build(Level& level);
   void sync(Level& level);
   static bool structureMatches(const Level& level);
-  static void refresh(const Entry& entry);
+  void refresh(const Entry& entry, const QMenu& qmenu) const;
   static Choice find(const Level& level, const QAction* action);
 
   std::unique_ptr<QMenu> mRoot;
+  double mTextWidth;
   Level mTop;
 };
 

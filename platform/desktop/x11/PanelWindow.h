@@ -10,10 +10,10 @@
 #include <QScreen>
 #include <QWidget>
 
+#include "platform/desktop/common/DesktopPanel.h"
 #include "platform/desktop/x11/ItemPainter.h"
 #include "platform/desktop/x11/MenuPresenter.h"
 #include "platform/interface/StatusBar.h"
-#include "platform/interface/StatusBarHost.h"
 #include "platform/interface/StatusItem.h"
 
 namespace platform {
@@ -26,7 +26,7 @@ namespace platform {
 // item that asks to be redrawn is painted once the event loop is about to wait, straight into
 // the window's backing store, and only the pixels that changed are sent to the screen; where
 // items moved or shrank, the area they left goes to the screen in the same step.
-class PanelWindow : public QWidget, public StatusBarHost {
+class PanelWindow : public QWidget, public DesktopPanel {
  public:
   PanelWindow(StatusBar& bar, RunLoop& runLoop);
   ~PanelWindow() override;
@@ -34,6 +34,7 @@ class PanelWindow : public QWidget, public StatusBarHost {
   // Places the window on the primary screen, marks it as a panel and maps it; from then on it
   // moves with the primary screen.
   void showOnPrimaryScreen();
+  void showOnScreen() override { showOnPrimaryScreen(); }
 
   // The strip last reserved at the top of the screen, in device pixels of the whole desktop;
   // empty before the window was first placed.

@@ -1,9 +1,10 @@
-// Drives a compositor's pointer for the Wayland end-to-end test:
-//   lyrabar_wl_pointer COMMAND...   runs the commands in order, then removes the device
-//   lyrabar_wl_pointer -            reads one command a line and answers each with "ok" or
-//                                   "error: ..."; the device stays until the input ends
+// Drives a compositor's pointer and keyboard for the Wayland tests:
+//   lyrabar_wl_input COMMAND...   runs the commands in order, then removes the devices
+//   lyrabar_wl_input -            reads one command a line and answers each with "ok" or
+//                                 "error: ..."; the devices stay until the input ends
 // Commands: move X Y (logical pixels of the first output), press|release|click BUTTON (left,
-// right, middle), scroll STEPS (the wheel, positive downwards), size (prints WIDTH HEIGHT).
+// right, middle), scroll STEPS (the wheel, positive downwards), size (prints WIDTH HEIGHT),
+// keys NAME... (each key pressed and released in turn, by keysym: Return, Escape, Down, a).
 // Exits 0 when every command was carried out, 1 when one failed, 2 on bad use.
 #include <cstdio>
 #include <iostream>
@@ -12,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "VirtualKeyboard.h"
 #include "VirtualPointer.h"
 
 namespace {
@@ -35,8 +37,8 @@ std::optional<int> number(const std::string& word) {
 }
 
 // Runs the command at words[at], moving at past it; the reason it failed, or empty.
-std::string runOne(VirtualPointer& pointer, const std::vector<std::string>& words,
-                   std::size_t& at) {
+std::string runOne(VirtualPointer& pointer, VirtualKeyboard& keyboard,
+                   const std::vector<std::string>& words, std::size_t& at) {
   const std::string verb = words[at++];
   auto next = [&]() -> std::string { return at < words.size() ? words[at++] : std::string(); };
   if (verb == "move") {
@@ -59,17 +61,25 @@ std::string runOne(VirtualPointer& pointer, const std::vector<std::string>& word
     if (!steps) return "scroll needs STEPS";
     return pointer.scroll(*steps) ? "" : "connection lost";
   }
+  if (verb == "keys") {
+    for (; at < words.size(); ++at) {
+      if (std::string failure = keyboard.type(words[at]); !failure.empty()) return failure;
+    }
+    return {};
+  }
   if (verb == "size") {
+    if (!pointer.refresh()) return "connection lost";
     std::printf("%d %d\n", pointer.outputWidth(), pointer.outputHeight());
     return {};
   }
   return "no command called \"" + verb + "\"";
 }
 
-std::string runAll(VirtualPointer& pointer, const std::vector<std::string>& words) {
+std::string runAll(VirtualPointer& pointer, VirtualKeyboard& keyboard,
+                   const std::vector<std::string>& words) {
   std::size_t at = 0;
   while (at < words.size()) {
-    std::string failure = runOne(pointer, words, at);
+    std::string failure = runOne(pointer, keyboard, words, at);
     if (!failure.empty()) return failure;
   }
   return {};
@@ -83,14 +93,17 @@ int main(int argc, char** argv) {
     return 2;
   }
   VirtualPointer pointer;
-  if (const std::string failure = pointer.connect(); !failure.empty()) {
-    std::fprintf(stderr, "lyrabar_wl_pointer: %s\n", failure.c_str());
+  VirtualKeyboard keyboard;
+  std::string failure = pointer.connect();
+  if (failure.empty()) failure = keyboard.connect();
+  if (!failure.empty()) {
+    std::fprintf(stderr, "lyrabar_wl_input: %s\n", failure.c_str());
     return 1;
   }
   if (std::string(argv[1]) != "-") {
-    const std::string failure = runAll(pointer, std::vector<std::string>(argv + 1, argv + argc));
+    failure = runAll(pointer, keyboard, std::vector<std::string>(argv + 1, argv + argc));
     if (failure.empty()) return 0;
-    std::fprintf(stderr, "lyrabar_wl_pointer: %s\n", failure.c_str());
+    std::fprintf(stderr, "lyrabar_wl_input: %s\n", failure.c_str());
     return 1;
   }
   std::string line;
@@ -98,7 +111,7 @@ int main(int argc, char** argv) {
     std::istringstream stream(line);
     std::vector<std::string> words;
     for (std::string word; stream >> word;) words.push_back(word);
-    const std::string failure = runAll(pointer, words);
+    failure = runAll(pointer, keyboard, words);
     if (failure.empty()) {
       std::printf("ok\n");
     } else {

@@ -1,0 +1,49 @@
+#include "app/PlayerMenuLines.h"
+
+namespace {
+
+// Marks a "More" line; it has no target, so it never sends it.
+constexpr const char* kMoreAction = "morePlayers:";
+
+}  // namespace
+
+void PlayerMenuLines::addLines(platform::Menu& menu,
+                               const std::vector<std::shared_ptr<platform::MenuItem>>& lines,
+                               const std::string& moreTitle) {
+  platform::Menu* into = &menu;
+  std::size_t inMenu = 0;
+  for (const auto& line : lines) {
+    if (inMenu == kLinesPerMenu) {
+      auto more = std::make_shared<platform::MenuItem>(moreTitle, kMoreAction);
+      auto rest = std::make_shared<platform::Menu>(moreTitle);
+      more->setSubmenu(rest);
+      into->addItem(more);
+      into = rest.get();
+      inMenu = 0;
+    }
+    into->addItem(line);
+    ++inMenu;
+  }
+}
+
+std::vector<std::shared_ptr<platform::MenuItem>> PlayerMenuLines::linesOf(
+    const platform::Menu& menu) {
+  std::vector<std::shared_ptr<platform::MenuItem>> lines;
+  for (const platform::Menu* level = &menu; level != nullptr;) {
+    const platform::Menu* next = nullptr;
+    for (const auto& item : level->items()) {
+      if (isMoreLine(*item)) {
+        next = item->submenu().get();
+      } else if (!item->submenu() && !item->isSeparatorItem() &&
+                 !item->representedObject().empty()) {
+        lines.push_back(item);
+      }
+    }
+    level = next;
+  }
+  return lines;
+}
+
+bool PlayerMenuLines::isMoreLine(const platform::MenuItem& item) {
+  return item.submenu() && item.action() == kMoreAction;
+}

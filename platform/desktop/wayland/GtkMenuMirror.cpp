@@ -1,0 +1,164 @@
+#include "platform/desktop/wayland/GtkMenuMirror.h"
+
+#include <gtk/gtk.h>
+
+#include <algorithm>
+#include <cstring>
+
+#include "platform/interface/MenuItem.h"
+
+namespace platform {
+
+namespace {
+
+// An icon as a cairo surface, which holds premultiplied ARGB in native words as the model does,
+// at a scale that fits it in the menu's icon square.
+cairo_surface_t* iconSurface(const Image& image) {
+  cairo_surface_t* surface =
+      cairo_image_surface_create(CAIRO_FORMAT_ARGB32, image.width(), image.height());
+  if (cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS) {
+    cairo_surface_destroy(surface);
+    return nullptr;
+  }
+  cairo_surface_flush(surface);
+  unsigned char* data = cairo_image_surface_get_data(surface);
+  const int stride = cairo_image_surface_get_stride(surface);
+  const std::size_t rowBytes = std::size_t(image.width()) * 4;
+  for (int y = 0; y < image.height(); ++y) {
+    std::memcpy(data + std::size_t(y) * std::size_t(stride),
+                image.pixels().data() + std::size_t(y) * std::size_t(image.width()), rowBytes);
+  }
+  cairo_surface_mark_dirty(surface);
+  const double side = std::max(image.width(), image.height());
+  const double scale = std::max(1.0, side / MenuItem::kIconSize);
+  cairo_surface_set_device_scale(surface, scale, scale);
+  return surface;
+}
+
+}  // namespace
+
+GtkMenuMirror::GtkMenuMirror(Menu& menu)
+    : mRoot(GTK_WIDGET(g_object_ref_sink(gtk_menu_new()))), mTop{this, &menu, mRoot, {}, {}} {
+  build(mTop);
+}
+
+GtkMenuMirror::~GtkMenuMirror() {
+  mTop.children.clear();
+  gtk_widget_destroy(mRoot);
+  g_object_unref(mRoot);
+}
+
+void GtkMenuMirror::build(Level& level) {
+  // The sub-menus go with their lines.
+  level.children.clear();
+  GList* children = gtk_container_get_children(GTK_CONTAINER(level.gtkMenu));
+  for (GList* child = children; child != nullptr; child = child->next) {
+    gtk_widget_destroy(GTK_WIDGET(child->data));
+  }
+  g_list_free(children);
+  level.entries.clear();
+
+  for (const std::shared_ptr<MenuItem>& item : level.model->items()) {
+    auto entry = std::make_unique<Entry>(
+        Entry{this, &level, item, item->submenu(), false, nullptr, nullptr, nullptr});
+    if (item->isSeparatorItem()) {
+      entry->widget = gtk_separator_menu_item_new();
+    } else {
+      entry->checkable = !entry->submenu && item->state() == MenuItemState::On;
+      entry->widget = entry->checkable ? gtk_check_menu_item_new() : gtk_menu_item_new();
+      GtkWidget* box = gtk_box_new(GTK_ORIENTATION_HORIZONTAL, 6);
+      entry->image = gtk_image_new();
+      entry->label = gtk_label_new(nullptr);
+      gtk_label_set_xalign(GTK_LABEL(entry->label), 0);
+      gtk_box_pack_start(GTK_BOX(box), entry->image, FALSE, FALSE, 0);
+      gtk_box_pack_start(GTK_BOX(box), entry->label, TRUE, TRUE, 0);
+      gtk_widget_show(box);
+      gtk_widget_show(entry->label);
+      gtk_container_add(GTK_CONTAINER(entry->widget), box);
+    }
+    gtk_menu_shell_append(GTK_MENU_SHELL(level.gtkMenu), entry->widget);
+    if (entry->submenu) {
+      GtkWidget* submenu = gtk_menu_new();
+      gtk_menu_item_set_submenu(GTK_MENU_ITEM(entry->widget), submenu);
+      auto& child = *level.children.emplace_back(
+          std::make_unique<Level>(Level{this, entry->submenu.get(), submenu, {}, {}}));
+      g_signal_connect(submenu, "show", G_CALLBACK(onSubmenuShow), &child);
+      build(child);
+    } else if (!item->isSeparatorItem()) {
+      g_signal_connect(entry->widget, "activate", G_CALLBACK(onActivate), entry.get());
+    }
+    refresh(*entry);
+    level.entries.push_back(std::move(entry));
+  }
+}
+
+bool GtkMenuMirror::structureMatches(const Level& level) {
+  const auto& items = level.model->items();
+  if (items.size() != level.entries.size()) return false;
+  for (std::size_t i = 0; i < items.size(); ++i) {
+    const Entry& entry = *level.entries[i];
+    if (entry.item != items[i] || entry.submenu != items[i]->submenu()) return false;
+    const bool checkable =
+        !entry.submenu && !items[i]->isSeparatorItem() && items[i]->state() == MenuItemState::On;
+    if (entry.checkable != checkable) return false;
+  }
+  return true;
+}
+
+void GtkMenuMirror::sync() {
+  sync(mTop);
+}
+
+void GtkMenuMirror::sync(Level& level) {
+  if (!structureMatches(level)) {
+    build(level);
+    return;
+  }
+  for (const auto& entry : level.entries) refresh(*entry);
+  for (const auto& child : level.children) sync(*child);
+}
+
+void GtkMenuMirror::refresh(const Entry& entry) {
+  const MenuItem& item = *entry.item;
+  gtk_widget_set_visible(entry.widget, !item.isHidden());
+  if (item.isSeparatorItem()) return;
+  gtk_label_set_text(GTK_LABEL(entry.label), item.title().c_str());
+  gtk_widget_set_sensitive(entry.widget, item.isEnabled());
+  const std::shared_ptr<const Image>& image = item.image();
+  cairo_surface_t* icon =
+      image && image->width() > 0 && image->height() > 0 ? iconSurface(*image) : nullptr;
+  if (icon != nullptr) {
+    gtk_image_set_from_surface(GTK_IMAGE(entry.image), icon);
+    cairo_surface_destroy(icon);
+    gtk_widget_show(entry.image);
+  } else {
+    gtk_image_clear(GTK_IMAGE(entry.image));
+    gtk_widget_hide(entry.image);
+  }
+  if (entry.checkable) {
+    mRefreshing = true;
+    gtk_check_menu_item_set_active(GTK_CHECK_MENU_ITEM(entry.widget),
+                                   item.state() == MenuItemState::On);
+    mRefreshing = false;
+  }
+}
+
+GtkMenuMirror::Choice GtkMenuMirror::takeChoice() {
+  Choice choice = std::move(mChoice);
+  mChoice = {};
+  return choice;
+}
+
+void GtkMenuMirror::onActivate(GtkWidget*, void* data) {
+  auto* entry = static_cast<Entry*>(data);
+  if (entry->mirror->mRefreshing) return;
+  entry->mirror->mChoice = {entry->level->model, entry->item};
+}
+
+void GtkMenuMirror::onSubmenuShow(GtkWidget*, void* data) {
+  auto* level = static_cast<Level*>(data);
+  level->model->update();
+  level->mirror->sync();
+}
+
+}  // namespace platform

@@ -1,0 +1,72 @@
+#pragma once
+
+#include <memory>
+#include <vector>
+
+#include "platform/interface/Menu.h"
+
+typedef struct _GtkWidget GtkWidget;
+
+namespace platform {
+
+// A GtkMenu built from a model menu and kept in step with it: every item becomes a menu item (a
+// separator, a sub-menu or a command, with a check mark while its state is on) whose label, icon,
+// visibility and enabled flag follow the item at each sync(). A sub-menu is validated each time
+// it is about to show. When a menu's items are added or replaced, or an item gains or loses its
+// check mark, only that menu's items are made anew, so a menu on screen is never destroyed under
+// the user. Labels are plain text. The mirror does not own the model menu and must not outlive it.
+class GtkMenuMirror {
+ public:
+  // The model item behind a chosen line and the menu that holds it.
+  struct Choice {
+    Menu* menu = nullptr;
+    std::shared_ptr<MenuItem> item;
+  };
+
+  explicit GtkMenuMirror(Menu& menu);
+  ~GtkMenuMirror();
+  GtkMenuMirror(const GtkMenuMirror&) = delete;
+  GtkMenuMirror& operator=(const GtkMenuMirror&) = delete;
+
+  GtkWidget* gtkMenu() const { return mRoot; }
+  // Brings every line up to date, remaking the lines of menus whose items changed.
+  void sync();
+  // The line the user activated last, once; empty when none was.
+  Choice takeChoice();
+
+ private:
+  struct Level;
+  struct Entry {
+    GtkMenuMirror* mirror;
+    Level* level;
+    std::shared_ptr<MenuItem> item;
+    std::shared_ptr<Menu> submenu;
+    bool checkable;
+    GtkWidget* widget;
+    GtkWidget* label;
+    GtkWidget* image;
+  };
+  // One model menu and the GtkMenu that shows it, with the levels of its sub-menus.
+  struct Level {
+    GtkMenuMirror* mirror;
+    Menu* model;
+    GtkWidget* gtkMenu;
+    std::vector<std::unique_ptr<Entry>> entries;
+    std::vector<std::unique_ptr<Level>> children;
+  };
+
+  void build(Level& level);
+  void sync(Level& level);
+  void refresh(const Entry& entry);
+  static bool structureMatches(const Level& level);
+  static void onActivate(GtkWidget* widget, void* entry);
+  static void onSubmenuShow(GtkWidget* widget, void* level);
+
+  GtkWidget* mRoot;
+  Level mTop;
+  Choice mChoice;
+  // Setting a check mark activates the line in GTK; that is not the user's choice.
+  bool mRefreshing = false;
+};
+
+}  // namespace platform

@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QRect>
+
+#include "platform/foundation/RunLoop.h"
+#include "platform/interface/Menu.h"
+
+typedef struct _GtkWidget GtkWidget;
+
+namespace platform {
+
+// Shows a model menu as a GTK pop-up and returns once it has closed, running the event loop
+// nested meanwhile. While it is open the run loop runs in event-tracking mode, so only
+// common-mode timers fire, and the pop-up follows changes to the model. The chosen item is
+// performed after the menu has closed and its delegate has been told. A request made while a
+// menu is open is ignored.
+class GtkMenuPresenter {
+ public:
+  explicit GtkMenuPresenter(RunLoop& runLoop) : mRunLoop(runLoop) {}
+
+  // The menu opens below under, a rectangle in the coordinates of parent's window; the event
+  // that asked for it, if GTK is handling one, gives the pop-up its grab.
+  void popUp(Menu& menu, GtkWidget* parent, const QRect& under);
+  bool isShowing() const { return mShowing; }
+
+ private:
+  RunLoop& mRunLoop;
+  bool mShowing = false;
+};
+
+}  // namespace platform

@@ -1,0 +1,80 @@
+#pragma once
+
+#include <memory>
+#include <utility>
+#include <vector>
+
+#include <QMetaObject>
+#include <QRect>
+#include <QTimer>
+
+#include "platform/desktop/common/DesktopPanel.h"
+#include "platform/desktop/wayland/GtkMenuPresenter.h"
+#include "platform/desktop/wayland/ItemSurface.h"
+#include "platform/interface/StatusBar.h"
+#include "platform/interface/StatusItem.h"
+
+typedef struct _GtkWidget GtkWidget;
+typedef struct _GdkEventButton GdkEventButton;
+typedef struct _GdkEventScroll GdkEventScroll;
+
+namespace platform {
+
+// The status bar on a Wayland desktop: a GTK window made a layer surface on the top layer,
+// anchored to the top edge across the whole output, with an exclusive zone of its height, that
+// takes keyboard focus only while its menu is open. It paints the bar's background and its items
+// at the right end, newest rightmost, passes clicks and wheel turns to the item views and pops up
+// their menus. An item that asks to be redrawn is painted once the event loop is about to wait, and
+// only the part of it that changed is drawn and sent. It follows the outputs: when its own goes
+// away it moves to one that exists. It hosts the bar from construction to destruction.
+class LayerShellPanel : public DesktopPanel {
+ public:
+  LayerShellPanel(StatusBar& bar, RunLoop& runLoop);
+  ~LayerShellPanel() override;
+  LayerShellPanel(const LayerShellPanel&) = delete;
+  LayerShellPanel& operator=(const LayerShellPanel&) = delete;
+
+  void showOnScreen() override;
+  void statusItemsDidChange() override;
+  void statusItemNeedsDisplay(StatusItem& item) override;
+  void popUpMenu(Menu& menu, StatusItem& item) override;
+
+ private:
+  static constexpr int kThickness = static_cast<int>(StatusBar::kThickness);
+  struct Slot {
+    std::shared_ptr<StatusItem> item;
+    QRect rect;  // in points of the window
+  };
+
+  std::vector<Slot> layout() const;
+  QRect rectOf(const StatusItem& item) const;
+  int ratio() const;
+  ItemSurface& surfaceOf(const std::shared_ptr<StatusItem>& item);
+  void paintPendingItems();
+  void draw(cairo_t* context);
+  void press(const GdkEventButton& event);
+  void scroll(GdkEventScroll& event);
+  void stayOnAnOutput();
+
+  static int onDraw(GtkWidget* widget, cairo_t* context, void* panel);
+  static int onButtonPress(GtkWidget* widget, GdkEventButton* event, void* panel);
+  static int onScroll(GtkWidget* widget, GdkEventScroll* event, void* panel);
+  static int onDelete(GtkWidget* widget, void* event, void* panel);
+  static void onScaleChanged(void* object, void* property, void* panel);
+  static void onOutputsChanged(void* display, void* monitor, void* panel);
+
+  StatusBar& mBar;
+  GtkMenuPresenter mMenus;
+  GtkWidget* mWindow;
+  GtkWidget* mArea;
+  bool mTraceFirstFrame;
+  bool mShown = false;
+  std::vector<std::pair<std::weak_ptr<StatusItem>, std::unique_ptr<ItemSurface>>> mSurfaces;
+  std::vector<const StatusItem*> mPendingItems;  // asked to be redrawn since the last paint
+  QMetaObject::Connection mAboutToBlock;
+  // Outputs come and go in bursts; the strip moves once the burst is over.
+  QTimer mOutputCheck;
+  std::vector<unsigned long> mDisplaySignals;
+};
+
+}  // namespace platform

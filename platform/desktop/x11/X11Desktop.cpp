@@ -1,0 +1,47 @@
+#include "platform/desktop/x11/X11Desktop.h"
+
+#include <cstdio>
+#include <cstdlib>
+
+#include <QByteArray>
+
+#include "platform/desktop/x11/MessageBoxAlertPanel.h"
+#include "platform/desktop/x11/PanelWindow.h"
+
+namespace platform {
+
+X11Desktop::X11Desktop() : mProbe(nullptr, &xcb_disconnect) {}
+
+X11Desktop::~X11Desktop() = default;
+
+bool X11Desktop::connect() {
+  const char* display = std::getenv("DISPLAY");
+  if (display != nullptr && *display != '\0') {
+    mProbe.reset(xcb_connect(nullptr, nullptr));
+    if (xcb_connection_has_error(mProbe.get()) != 0) mProbe.reset();
+  }
+  if (!mProbe) {
+    // Only reached with DISPLAY set: the choice of desktop speaks of a missing one.
+    std::fprintf(stderr,
+                 "lyrabar: cannot open the X11 display \"%s\": its X server does not run or does "
+                 "not let this user in\n",
+                 display != nullptr ? display : "");
+    return false;
+  }
+  qputenv("QT_QPA_PLATFORM", "xcb");
+  return true;
+}
+
+void X11Desktop::applicationStarted() {
+  mProbe.reset();
+}
+
+std::unique_ptr<DesktopPanel> X11Desktop::makePanel(StatusBar& bar, RunLoop& runLoop) {
+  return std::make_unique<PanelWindow>(bar, runLoop);
+}
+
+std::unique_ptr<AlertPanel> X11Desktop::makeAlertPanel() {
+  return std::make_unique<MessageBoxAlertPanel>();
+}
+
+}  // namespace platform

@@ -1,0 +1,30 @@
+#pragma once
+
+#include <memory>
+
+#include <xcb/xcb.h>
+
+#include "platform/desktop/common/Desktop.h"
+
+namespace platform {
+
+// The X11 desktop: Qt on xcb, the strip as a dock window with a strut, Qt's menus and message
+// boxes. Its own connection to the display, made before Qt's, tells an unreachable display apart
+// in words of its own, where Qt would abort.
+class X11Desktop : public Desktop {
+ public:
+  X11Desktop();
+  ~X11Desktop() override;
+
+  bool connect() override;
+  void applicationStarted() override;
+  std::unique_ptr<DesktopPanel> makePanel(StatusBar& bar, RunLoop& runLoop) override;
+  std::unique_ptr<AlertPanel> makeAlertPanel() override;
+
+ private:
+  // Held until Qt has its own: a bare X server resets when its last client leaves, and would
+  // refuse Qt while it does.
+  std::unique_ptr<xcb_connection_t, decltype(&xcb_disconnect)> mProbe;
+};
+
+}  // namespace platform

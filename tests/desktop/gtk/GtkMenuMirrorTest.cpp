@@ -1,0 +1,148 @@
+#include "platform/desktop/wayland/GtkMenuMirror.h"
+
+#include <gtest/gtest.h>
+#include <gtk/gtk.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/interface/MenuTarget.h"
+
+namespace platform {
+namespace {
+
+class SwitchTarget : public MenuTarget {
+ public:
+  bool enable = true;
+  int validations = 0;
+  bool validateMenuItem(MenuItem&) override {
+    ++validations;
+    return enable;
+  }
+  void performAction(std::string_view, MenuItem&) override {}
+};
+
+std::shared_ptr<MenuItem> command(Menu& menu, const std::string& title, MenuTarget& target) {
+  auto item = std::make_shared<MenuItem>(title, "act");
+  item->setTarget(&target);
+  menu.addItem(item);
+  return item;
+}
+
+std::vector<GtkWidget*> children(GtkWidget* container) {
+  std::vector<GtkWidget*> widgets;
+  GList* list = gtk_container_get_children(GTK_CONTAINER(container));
+  for (GList* child = list; child != nullptr; child = child->next) {
+    widgets.push_back(GTK_WIDGET(child->data));
+  }
+  g_list_free(list);
+  return widgets;
+}
+
+// A line's box holds its icon, then its label.
+GtkWidget* partOf(GtkWidget* line, std::size_t index) {
+  return children(gtk_bin_get_child(GTK_BIN(line))).at(index);
+}
+std::string labelOf(GtkWidget* line) {
+  return gtk_label_get_text(GTK_LABEL(partOf(line, 1)));
+}
+bool hasIcon(GtkWidget* line) {
+  GtkWidget* image = partOf(line, 0);
+  return gtk_widget_get_visible(image) &&
+         gtk_image_get_storage_type(GTK_IMAGE(image)) == GTK_IMAGE_SURFACE;
+}
+
+TEST(GtkMenuMirrorTest, EachItemBecomesALineThatShowsItsFlags) {
+  SwitchTarget target;
+  Menu menu;
+  command(menu, "Rock & Roll _now", target);
+  auto checked = command(menu, "Checked", target);
+  checked->setState(MenuItemState::On);
+  command(menu, "Hidden", target)->setHidden(true);
+  command(menu, "Disabled", target)->setEnabled(false);
+  menu.addItem(MenuItem::separatorItem());
+  auto pictured = command(menu, "Pictured", target);
+  pictured->setImage(std::make_shared<Image>(2, 2, std::vector<std::uint32_t>(4, 0xff336699)));
+
+  GtkMenuMirror mirror(menu);
+  const std::vector<GtkWidget*> lines = children(mirror.gtkMenu());
+  ASSERT_EQ(lines.size(), 6u);
+  // Plain text: neither '&' nor '_' is taken for a mnemonic.
+  EXPECT_EQ(labelOf(lines[0]), "Rock & Roll _now");
+  EXPECT_FALSE(GTK_IS_CHECK_MENU_ITEM(lines[0]));
+  ASSERT_TRUE(GTK_IS_CHECK_MENU_ITEM(lines[1]));
+  EXPECT_TRUE(gtk_check_menu_item_get_active(GTK_CHECK_MENU_ITEM(lines[1])));
+  EXPECT_FALSE(gtk_widget_get_visible(lines[2]));
+  EXPECT_TRUE(gtk_widget_get_visible(lines[3]));
+  EXPECT_FALSE(gtk_widget_get_sensitive(lines[3]));
+  EXPECT_TRUE(GTK_IS_SEPARATOR_MENU_ITEM(lines[4]));
+  EXPECT_TRUE(hasIcon(lines[5]));
+  EXPECT_FALSE(hasIcon(lines[0]));
+  EXPECT_EQ(mirror.takeChoice().menu, nullptr);
+}
+
+TEST(GtkMenuMirrorTest, FollowsChangesWithoutTakingThemForAChoice) {
+  SwitchTarget target;
+  Menu menu;
+  auto item = command(menu, "Before", target);
+  GtkMenuMirror mirror(menu);
+  menu.setChangeHandler([&] { mirror.sync(); });
+
+  item->setTitle("After");
+  item->setHidden(true);
+  GtkWidget* line = children(mirror.gtkMenu()).at(0);
+  EXPECT_EQ(labelOf(line), "After");
+  EXPECT_FALSE(gtk_widget_get_visible(line));
+
+  // Gaining a check mark remakes the line as a check item; setting the mark activates it in
+  // GTK, which must not count as the user's choice.
+  item->setState(MenuItemState::On);
+  line = children(mirror.gtkMenu()).at(0);
+  ASSERT_TRUE(GTK_IS_CHECK_MENU_ITEM(line));
+  EXPECT_TRUE(gtk_check_menu_item_get_active(GTK_CHECK_MENU_ITEM(line)));
+  item->setState(MenuItemState::Off);
+  EXPECT_FALSE(GTK_IS_CHECK_MENU_ITEM(children(mirror.gtkMenu()).at(0)));
+  EXPECT_EQ(mirror.takeChoice().menu, nullptr);
+
+  auto added = command(menu, "Added", target);
+  const std::vector<GtkWidget*> lines = children(mirror.gtkMenu());
+  ASSERT_EQ(lines.size(), 2u);
+  gtk_menu_item_activate(GTK_MENU_ITEM(lines[1]));
+  const GtkMenuMirror::Choice choice = mirror.takeChoice();
+  EXPECT_EQ(choice.item, added);
+  EXPECT_EQ(choice.menu, &menu);
+  EXPECT_EQ(mirror.takeChoice().menu, nullptr);  // taken once
+  menu.setChangeHandler(nullptr);
+}
+
+TEST(GtkMenuMirrorTest, SubmenusAreBuiltValidatedWhenTheyShowAndChosenFrom) {
+  SwitchTarget target;
+  Menu menu;
+  auto options = std::make_shared<Menu>("Options");
+  auto holder = std::make_shared<MenuItem>("Options", "");
+  holder->setSubmenu(options);
+  menu.addItem(holder);
+  auto inner = command(*options, "Inner", target);
+
+  GtkMenuMirror mirror(menu);
+  GtkWidget* submenu = gtk_menu_item_get_submenu(GTK_MENU_ITEM(children(mirror.gtkMenu()).at(0)));
+  ASSERT_NE(submenu, nullptr);
+  GtkWidget* line = children(submenu).at(0);
+  EXPECT_EQ(labelOf(line), "Inner");
+  EXPECT_TRUE(gtk_widget_get_sensitive(line));
+
+  target.enable = false;
+  gtk_widget_show(submenu);
+  EXPECT_GT(target.validations, 0);
+  line = children(submenu).at(0);
+  EXPECT_FALSE(gtk_widget_get_sensitive(line));
+  gtk_widget_hide(submenu);
+
+  gtk_menu_item_activate(GTK_MENU_ITEM(line));
+  const GtkMenuMirror::Choice choice = mirror.takeChoice();
+  EXPECT_EQ(choice.item, inner);
+  EXPECT_EQ(choice.menu, options.get());
+}
+
+}  // namespace
+}  // namespace platform
