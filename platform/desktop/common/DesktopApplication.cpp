@@ -28,6 +28,7 @@
 #include "platform/desktop/common/SingleInstance.h"
 #include "platform/desktop/common/TerminationDeadline.h"
 #include "platform/desktop/common/TerminationSignals.h"
+#include "platform/desktop/common/WatchedAlertPanel.h"
 #include "platform/desktop/common/XdgAutostartLists.h"
 #include "platform/desktop/wayland/WaylandDesktop.h"
 #include "platform/desktop/x11/X11Desktop.h"
@@ -124,7 +125,12 @@ int runPanel(Desktop& desktop, SessionBusConnector& sessionBus,
   DeferredMprisBridge players(distributedCenter, workspaceCenter, playerFilter());
   FreedesktopNotifications userNotifications;
   RemoteControl remoteControl;
-  SingleInstance instance([&statusBar] { clickNewestItem(statusBar); }, &remoteControl);
+  WatchedAlertPanel alerts(desktop.makeAlertPanel());
+  SingleInstance instance(
+      [&statusBar, &alerts] {
+        if (!alerts.alertIsUp()) clickNewestItem(statusBar);
+      },
+      &remoteControl);
   sessionBus.whenMissing([&players] {
     reportMissingBus();
     players.busIsMissing();
@@ -144,11 +150,10 @@ int runPanel(Desktop& desktop, SessionBusConnector& sessionBus,
   instance.started();
 
   DesktopWorkspace workspace([&players] { return players.bridge(); });
-  const std::unique_ptr<AlertPanel> alerts = desktop.makeAlertPanel();
   XdgAutostartLists sharedFileLists;
 
   Platform platform{runLoop,           userDefaults,    mainBundle,        statusBar, defaultCenter,
-                    distributedCenter, workspaceCenter, players,           workspace, *alerts,
+                    distributedCenter, workspaceCenter, players,           workspace, alerts,
                     sharedFileLists,   quitSoon,        &userNotifications};
   platform.remoteControl = &remoteControl;
 
