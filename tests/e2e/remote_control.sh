@@ -16,7 +16,7 @@ fake_player=$3
 shots=$4
 import=/usr/bin/import
 
-absent=$(headless_missing Xvfb dbus-daemon mpv ffmpeg playerctl busctl gdbus xdotool xprop \
+absent=$(headless_missing Xvfb dbus-daemon mpv ffmpeg playerctl busctl xdotool xprop \
   "$import" "$headless_mpris_script")
 if [[ -n $absent ]]; then
   echo "e2e: missing $absent; ./test installs what it needs" >&2
@@ -55,9 +55,8 @@ command() {
 }
 # property NAME: the running Lyrabar's property, as a bare text.
 property() {
-  gdbus call --session --dest org.lyrabar.Lyrabar --object-path /org/lyrabar/Lyrabar \
-    --method org.freedesktop.DBus.Properties.Get org.lyrabar.Lyrabar "$1" 2>/dev/null |
-    sed -e "s/^(<'//" -e "s/'>,)$//"
+  busctl --address="$DBUS_SESSION_BUS_ADDRESS" get-property org.lyrabar.Lyrabar \
+    /org/lyrabar/Lyrabar org.lyrabar.Lyrabar "$1" 2>/dev/null | sed -e 's/^s "//' -e 's/"$//'
 }
 property_is() { [[ $(property "$1") == "$2" ]]; }
 
