@@ -149,7 +149,9 @@ wayland_relaunch() {
   # writes there, not into the caller's.
   mkdir -p "$work/home"
   wayland_give "$work" || return 1
-  HOME=$work/home LYRABAR_WAYLAND_WORK=$work wayland_as_user \
-    dbus-run-session -- bash "$work/stage/$(basename "$script")" "$@"
+  # From inside WORK: the caller's folder may be closed to the account, and some clients (foot)
+  # do not start in a folder they cannot enter.
+  (cd "$work" && HOME=$work/home LYRABAR_WAYLAND_WORK=$work wayland_as_user \
+    dbus-run-session -- bash "$work/stage/$(basename "$script")" "$@")
 }
 
