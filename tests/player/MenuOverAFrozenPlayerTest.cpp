@@ -20,6 +20,20 @@
 namespace platform::test {
 namespace {
 
+// The longest the loop may go unserved: 20 ms, and five times that in the sanitizers' builds,
+// whose every call runs slower; either is far below the 250 ms a blocking query would take.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr long long kLongestGapNs = 100 * 1000000LL;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr long long kLongestGapNs = 100 * 1000000LL;
+#else
+constexpr long long kLongestGapNs = 20 * 1000000LL;
+#endif
+#else
+constexpr long long kLongestGapNs = 20 * 1000000LL;
+#endif
+
 class EnglishOnly : public Localization {
  public:
   std::optional<std::string> translate(const std::string&) const override { return std::nullopt; }
@@ -136,7 +150,7 @@ TEST_F(MenuOverAFrozenPlayerTest, TheOpenMenuNeverWaitsAndTheTimeLineCountsOn) {
   loop.exec();
   interface->menu()->didClose();
 
-  EXPECT_LE(longestGap, 20 * 1000000LL) << "ns";
+  EXPECT_LE(longestGap, kLongestGapNs) << "ns";
   EXPECT_EQ(shown,
             (std::vector<std::string>{timeLine(61, 154), timeLine(62, 153), timeLine(63, 152),
                                       timeLine(64, 151), timeLine(65, 150), timeLine(66, 149)}));
