@@ -4,7 +4,10 @@
 
 #include <algorithm>
 #include <cstring>
+#include <string>
+#include <string_view>
 
+#include "platform/desktop/common/MenuLineElider.h"
 #include "platform/interface/MenuItem.h"
 
 namespace platform {
@@ -39,6 +42,17 @@ cairo_surface_t* iconSurface(const Image& image) {
 
 GtkMenuMirror::GtkMenuMirror(Menu& menu)
     : mRoot(GTK_WIDGET(g_object_ref_sink(gtk_menu_new()))), mTop{this, &menu, mRoot, {}, {}} {
+  GdkDisplay* display = gdk_display_get_default();
+  GdkMonitor* monitor = display ? gdk_display_get_primary_monitor(display) : nullptr;
+  if (!monitor && display) monitor = gdk_display_get_monitor(display, 0);
+  // Without a monitor, as wide as a small screen.
+  GdkRectangle area{0, 0, 1024, 768};
+  if (monitor) gdk_monitor_get_workarea(monitor, &area);
+  PangoLayout* layout = gtk_widget_create_pango_layout(mRoot, "Xg");
+  int width = 0, height = 0;
+  pango_layout_get_pixel_size(layout, &width, &height);
+  g_object_unref(layout);
+  mTextWidth = MenuLineElider::textWidthFor(area.width, height);
   build(mTop);
 }
 
@@ -122,7 +136,17 @@ void GtkMenuMirror::refresh(const Entry& entry) {
   const MenuItem& item = *entry.item;
   gtk_widget_set_visible(entry.widget, !item.isHidden());
   if (item.isSeparatorItem()) return;
-  gtk_label_set_text(GTK_LABEL(entry.label), item.title().c_str());
+  PangoLayout* layout = gtk_widget_create_pango_layout(entry.label, nullptr);
+  const std::string shown =
+      MenuLineElider::elide(item.title(), mTextWidth, [layout](std::string_view text) {
+        pango_layout_set_text(layout, text.data(), int(text.size()));
+        int width = 0, height = 0;
+        pango_layout_get_pixel_size(layout, &width, &height);
+        return double(width);
+      });
+  g_object_unref(layout);
+  gtk_label_set_text(GTK_LABEL(entry.label), shown.c_str());
+  gtk_widget_set_tooltip_text(entry.widget, shown == item.title() ? nullptr : item.title().c_str());
   gtk_widget_set_sensitive(entry.widget, item.isEnabled());
   const std::shared_ptr<const Image>& image = item.image();
   cairo_surface_t* icon =

@@ -14,7 +14,8 @@ namespace platform {
 // visibility and enabled flag follow the item at each sync(). A sub-menu is validated each time
 // it is about to show. When a menu's items are added or replaced, or an item gains or loses its
 // check mark, only that menu's items are made anew, so a menu on screen is never destroyed under
-// the user. Labels are plain text. The mirror does not own the model menu and must not outlive it.
+// the user. Labels are plain text, elided to fit the screen (MenuLineElider) with the whole text
+// in the tooltip. The mirror does not own the model menu and must not outlive it.
 class GtkMenuMirror {
  public:
   // The model item behind a chosen line and the menu that holds it.
@@ -63,6 +64,8 @@ class GtkMenuMirror {
   static void onSubmenuShow(GtkWidget* widget, void* level);
 
   GtkWidget* mRoot;
+  // The widest a label may be, in pixels.
+  double mTextWidth = 0;
   Level mTop;
   Choice mChoice;
   // Setting a check mark activates the line in GTK; that is not the user's choice.

@@ -144,5 +144,37 @@ TEST(GtkMenuMirrorTest, SubmenusAreBuiltValidatedWhenTheyShowAndChosenFrom) {
   EXPECT_EQ(choice.menu, options.get());
 }
 
+// A title too wide for the screen is elided, the menu staying within a third of the monitor,
+// and its whole text is the line's tooltip; a title that fits has none.
+TEST(GtkMenuMirrorTest, ALongTitleIsElidedWithTheWholeTitleInTheTooltip) {
+  SwitchTarget target;
+  Menu menu;
+  std::string title;
+  while (title.size() < 1000) title += "A title that goes on and on ";
+  command(menu, title, target);
+  command(menu, "Short", target);
+
+  GtkMenuMirror mirror(menu);
+  GdkDisplay* display = gdk_display_get_default();
+  GdkMonitor* monitor = gdk_display_get_primary_monitor(display);
+  if (!monitor) monitor = gdk_display_get_monitor(display, 0);
+  ASSERT_NE(monitor, nullptr);
+  GdkRectangle area{};
+  gdk_monitor_get_workarea(monitor, &area);
+  int width = 0;
+  gtk_widget_get_preferred_width(mirror.gtkMenu(), nullptr, &width);
+  EXPECT_LE(width, area.width / 3);
+
+  GtkWidget* longLine = children(mirror.gtkMenu()).at(0);
+  const std::string shown = labelOf(longLine);
+  EXPECT_LT(shown.size(), title.size());
+  EXPECT_NE(shown.find("\xE2\x80\xA6"), std::string::npos) << shown;
+  gchar* tooltip = gtk_widget_get_tooltip_text(longLine);
+  ASSERT_NE(tooltip, nullptr);
+  EXPECT_EQ(std::string(tooltip), title);
+  g_free(tooltip);
+  EXPECT_EQ(gtk_widget_get_tooltip_text(children(mirror.gtkMenu()).at(1)), nullptr);
+}
+
 }  // namespace
 }  // namespace platform
