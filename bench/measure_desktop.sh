@@ -9,7 +9,9 @@
 # step sends: what this machine charges any Qt program for that much.
 # Environment:
 #   SCROLL_SECONDS (30)  length of the scrolling window; its VmRSS is sampled every 5 s and the
-#                        slope fitted, so a longer run (e.g. 120) shows whether memory is flat
+#                        slope fitted, so a longer run (e.g. 120) shows whether memory is flat;
+#                        a second window as long scrolls at two device pixels a point
+#                        (QT_SCALE_FACTOR=2), and its CPU is given against the first's
 #   IDLE_SECONDS (30)    length of each idle window
 #   FLOOR_SECONDS (30)   length of each floor window; 0 leaves the floor out
 #   LYRABAR_ENV          extra NAME=VALUE words for the program's environment
@@ -123,6 +125,7 @@ measure() {
         ticks * 100 / hz * 1e6 / us, ticks
     }'
   printf '%s\n' "${rss_samples[@]}" >"$work/rss-${name//[^a-z]/_}"
+  last_run_ns=$(((c1[0] - c0[0]) * 1000000000 / (end_ns - start_ns)))  # CPU ns a second
 }
 # slope NAME: least-squares slope of the VmRSS samples of a window, kB a minute
 slope() {
@@ -137,12 +140,16 @@ bus_client() { dbus-send --session --dest=org.freedesktop.DBus --print-reply / \
 # --- start: the long title playing, then the program; launch to first frame
 start_player "$work/long.ogg"
 read -r -a extra_env <<<"${LYRABAR_ENV:-}"
-launched=$(now_ns)
-env LYRABAR_PLAYER=mpv LYRABAR_TRACE_FIRST_PAINT=1 "${extra_env[@]}" "$lyrabar" \
-  >"$work/lyrabar.log" 2>&1 &
-lyrabar_pid=$!
-measured=$lyrabar_pid
+# launch_lyrabar [NAME=VALUE...]: the program, with these on top of its environment
+launch_lyrabar() {
+  env LYRABAR_PLAYER=mpv LYRABAR_TRACE_FIRST_PAINT=1 "${extra_env[@]}" "$@" "$lyrabar" \
+    >"$work/lyrabar.log" 2>&1 &
+  lyrabar_pid=$!
+  measured=$lyrabar_pid
+}
 first_frame() { grep -q '^lyrabar: first frame at ' "$work/lyrabar.log"; }
+launched=$(now_ns)
+launch_lyrabar
 painted=
 if headless_poll 100 0.05 first_frame; then
   painted=$(sed -n 's/^lyrabar: first frame at \([0-9]*\)\.\([0-9]*\)$/\1\2/p' "$work/lyrabar.log")
@@ -152,6 +159,18 @@ else
 fi
 sleep 3  # past the first rest, so the row is moving
 measure scrolling "$scroll_seconds"
+scrolling_ns=$last_run_ns
+
+# --- the same at two device pixels a point, then back to one for the rest
+stop "$lyrabar_pid"
+launch_lyrabar QT_SCALE_FACTOR=2
+headless_poll 100 0.05 first_frame || fail "no first frame at ratio 2"
+sleep 3
+measure "scrolling at ratio 2" "$scroll_seconds"
+scrolling_2_ns=$last_run_ns
+stop "$lyrabar_pid"
+launch_lyrabar
+headless_poll 100 0.05 first_frame || fail "no first frame after ratio 2"
 
 # --- nothing moves: a title that fits, then paused, then no player, then bus traffic
 stop "$mpv_pid"
@@ -196,4 +215,6 @@ echo
 [[ -n $painted ]] &&
   awk -v us="$(((painted - launched) / 1000))" 'BEGIN { printf "launch to first frame: %.1f ms\n", us / 1000 }'
 slope scrolling
+awk -v one="$scrolling_ns" -v two="$scrolling_2_ns" 'BEGIN {
+  if (one > 0) printf "scrolling at ratio 2: %.2f times the CPU of ratio 1\n", two / one }'
 echo "program environment: ${LYRABAR_ENV:-(nothing extra)}"

@@ -75,11 +75,11 @@ set(CPACK_PACKAGE_CONTACT "${LYRABAR_PACKAGE_MAINTAINER}")
 set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${LYRABAR_PACKAGE_MAINTAINER}")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "what is playing, in a strip across the top of the screen")
 set(CPACK_PACKAGE_DESCRIPTION
-  "Lyrabar shows the title, artist and album of the track a music player plays\n"
-  "in a thin strip across the top of a Wayland or X11 screen, in one or two rows\n"
-  "that scroll when they do not fit. It follows players that speak MPRIS on the\n"
-  "session bus. Its menu shows the track's time and the display options, and\n"
-  "can bring the player forward or start one.")
+  "Lyrabar shows the title and artist (and, if chosen, the album) of the track a\n"
+  "music player plays in a thin strip across the top of a Wayland or X11 screen,\n"
+  "in one or two rows that scroll when they do not fit. It follows players that\n"
+  "speak MPRIS on the session bus. Its menu shows the track's time and the display\n"
+  "options, and can bring the player forward or start one.")
 string(JOIN "" CPACK_PACKAGE_DESCRIPTION ${CPACK_PACKAGE_DESCRIPTION})
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)

@@ -5,12 +5,13 @@
 # To build the program and run it (./run); its default font is DejaVu Sans.
 LYRABAR_BUILD_PACKAGES=(
   build-essential cmake pkg-config qt6-base-dev libicu-dev gettext
-  libxcb1-dev libglib2.0-dev libgtk-3-dev libgtk-layer-shell-dev
+  libxcb1-dev libglib2.0-dev libgtk-3-dev libgtk-layer-shell-dev libwayland-dev
   fonts-dejavu-core
 )
-# To build the tests and benchmarks as well (./test).
+# To build the tests and benchmarks as well (./test); xkbcommon gives the Wayland test client's
+# virtual keyboard its keymap.
 LYRABAR_TEST_BUILD_PACKAGES=(
-  libgtest-dev libgmock-dev googletest libbenchmark-dev
+  libgtest-dev libgmock-dev googletest libbenchmark-dev libxkbcommon-dev
 )
 # For the checked builds of ./test: clang with its sanitizer and libFuzzer runtimes, the symbolizer
 # for readable reports, and libdbus, with which the D-Bus fuzz target sends its values.
@@ -21,13 +22,12 @@ LYRABAR_CHECK_PACKAGES=(
 # RandR and X resources for the scaled screens, and for the translated words the locales they
 # are shown in and OCR that reads those languages. Qt's private headers let the scaled-screen
 # tests lay out the offscreen platform's screens. On Wayland: a headless compositor with its
-# screenshots, a terminal to tile below the panel, JSON reading for the compositor's answers,
-# and what the test client's virtual pointer and keyboard are built from.
+# screenshots, a terminal to tile below the panel, and JSON reading for the compositor's answers.
 LYRABAR_TEST_PACKAGES=(
   xvfb dbus-daemon mpv mpv-mpris playerctl imagemagick x11-utils x11-xserver-utils xdotool ffmpeg
   desktop-file-utils appstream dpkg-dev file man-db qt6-base-private-dev
   locales tesseract-ocr tesseract-ocr-deu tesseract-ocr-fra
-  sway grim foot jq libwayland-dev libxkbcommon-dev
+  sway grim foot jq
 )
 # The locales the translated words are checked in: gettext keeps to English in a locale that
 # was never generated, whatever LANG says.

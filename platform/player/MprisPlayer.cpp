@@ -2,6 +2,7 @@
 
 #include <QDBusPendingCall>
 #include <QDBusPendingCallWatcher>
+#include <algorithm>
 #include <cmath>
 
 #include "platform/player/DBusValueReader.h"
@@ -73,8 +74,10 @@ bool MprisPlayer::playsStream() const {
 }
 
 std::int64_t MprisPlayer::positionMicroseconds() const {
-  const double length = mState ? mState->metadata().lengthSeconds() : 0;
-  return mPosition.at(mClock->now(), std::int64_t(std::llround(length * 1e6)));
+  // Bounded before the conversion, so that no length a player gives can overflow it.
+  const double length =
+      mState ? std::clamp(mState->metadata().lengthSeconds() * 1e6, 0.0, 9e18) : 0;
+  return mPosition.at(mClock->now(), std::llround(length));
 }
 
 void MprisPlayer::readPosition() {

@@ -27,8 +27,8 @@ namespace platform {
 // Nothing here waits for the player. Which player the panel follows is not its business.
 class MprisPlayer {
  public:
-  // After a fetch of the state ended, and after the first look found the state already told:
-  // news is true when what the panel shows changed from a state known before.
+  // After a fetch of the state ended, answered or not: news is true when what the panel shows
+  // changed from a state known before.
   using StateHandler = std::function<void(MprisPlayer& player, bool news)>;
 
   // uniqueName is the owner's connection name, empty while unknown; serial tells this appearance
@@ -71,7 +71,8 @@ class MprisPlayer {
   bool takePlayerChange(const QVariantMap& changed, const QStringList& invalidated);
   // The same for the root interface.
   void takeRootChange(const QVariantMap& changed, const QStringList& invalidated);
-  // A state found elsewhere (by a query), taken only while its own has not arrived.
+  // Takes a state as its first answer would, unless an answer has come: for a player known
+  // without a bus.
   void offerState(const MprisPlayerState& state);
 
  private:

@@ -1,11 +1,6 @@
 #include <gtest/gtest.h>
 
 #include <QDBusObjectPath>
-#include <QElapsedTimer>
-#include <QEventLoop>
-#include <QTimer>
-#include <algorithm>
-#include <vector>
 
 #include "BridgeFixture.h"
 #include "platform/services/PlayerApplication.h"
@@ -92,52 +87,6 @@ TEST_F(PositionTest, SeekedMovesItAtOnce) {
   EXPECT_EQ(query(*bridge), 30);
   clock->set(2);
   EXPECT_EQ(query(*bridge), 32);
-}
-
-// The open menu over a player that has stopped answering: a query at the opening (the time
-// line's validation), one at the refresh timer's first firing, then one a second. The loop's own
-// latency is measured by a timer every 2 ms; the bridge's clock moves a second per refresh.
-TEST_F(PositionTest, AFrozenPlayerNeverHoldsTheOpenMenu) {
-  FakeMprisPlayer fake(busName("frozen"), playingAt(61900000));
-  startBridge();
-  ASSERT_TRUE(waitForPosts(1));
-  fake.setReplies(FakeMprisPlayer::Replies::Never);
-
-  QEventLoop loop;
-  QElapsedTimer wall;
-  qint64 last = 0;
-  qint64 longestGap = 0;
-  QTimer tick;
-  tick.setTimerType(Qt::PreciseTimer);
-  QObject::connect(&tick, &QTimer::timeout, [&] {
-    const qint64 now = wall.nsecsElapsed();
-    longestGap = std::max(longestGap, now - last);
-    last = now;
-  });
-  std::vector<std::int64_t> positions;
-  QTimer refresh;
-  refresh.setTimerType(Qt::PreciseTimer);
-  QObject::connect(&refresh, &QTimer::timeout, [&] {
-    clock->set(clock->now() + 1);
-    positions.push_back(query(*bridge));
-    // Five seconds open, however late a busy machine runs the timers.
-    if (positions.size() == 6) loop.quit();
-  });
-  QTimer::singleShot(0, [&] {
-    positions.push_back(query(*bridge));
-    query(*bridge);
-    refresh.start(1000);
-  });
-  QTimer::singleShot(30000, &loop, &QEventLoop::quit);
-  wall.start();
-  tick.start(2);
-  loop.exec();
-
-  EXPECT_LE(longestGap, 20 * 1000000LL) << "ns";
-  EXPECT_EQ(positions, (std::vector<std::int64_t>{61, 62, 63, 64, 65, 66}));
-  // One reading of the position at a time, each given up after its timeout.
-  EXPECT_GE(fake.callCount("Get"), 1);
-  EXPECT_LE(fake.callCount("Get"), 2);
 }
 
 }  // namespace

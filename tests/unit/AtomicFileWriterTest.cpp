@@ -52,6 +52,8 @@ TEST_F(AtomicFileWriterTest, RemovesOnlyOurOwnStaleTemporaries) {
                                           "lyrabar.conf.saving-ffffffffffff"};
   std::vector<std::string> kept = {
       "lyrabar.conf.backup",  // the same shape as a QSaveFile temporary
+      // Our pattern's length and twelve hex digits, but someone's own copy.
+      "lyrabar.conf.backup-202406011230",
       "lyrabar.conf.AbCdEf",
       "lyrabar.conf.saving-0123456789AB",
       "lyrabar.conf.saving-0123456789a",
@@ -88,6 +90,35 @@ TEST_F(AtomicFileWriterTest, RemovesOnlyOurOwnStaleTemporaries) {
   ::close(busy);
   AtomicFileWriter::removeStaleTemporaries(path);
   EXPECT_FALSE(QFile::exists(at("lyrabar.conf.saving-dddddddddddd")));
+}
+
+TEST_F(AtomicFileWriterTest, TheNewContentsReachTheDiskBeforeTheyTakeTheFilesName) {
+  ASSERT_EQ(AtomicFileWriter::replace(path, "old\n"), std::nullopt);
+  int syncs = 0;
+  const auto sync = [&](int fd) {
+    ++syncs;
+    // Synced: the temporary with all of the new contents, while the name still holds the old.
+    struct stat synced {};
+    EXPECT_EQ(::fstat(fd, &synced), 0);
+    EXPECT_EQ(synced.st_size, 4);
+    QFile current(QString::fromStdString(path));
+    EXPECT_TRUE(current.open(QIODevice::ReadOnly));
+    EXPECT_EQ(current.readAll(), "old\n");
+    return ::fsync(fd);
+  };
+  ASSERT_EQ(AtomicFileWriter::replace(path, "new\n", sync), std::nullopt);
+  EXPECT_EQ(syncs, 1);
+  QFile replaced(QString::fromStdString(path));
+  ASSERT_TRUE(replaced.open(QIODevice::ReadOnly));
+  EXPECT_EQ(replaced.readAll(), "new\n");
+
+  // A sync that fails stops the rename, and leaves no temporary behind.
+  const auto failing = [](int) {
+    errno = EIO;
+    return -1;
+  };
+  EXPECT_NE(AtomicFileWriter::replace(path, "lost\n", failing), std::nullopt);
+  EXPECT_EQ(folderEntries(folder), std::vector<std::string>{"lyrabar.conf"});
 }
 
 TEST_F(AtomicFileWriterTest, WritesThroughALinkAndKeepsTheFilesMode) {

@@ -151,6 +151,21 @@ TEST_F(Drawing, RowPlacementAtRestAndScrolled) {
   EXPECT_EQ(context.calls(), std::vector<std::string>{at(std::floor(195 - shortWidth), 7, "Fits")});
 }
 
+TEST_F(Drawing, WhilePausedARowTooWideStartsPastThePauseSymbol) {
+  showScrollingTitle(200);
+  view->updateTrackInfo(track(longTitle, "Artist", "Album", "Paused"));
+  ASSERT_TRUE(view->scrollsTopRow());
+  const std::string text = view->topRow()->string();
+  const double y = centred(view->topRow());
+  // At rest, and moved on by 30 points with its copy behind.
+  EXPECT_EQ(textCalls(), std::vector<std::string>{at(18, y, text)});
+  clock.advance(4.0, runLoop);
+  ASSERT_EQ(view->topRowScrollOffset(), 30);
+  EXPECT_EQ(textCalls(),
+            (std::vector<std::string>{at(-12, y, text),
+                                      at(-12 + view->topRow()->size().width + 20, y, text)}));
+}
+
 TEST_F(Drawing, TheSharedShadowIsOneWhiteQuarterOpacityCopyOnePointDown) {
   const platform::Shadow& shadow = LyrabarStatusView::menuBarShadow();
   EXPECT_EQ(&shadow, &LyrabarStatusView::menuBarShadow());

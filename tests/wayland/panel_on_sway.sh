@@ -150,6 +150,12 @@ echo "e2e: the time line moved on while the strip stood still"
 keys Escape
 expect_screen "nomenu onerow" menu-closed
 
+# --- the right button opens the same menu
+click right
+expect_screen "menu highlighted" menu-right
+keys Escape
+expect_screen "nomenu onerow" menu-right-closed
+
 # --- an Options line: two rows. The enabled lines from the top while mpv plays: Pause,
 # Previous, Next, Options.
 click left
@@ -165,6 +171,15 @@ expect_screen "paused nomenu" paused
 click middle
 poll 50 0.1 headless_player_is Playing || fail "a second middle click did not play mpv again"
 expect_screen "playing nomenu" playing-again
+
+# --- the wheel over the item: a notch down lowers mpv's volume, the wheel's default
+volume=$(playerctl -p mpv volume 2>/dev/null)
+wayland_input move "$item_x" "$item_y" scroll 1 || fail "the pointer did not turn the wheel"
+park
+lowered() { awk -v now="$(playerctl -p mpv volume 2>/dev/null)" -v was="$volume" \
+  'BEGIN { exit !(now < was - 0.01) }'; }
+poll 50 0.1 lowered || fail "a notch down left mpv's volume at $(playerctl -p mpv volume), from $volume"
+echo "e2e: a notch down: mpv's volume from $volume to $(playerctl -p mpv volume)"
 
 # --- the output at scale 2, 1024x768 logical pixels as before: a strip 44 device pixels tall,
 # drawn at device resolution

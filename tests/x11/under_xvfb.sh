@@ -13,4 +13,6 @@ cleanup() {
 }
 trap cleanup EXIT
 headless_display "$work" || exit 1
-QT_QPA_PLATFORM=xcb "$@"
+# No session bus: with DISPLAY set, the bus library would otherwise start one of its own
+# through the X server, and keep its connection for the life of the test.
+DBUS_SESSION_BUS_ADDRESS=disabled: QT_QPA_PLATFORM=xcb "$@"

@@ -69,7 +69,7 @@ class FileDescriptor {
 }  // namespace
 
 std::optional<std::string> AtomicFileWriter::replace(const std::string& path,
-                                                     std::string_view contents) {
+                                                     std::string_view contents, const Sync& sync) {
   const std::string target = resolvedPath(path);
   struct stat existing {};
   const bool exists = ::stat(target.c_str(), &existing) == 0 && S_ISREG(existing.st_mode);
@@ -101,7 +101,7 @@ std::optional<std::string> AtomicFileWriter::replace(const std::string& path,
   if (exists && ::fchmod(fd, existing.st_mode & 07777) != 0) return fail("cannot set the mode");
   if (!writeAll(fd, contents)) return fail("cannot write");
   // Without this a power cut soon after the rename can leave an empty file in place of both.
-  if (::fsync(fd) != 0) return fail("cannot flush");
+  if (sync(fd) != 0) return fail("cannot flush");
   // The lock is held until after the rename, so the temporary is never unlocked under its name.
   if (::rename(temporary.c_str(), target.c_str()) != 0) return fail("cannot replace the file");
   return std::nullopt;

@@ -1,5 +1,8 @@
 #pragma once
 
+#include <unistd.h>
+
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -12,8 +15,13 @@ namespace platform {
 // target at the next start. A symbolic link at the path is followed, so the link stays a link.
 class AtomicFileWriter {
  public:
+  // How the temporary's contents reach the disk before the rename: fsync(2), or what a test
+  // puts in its place to watch the order; 0 on success, else -1 with errno set.
+  using Sync = std::function<int(int fd)>;
+
   // Absent on success, else a short reason.
-  static std::optional<std::string> replace(const std::string& path, std::string_view contents);
+  static std::optional<std::string> replace(const std::string& path, std::string_view contents,
+                                            const Sync& sync = ::fsync);
 
   // Removes the temporaries this writer left beside path's file, and nothing else: only regular
   // files named by our own pattern whose writer is gone (a live writer holds a lock on its file).

@@ -2,10 +2,10 @@
 
 #include <gtk/gtk.h>
 
+#include <QString>
+
 #include <algorithm>
 #include <cstring>
-#include <string>
-#include <string_view>
 
 #include "platform/desktop/common/MenuLineElider.h"
 #include "platform/interface/MenuItem.h"
@@ -38,21 +38,54 @@ cairo_surface_t* iconSurface(const Image& image) {
   return surface;
 }
 
+constexpr const char* kInformationalClass = "lyrabar-informational";
+
+// An informational line is insensitive, so that it is never highlighted nor chosen, but drawn as
+// a sensitive one: in the text colour, its icon undimmed. Installed once per screen.
+void installInformationalStyle() {
+  static bool installed = false;
+  GdkScreen* screen = gdk_screen_get_default();
+  if (installed || screen == nullptr) return;
+  installed = true;
+  GtkCssProvider* provider = gtk_css_provider_new();
+  gtk_css_provider_load_from_data(provider,
+                                  "menuitem.lyrabar-informational:disabled,"
+                                  "menuitem.lyrabar-informational:disabled label {"
+                                  "  color: @theme_fg_color; }"
+                                  "menuitem.lyrabar-informational:disabled image {"
+                                  "  -gtk-icon-effect: none; opacity: 1; }",
+                                  -1, nullptr);
+  gtk_style_context_add_provider_for_screen(screen, GTK_STYLE_PROVIDER(provider),
+                                            GTK_STYLE_PROVIDER_PRIORITY_APPLICATION);
+  g_object_unref(provider);
+}
+
+// The width of the screen the menu will show on; a small screen's when none is known.
+double screenWidth() {
+  GdkDisplay* display = gdk_display_get_default();
+  GdkMonitor* monitor = display ? gdk_display_get_primary_monitor(display) : nullptr;
+  if (monitor == nullptr && display != nullptr) monitor = gdk_display_get_monitor(display, 0);
+  if (monitor == nullptr) return 1024;
+  GdkRectangle area;
+  gdk_monitor_get_workarea(monitor, &area);
+  return area.width > 0 ? area.width : 1024;
+}
+
+double pixelWidth(GtkWidget* label, std::string_view text) {
+  const std::string copy(text);
+  PangoLayout* layout = gtk_widget_create_pango_layout(label, copy.c_str());
+  int width = 0;
+  int height = 0;
+  pango_layout_get_pixel_size(layout, &width, &height);
+  g_object_unref(layout);
+  return width;
+}
+
 }  // namespace
 
 GtkMenuMirror::GtkMenuMirror(Menu& menu)
     : mRoot(GTK_WIDGET(g_object_ref_sink(gtk_menu_new()))), mTop{this, &menu, mRoot, {}, {}} {
-  GdkDisplay* display = gdk_display_get_default();
-  GdkMonitor* monitor = display ? gdk_display_get_primary_monitor(display) : nullptr;
-  if (!monitor && display) monitor = gdk_display_get_monitor(display, 0);
-  // Without a monitor, as wide as a small screen.
-  GdkRectangle area{0, 0, 1024, 768};
-  if (monitor) gdk_monitor_get_workarea(monitor, &area);
-  PangoLayout* layout = gtk_widget_create_pango_layout(mRoot, "Xg");
-  int width = 0, height = 0;
-  pango_layout_get_pixel_size(layout, &width, &height);
-  g_object_unref(layout);
-  mTextWidth = MenuLineElider::textWidthFor(area.width, height);
+  installInformationalStyle();
   build(mTop);
 }
 
@@ -136,18 +169,19 @@ void GtkMenuMirror::refresh(const Entry& entry) {
   const MenuItem& item = *entry.item;
   gtk_widget_set_visible(entry.widget, !item.isHidden());
   if (item.isSeparatorItem()) return;
-  PangoLayout* layout = gtk_widget_create_pango_layout(entry.label, nullptr);
-  const std::string shown =
-      MenuLineElider::elide(item.title(), mTextWidth, [layout](std::string_view text) {
-        pango_layout_set_text(layout, text.data(), int(text.size()));
-        int width = 0, height = 0;
-        pango_layout_get_pixel_size(layout, &width, &height);
-        return double(width);
-      });
-  g_object_unref(layout);
+  const std::string shown = shownTitle(entry);
   gtk_label_set_text(GTK_LABEL(entry.label), shown.c_str());
   gtk_widget_set_tooltip_text(entry.widget, shown == item.title() ? nullptr : item.title().c_str());
-  gtk_widget_set_sensitive(entry.widget, item.isEnabled());
+  // The line takes the direction of its text, as the strip does, whatever the menu's own.
+  const bool rightToLeft = QString::fromStdString(item.title()).isRightToLeft();
+  gtk_widget_set_direction(entry.label, rightToLeft ? GTK_TEXT_DIR_RTL : GTK_TEXT_DIR_NONE);
+  gtk_widget_set_sensitive(entry.widget, item.isEnabled() && !item.isInformational());
+  GtkStyleContext* style = gtk_widget_get_style_context(entry.widget);
+  if (item.isInformational()) {
+    gtk_style_context_add_class(style, kInformationalClass);
+  } else {
+    gtk_style_context_remove_class(style, kInformationalClass);
+  }
   const std::shared_ptr<const Image>& image = item.image();
   cairo_surface_t* icon =
       image && image->width() > 0 && image->height() > 0 ? iconSurface(*image) : nullptr;
@@ -165,6 +199,21 @@ void GtkMenuMirror::refresh(const Entry& entry) {
                                    item.state() == MenuItemState::On);
     mRefreshing = false;
   }
+}
+
+std::string GtkMenuMirror::shownTitle(const Entry& entry) const {
+  GtkMenuMirror& self = *entry.mirror;
+  if (self.mTextWidth <= 0) {
+    int width = 0;
+    int height = 0;
+    PangoLayout* layout = gtk_widget_create_pango_layout(entry.label, "Mg");
+    pango_layout_get_pixel_size(layout, &width, &height);
+    g_object_unref(layout);
+    self.mTextWidth = MenuLineElider::textWidthFor(screenWidth(), height);
+  }
+  return MenuLineElider::elide(entry.item->title(), mTextWidth, [&entry](std::string_view text) {
+    return pixelWidth(entry.label, text);
+  });
 }
 
 GtkMenuMirror::Choice GtkMenuMirror::takeChoice() {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "platform/interface/Menu.h"
@@ -14,8 +15,10 @@ namespace platform {
 // visibility and enabled flag follow the item at each sync(). A sub-menu is validated each time
 // it is about to show. When a menu's items are added or replaced, or an item gains or loses its
 // check mark, only that menu's items are made anew, so a menu on screen is never destroyed under
-// the user. Labels are plain text, elided to fit the screen (MenuLineElider) with the whole text
-// in the tooltip. The mirror does not own the model menu and must not outlive it.
+// the user. Labels are plain text, laid out in the text's own direction, and elided to fit the
+// screen with the whole text in the tooltip; informational lines cannot be chosen but keep the
+// normal text colour and their icon's own colours. The mirror does not own the model menu and
+// must not outlive it.
 class GtkMenuMirror {
  public:
   // The model item behind a chosen line and the menu that holds it.
@@ -59,14 +62,16 @@ class GtkMenuMirror {
   void build(Level& level);
   void sync(Level& level);
   void refresh(const Entry& entry);
+  // The text the line shows: the title, elided to mTextWidth as the label would draw it.
+  std::string shownTitle(const Entry& entry) const;
   static bool structureMatches(const Level& level);
   static void onActivate(GtkWidget* widget, void* entry);
   static void onSubmenuShow(GtkWidget* widget, void* level);
 
   GtkWidget* mRoot;
-  // The widest a label may be, in pixels.
-  double mTextWidth = 0;
   Level mTop;
+  // The widest a line's text may be, in pixels; worked out when the first line is made.
+  double mTextWidth = 0;
   Choice mChoice;
   // Setting a check mark activates the line in GTK; that is not the user's choice.
   bool mRefreshing = false;

@@ -14,8 +14,8 @@ namespace platform {
 
 namespace {
 
-// Posted, not called: GTK activates the chosen line only after the menu has deactivated, and
-// the loop must still be running to see it.
+// Posted, not called: GTK deactivates the menu and only then activates the chosen line, in the
+// same event; the loop ends once both are done.
 void quitSoon(GtkWidget*, void* loop) {
   QMetaObject::invokeMethod(static_cast<QEventLoop*>(loop), &QEventLoop::quit,
                             Qt::QueuedConnection);

@@ -21,7 +21,11 @@ bool openGtk() {
 }  // namespace
 
 bool WaylandDesktop::layerShellOffered() {
-  return openGtk() && gtk_layer_is_supported() != FALSE;
+  if (!openGtk()) return false;
+  if (gtk_layer_is_supported() != FALSE) return true;
+  // The X11 desktop will be used: no connection to the compositor is left behind.
+  gdk_display_close(gdk_display_get_default());
+  return false;
 }
 
 bool WaylandDesktop::connect() {

@@ -14,7 +14,7 @@ namespace platform {
 class WaylandDesktop : public Desktop {
  public:
   // Opens GTK on the compositor WAYLAND_DISPLAY names and asks whether it offers layer-shell
-  // panels (zwlr_layer_shell_v1). GTK stays open on it either way.
+  // panels (zwlr_layer_shell_v1); GTK stays open on it only when it does.
   static bool layerShellOffered();
 
   bool connect() override;

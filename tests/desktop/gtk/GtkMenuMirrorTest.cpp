@@ -81,6 +81,49 @@ TEST(GtkMenuMirrorTest, EachItemBecomesALineThatShowsItsFlags) {
   EXPECT_EQ(mirror.takeChoice().menu, nullptr);
 }
 
+// The colour a line's label is drawn in, in the state the line is in.
+GdkRGBA labelColour(GtkWidget* line) {
+  GtkStyleContext* style = gtk_widget_get_style_context(partOf(line, 1));
+  GdkRGBA colour;
+  gtk_style_context_get_color(style, gtk_style_context_get_state(style), &colour);
+  return colour;
+}
+
+TEST(GtkMenuMirrorTest, InformationalLinesReadAsTextAndLongOrRightToLeftTitlesFit) {
+  SwitchTarget target;
+  Menu menu;
+  command(menu, "Plain", target);
+  command(menu, "Disabled", target)->setEnabled(false);
+  auto informational = command(menu, "Informational", target);
+  informational->setInformational(true);
+  const std::string longTitle(2000, 'W');
+  command(menu, longTitle, target);
+  command(menu, "\u05E9\u05DC\u05D5\u05DD world", target);
+
+  GtkMenuMirror mirror(menu);
+  const std::vector<GtkWidget*> lines = children(mirror.gtkMenu());
+  ASSERT_EQ(lines.size(), 5u);
+  EXPECT_FALSE(gtk_widget_get_sensitive(lines[2])) << "never highlighted nor chosen";
+  const GdkRGBA plain = labelColour(lines[0]);
+  const GdkRGBA disabled = labelColour(lines[1]);
+  const GdkRGBA shownAsText = labelColour(lines[2]);
+  EXPECT_TRUE(gdk_rgba_equal(&shownAsText, &plain)) << "drawn as text, not dimmed";
+  EXPECT_FALSE(gdk_rgba_equal(&disabled, &plain))
+      << "the theme dims a disabled line, so the comparison above means something";
+
+  const std::string shown = labelOf(lines[3]);
+  EXPECT_LT(shown.size(), longTitle.size());
+  EXPECT_NE(shown.find("\u2026"), std::string::npos);
+  char* tooltip = gtk_widget_get_tooltip_text(lines[3]);
+  ASSERT_NE(tooltip, nullptr);
+  EXPECT_EQ(tooltip, longTitle) << "the whole title in the tooltip";
+  g_free(tooltip);
+  EXPECT_EQ(gtk_widget_get_tooltip_text(lines[0]), nullptr);
+
+  EXPECT_EQ(gtk_widget_get_direction(partOf(lines[4], 1)), GTK_TEXT_DIR_RTL);
+  EXPECT_NE(gtk_widget_get_direction(partOf(lines[0], 1)), GTK_TEXT_DIR_RTL);
+}
+
 TEST(GtkMenuMirrorTest, FollowsChangesWithoutTakingThemForAChoice) {
   SwitchTarget target;
   Menu menu;
@@ -144,15 +187,13 @@ TEST(GtkMenuMirrorTest, SubmenusAreBuiltValidatedWhenTheyShowAndChosenFrom) {
   EXPECT_EQ(choice.menu, options.get());
 }
 
-// A title too wide for the screen is elided, the menu staying within a third of the monitor,
-// and its whole text is the line's tooltip; a title that fits has none.
-TEST(GtkMenuMirrorTest, ALongTitleIsElidedWithTheWholeTitleInTheTooltip) {
+// However long its titles, the menu stays within a third of the monitor.
+TEST(GtkMenuMirrorTest, ALongTitleKeepsTheMenuWithinAThirdOfTheMonitor) {
   SwitchTarget target;
   Menu menu;
   std::string title;
   while (title.size() < 1000) title += "A title that goes on and on ";
   command(menu, title, target);
-  command(menu, "Short", target);
 
   GtkMenuMirror mirror(menu);
   GdkDisplay* display = gdk_display_get_default();
@@ -164,16 +205,6 @@ TEST(GtkMenuMirrorTest, ALongTitleIsElidedWithTheWholeTitleInTheTooltip) {
   int width = 0;
   gtk_widget_get_preferred_width(mirror.gtkMenu(), nullptr, &width);
   EXPECT_LE(width, area.width / 3);
-
-  GtkWidget* longLine = children(mirror.gtkMenu()).at(0);
-  const std::string shown = labelOf(longLine);
-  EXPECT_LT(shown.size(), title.size());
-  EXPECT_NE(shown.find("\xE2\x80\xA6"), std::string::npos) << shown;
-  gchar* tooltip = gtk_widget_get_tooltip_text(longLine);
-  ASSERT_NE(tooltip, nullptr);
-  EXPECT_EQ(std::string(tooltip), title);
-  g_free(tooltip);
-  EXPECT_EQ(gtk_widget_get_tooltip_text(children(mirror.gtkMenu()).at(1)), nullptr);
 }
 
 }  // namespace
