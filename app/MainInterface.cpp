@@ -110,6 +110,10 @@ void MainInterface::awakeFromNib() {
   mTrackNotifier.registerDefaults();
   mWheelActions.registerDefaults();
   mDelegate->awakeFromNib();
+  // Once the controller has made the view whose title it tells.
+  mRemoteCommands =
+      std::make_unique<RemoteCommands>(mPlatform, mPlaybackControls, mPlayerChooser, *mDelegate);
+  mRemoteCommands->install();
   mDelegate->statusItem()->setOtherMouseDownAction(
       [this] { mPlaybackControls.playPause(nullptr); });
   mDelegate->statusItem()->setScrollWheelAction(

@@ -9,6 +9,7 @@
 #include "app/PlayerIgnoreList.h"
 
 #include "app/PlayerStatusLine.h"
+#include "app/RemoteCommands.h"
 #include "app/TrackNotifier.h"
 #include "app/WheelActions.h"
 #include "platform/Platform.h"
@@ -50,6 +51,8 @@ class MainInterface : public platform::InterfaceFile, public platform::MenuTarge
   TrackNotifier mTrackNotifier;
   WheelActions mWheelActions;
   std::unique_ptr<CoverArt> mCoverArt;
-  // Declared last so it goes first, while the objects it uses still exist.
+  // Declared late so they go first, while the objects they use still exist: the remote
+  // commands before the controller whose view they read.
   std::unique_ptr<LyrabarAppDelegate> mDelegate;
+  std::unique_ptr<RemoteCommands> mRemoteCommands;
 };

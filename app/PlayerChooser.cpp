@@ -130,6 +130,31 @@ void PlayerChooser::choosePlayer(platform::MenuItem* sender) {
   }
 }
 
+void PlayerChooser::chooseNextPlayer() {
+  const platform::ApplicationFactory& players = mPlatform.applications;
+  if (players.fixedPlayer()) return;
+  menuNeedsUpdate(*mMenu);
+  const std::vector<platform::ApplicationFactory::PlayerChoice> running =
+      players.availablePlayers();
+  std::vector<std::shared_ptr<platform::MenuItem>> lines;
+  for (const auto& item : mMenu->items()) {
+    const std::string& name = item->representedObject();
+    const bool runs = std::any_of(running.begin(), running.end(),
+                                  [&](const auto& choice) { return choice.name == name; });
+    if (!name.empty() && item->action() == kChooseCommand && runs) lines.push_back(item);
+  }
+  if (lines.empty()) return;
+
+  const std::optional<std::string> chosen = players.chosenPlayer();
+  const std::optional<std::string> current = chosen ? chosen : players.followedPlayerName();
+  const auto at = std::find_if(lines.begin(), lines.end(), [&](const auto& line) {
+    return current && line->representedObject() == *current;
+  });
+  const auto next =
+      at == lines.end() || std::next(at) == lines.end() ? lines.begin() : std::next(at);
+  choosePlayer(next->get());
+}
+
 void PlayerChooser::performAction(std::string_view action, platform::MenuItem& sender) {
   if (action == kChooseCommand) choosePlayer(&sender);
 }

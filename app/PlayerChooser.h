@@ -30,6 +30,9 @@ class PlayerChooser : public platform::MenuDelegate, public platform::MenuTarget
   void applyStoredChoice();
 
   void choosePlayer(platform::MenuItem* sender);
+  // Chooses the running player after the one followed now, in the sub-menu's order and round
+  // again after the last, as if its line had been picked; the first when none is followed.
+  void chooseNextPlayer();
 
   void menuWillOpen(platform::Menu&) override {}
   void menuDidClose(platform::Menu&) override {}

@@ -10,6 +10,7 @@
 #include "platform/interface/StatusBar.h"
 #include "platform/interface/Workspace.h"
 #include "platform/services/ApplicationFactory.h"
+#include "platform/services/RemoteControl.h"
 #include "platform/services/SharedFileList.h"
 #include "platform/services/UserNotificationCenter.h"
 
@@ -33,6 +34,8 @@ struct Platform {
   std::function<void()> terminate;
   // The desktop's notification area; null where there is none to reach.
   UserNotificationCenter* userNotifications = nullptr;
+  // What other programs may ask of the running program; null where nobody can ask.
+  RemoteControl* remoteControl = nullptr;
 };
 
 }  // namespace platform

@@ -58,6 +58,9 @@ xwayland disable
 output HEADLESS-1 mode $mode scale $scale
 # Windows get focus by click only, so that a pointer on the way to the strip moves no focus.
 focus_follows_mouse no
+# No title bars or borders: under the strip, they would look like a menu hanging from it.
+default_border none
+default_floating_border none
 EOF
   WLR_BACKENDS=headless WLR_LIBINPUT_NO_DEVICES=1 WLR_RENDERER=pixman WLR_HEADLESS_OUTPUTS=1 \
     sway --config "$work/sway.conf" >"$work/sway.log" 2>&1 &

@@ -4,6 +4,7 @@
 # its menu as if clicked, still the only strip. Without a bus the lock file in the runtime folder
 # decides, per display: a second start there exits the same way, while a start on another
 # display, a session of its own, shows its strip. The first without a bus says so on stderr.
+# While the first asks its first-run question, no menu opens over it.
 #   second_start.sh LYRABAR PROBE SCREENSHOT_DIR
 # Every wait is a bounded poll for a condition; every process started here is ended on exit.
 set -uo pipefail
@@ -107,4 +108,17 @@ other_pid=$!
 other_dock() { DISPLAY=$other headless_windows_of DOCK | grep -q .; }
 headless_poll 100 0.1 other_dock || fail "no strip on another display: $(cat "$shots/other-session.log")"
 echo "e2e: another display shows a strip of its own"
+headless_stop_all "$first_pid" "$other_pid"
+first_pid='' other_pid=''
+
+# --- while the first-run question waits for its answer, no menu opens over it
+rm -f "$XDG_CONFIG_HOME/lyrabar/lyrabar.conf"
+start_first first-question.log DBUS_SESSION_BUS_ADDRESS="$address"
+dialog() { headless_windows_of DIALOG | grep -q .; }
+headless_poll 50 0.1 dialog || fail "no first-run question on a fresh configuration"
+second_start second-question.log DBUS_SESSION_BUS_ADDRESS="$address"
+headless_poll 10 0.2 shows menu menu-over-question &&
+  fail "a menu opened over the first-run question; see $shots/menu-over-question.png"
+dialog || fail "the first-run question went away"
+echo "e2e: no menu over the first-run question"
 exit 0

@@ -126,7 +126,9 @@ echo "e2e: first run answered by Return: $(grep '^Exec=' "$entry")"
 expect_screen playing playing
 zone_is() { [[ $(wayland_workspace_top) == "$1" ]]; }
 poll 50 0.1 zone_is 22 || fail "windows do not start below the strip: the workspace starts at $(wayland_workspace_top)"
-foot --app-id=e2e-terminal sh -c 'read -r _' >/dev/null 2>&1 &
+# The terminal writes the first line typed into it to a file.
+foot --app-id=e2e-terminal sh -c "read -r line && printf '%s\n' \"\$line\" >'$work/typed'; read -r _" \
+  >/dev/null 2>&1 &
 foot_pid=$!
 terminal=
 tiled() { terminal=$(wayland_window_rect e2e-terminal) && [[ -n $terminal ]]; }
@@ -135,6 +137,20 @@ read -r _ top _ _ <<<"$terminal"
 ((top >= 22)) || fail "the tiled terminal reaches into the strip: $terminal"
 wayland_shot "$shots/tiled.png"
 echo "e2e: a tiled terminal at x y width height $terminal, below the strip"
+
+# --- the strip holds the keyboard only while its menu is open: Escape goes to the menu, and
+# what is typed after it to the terminal, which kept its focus
+focused_is() { [[ $(wayland_focused_app) == "$1" ]]; }
+poll 50 0.1 focused_is e2e-terminal || fail "the new terminal did not get the focus"
+click left
+expect_screen "menu highlighted" menu-over-terminal
+keys Escape
+expect_screen nomenu menu-over-terminal-closed
+keys o k Return
+typed() { [[ -s $work/typed ]]; }
+poll 50 0.1 typed || fail "after the menu, keys no longer reach the focused terminal"
+[[ $(cat "$work/typed") == ok ]] || fail "the terminal got $(od -c "$work/typed" | head -n2), not ok"
+echo "e2e: the menu took the keys while open, the terminal those typed after it"
 headless_stop "$foot_pid"
 foot_pid=
 

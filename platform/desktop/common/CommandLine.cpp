@@ -21,6 +21,17 @@ QString typed(const QString& name) {
   return (name.size() == 1 ? QStringLiteral("-") : QStringLiteral("--")) + name;
 }
 
+// The options that ask the running instance for something, with the method each calls.
+struct RemoteOption {
+  const char* option;
+  const char* method;
+};
+constexpr RemoteOption kRemoteOptions[] = {{"open-menu", "OpenMenu"},
+                                           {"play-pause", "PlayPause"},
+                                           {"next", "Next"},
+                                           {"previous", "Previous"},
+                                           {"next-player", "NextPlayer"}};
+
 }  // namespace
 
 CommandLine::CommandLine(int argc, char** argv) : CommandLine(argumentList(argc, argv)) {}
@@ -31,6 +42,9 @@ CommandLine::CommandLine(const QStringList& arguments) {
   const QCommandLineOption version({QStringLiteral("v"), QStringLiteral("version")}, QString());
   parser.addOption(help);
   parser.addOption(version);
+  for (const RemoteOption& remote : kRemoteOptions) {
+    parser.addOption(QCommandLineOption(QString::fromLatin1(remote.option)));
+  }
   // The parser would take the program's name from an application object, which does not exist
   // yet; an empty list is a command line without even that.
   const QStringList line = arguments.isEmpty() ? QStringList{QStringLiteral("lyrabar")} : arguments;
@@ -47,12 +61,26 @@ CommandLine::CommandLine(const QStringList& arguments) {
   } else if (!parser.positionalArguments().isEmpty()) {
     mRequest = Request::Invalid;
     mError = QStringLiteral("unexpected argument '%1'").arg(parser.positionalArguments().first());
+  } else {
+    QStringList asked;
+    for (const RemoteOption& remote : kRemoteOptions) {
+      if (!parser.isSet(QString::fromLatin1(remote.option))) continue;
+      asked.append(typed(QString::fromLatin1(remote.option)));
+      mRemoteMethod = QString::fromLatin1(remote.method);
+    }
+    if (asked.size() == 1) {
+      mRequest = Request::Remote;
+    } else if (asked.size() > 1) {
+      mRequest = Request::Invalid;
+      mError = QStringLiteral("%1 cannot go together").arg(asked.join(QStringLiteral(" and ")));
+    }
   }
 }
 
 std::optional<int> CommandLine::answer(std::FILE* out, std::FILE* err) const {
   switch (mRequest) {
     case Request::Run:
+    case Request::Remote:
       return std::nullopt;
     case Request::Help:
       std::fputs(usage().toLocal8Bit().constData(), out);
@@ -69,7 +97,7 @@ std::optional<int> CommandLine::answer(std::FILE* out, std::FILE* err) const {
 
 QString CommandLine::usage() {
   return QStringLiteral(
-      "Usage: lyrabar [--help | --version]\n"
+      "Usage: lyrabar [--help | --version | COMMAND]\n"
       "\n"
       "Shows what an MPRIS music player plays in a strip across the top of the primary screen.\n"
       "A second start in the same session opens the running strip's menu and exits.\n"
@@ -77,6 +105,14 @@ QString CommandLine::usage() {
       "Options:\n"
       "  -h, --help      show this help and exit\n"
       "  -v, --version   show the version and exit\n"
+      "\n"
+      "Commands for the Lyrabar running in this session, which exit at once (status 1 when\n"
+      "none runs):\n"
+      "  --open-menu     open its menu\n"
+      "  --play-pause    play or pause the player it follows\n"
+      "  --next          go to the next track\n"
+      "  --previous      go to the previous track\n"
+      "  --next-player   follow the next running player, and keep that choice\n"
       "\n"
       "Environment:\n"
       "  LYRABAR_PLAYER  follow only this player: the end of its MPRIS bus name, such as\n"

@@ -8,11 +8,12 @@
 namespace platform {
 
 // The program's command line, read with Qt's parser before any display, bus or application
-// object exists: the help and the version are answered at once, and anything it does not know
-// is refused. It knows no option that changes how the strip runs.
+// object exists: the help and the version are answered at once, a command for the running
+// instance is named, and anything it does not know is refused. It knows no option that changes
+// how the strip runs.
 class CommandLine {
  public:
-  enum class Request { Run, Help, Version, Invalid };
+  enum class Request { Run, Help, Version, Remote, Invalid };
 
   CommandLine(int argc, char** argv);
   explicit CommandLine(const QStringList& arguments);
@@ -20,9 +21,11 @@ class CommandLine {
   Request request() const { return mRequest; }
   // What was refused, in words, for Request::Invalid.
   const QString& error() const { return mError; }
+  // The method of the running instance to call, for Request::Remote.
+  const QString& remoteMethod() const { return mRemoteMethod; }
 
-  // Answers a request that needs no strip, on out or err; the exit status then, absent when the
-  // program is to run.
+  // Answers a request that needs neither strip nor bus, on out or err; the exit status then,
+  // absent when the program is to run or to call the running instance.
   std::optional<int> answer(std::FILE* out, std::FILE* err) const;
 
   static QString usage();
@@ -30,6 +33,7 @@ class CommandLine {
  private:
   Request mRequest = Request::Run;
   QString mError;
+  QString mRemoteMethod;
 };
 
 }  // namespace platform

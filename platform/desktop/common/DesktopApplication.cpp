@@ -22,11 +22,13 @@
 #include "platform/desktop/common/FreedesktopNotifications.h"
 #include "platform/desktop/common/GuardedApplication.h"
 #include "platform/desktop/common/QSettingsStore.h"
+#include "platform/desktop/common/RemoteCall.h"
 #include "platform/desktop/common/RunLoopDriver.h"
 #include "platform/desktop/common/SessionBusConnector.h"
 #include "platform/desktop/common/SingleInstance.h"
 #include "platform/desktop/common/TerminationDeadline.h"
 #include "platform/desktop/common/TerminationSignals.h"
+#include "platform/desktop/common/WatchedAlertPanel.h"
 #include "platform/desktop/common/XdgAutostartLists.h"
 #include "platform/desktop/wayland/WaylandDesktop.h"
 #include "platform/desktop/x11/X11Desktop.h"
@@ -122,7 +124,13 @@ int runPanel(Desktop& desktop, SessionBusConnector& sessionBus,
   // followed from when it comes, through the bridge's own notifications.
   DeferredMprisBridge players(distributedCenter, workspaceCenter, playerFilter());
   FreedesktopNotifications userNotifications;
-  SingleInstance instance([&statusBar] { clickNewestItem(statusBar); });
+  RemoteControl remoteControl;
+  WatchedAlertPanel alerts(desktop.makeAlertPanel());
+  SingleInstance instance(
+      [&statusBar, &alerts] {
+        if (!alerts.alertIsUp()) clickNewestItem(statusBar);
+      },
+      &remoteControl);
   sessionBus.whenMissing([&players] {
     reportMissingBus();
     players.busIsMissing();
@@ -142,12 +150,12 @@ int runPanel(Desktop& desktop, SessionBusConnector& sessionBus,
   instance.started();
 
   DesktopWorkspace workspace([&players] { return players.bridge(); });
-  const std::unique_ptr<AlertPanel> alerts = desktop.makeAlertPanel();
   XdgAutostartLists sharedFileLists;
 
   Platform platform{runLoop,           userDefaults,    mainBundle,        statusBar, defaultCenter,
-                    distributedCenter, workspaceCenter, players,           workspace, *alerts,
+                    distributedCenter, workspaceCenter, players,           workspace, alerts,
                     sharedFileLists,   quitSoon,        &userNotifications};
+  platform.remoteControl = &remoteControl;
 
   std::unique_ptr<InterfaceFile> interface = loadInterface(platform);
   if (!interface) {
@@ -182,8 +190,10 @@ int DesktopApplication::applicationMain(int argc, char** argv, InterfaceLoader l
 int DesktopApplication::run(int argc, char** argv, const InterfaceLoader& loadInterface) {
   std::setlocale(LC_ALL, "");
   // Before any display or bus is touched: the help and the version need neither.
-  if (const std::optional<int> status = CommandLine(argc, argv).answer(stdout, stderr)) {
-    return *status;
+  const CommandLine commandLine(argc, argv);
+  if (const std::optional<int> status = commandLine.answer(stdout, stderr)) return *status;
+  if (commandLine.request() == CommandLine::Request::Remote) {
+    return RemoteCall::run(argc, argv, commandLine.remoteMethod());
   }
   const DesktopChoice::Outcome choice =
       DesktopChoice::choose(DesktopChoice::fromProcess(), &WaylandDesktop::layerShellOffered);

@@ -1,6 +1,6 @@
 #include "platform/desktop/common/RemoteControlService.h"
 
-#include <QDBusMessage>
+#include <QDBusVariant>
 #include <QMetaObject>
 
 namespace platform {
@@ -12,8 +12,19 @@ constexpr uint kPrimaryOwner = 1;
 constexpr uint kAlreadyOwner = 4;
 constexpr uint kDoNotQueue = 4;
 
+const QString kPropertiesInterface = QStringLiteral("org.freedesktop.DBus.Properties");
+
 int milliseconds(std::chrono::milliseconds limit) {
   return int(limit.count());
+}
+
+bool onlyStrings(const QDBusMessage& message, int count) {
+  const QVariantList arguments = message.arguments();
+  if (arguments.size() != count) return false;
+  for (const QVariant& argument : arguments) {
+    if (argument.metaType() != QMetaType::fromType<QString>()) return false;
+  }
+  return true;
 }
 
 }  // namespace
@@ -48,13 +59,12 @@ RemoteControlService::Claim RemoteControlService::publish(const QDBusConnection&
   return claim;
 }
 
-bool RemoteControlService::callRunning(const QDBusConnection& bus, const QString& method,
-                                       std::chrono::milliseconds limit) {
+QDBusMessage RemoteControlService::callRunning(const QDBusConnection& bus, const QString& method,
+                                               std::chrono::milliseconds limit) {
   QDBusMessage call =
       QDBusMessage::createMethodCall(serviceName(), objectPath(), interfaceName(), method);
   call.setAutoStartService(false);
-  const QDBusMessage reply = bus.call(call, QDBus::Block, milliseconds(limit));
-  return reply.type() == QDBusMessage::ReplyMessage;
+  return bus.call(call, QDBus::Block, milliseconds(limit));
 }
 
 void RemoteControlService::withdraw() {
@@ -64,33 +74,98 @@ void RemoteControlService::withdraw() {
 }
 
 QString RemoteControlService::introspect(const QString&) const {
+  const char* read =
+      "      <annotation name=\"org.freedesktop.DBus.Property.EmitsChangedSignal\""
+      " value=\"false\"/>\n";
   return QStringLiteral(
-      "  <interface name=\"org.lyrabar.Lyrabar\">\n"
-      "    <method name=\"OpenMenu\"/>\n"
-      "  </interface>\n");
+             "  <interface name=\"org.lyrabar.Lyrabar\">\n"
+             "    <method name=\"OpenMenu\"/>\n"
+             "    <method name=\"PlayPause\"/>\n"
+             "    <method name=\"Next\"/>\n"
+             "    <method name=\"Previous\"/>\n"
+             "    <method name=\"NextPlayer\"/>\n"
+             "    <property name=\"Player\" type=\"s\" access=\"read\">\n%1"
+             "    </property>\n"
+             "    <property name=\"Title\" type=\"s\" access=\"read\">\n%1"
+             "    </property>\n"
+             "  </interface>\n")
+      .arg(QLatin1String(read));
+}
+
+std::function<void()> RemoteControlService::actionFor(const QString& method) const {
+  RemoteControl* remote = mCommands.remoteControl;
+  // Looked up when carried out: the program may have gone meanwhile.
+  const auto handled = [remote](void (RemoteControl::Handler::*command)()) {
+    return [remote, command] {
+      if (remote && remote->handler()) (remote->handler()->*command)();
+    };
+  };
+  if (method == QLatin1String("OpenMenu")) return mCommands.openMenu;
+  if (method == QLatin1String("PlayPause")) return handled(&RemoteControl::Handler::playPause);
+  if (method == QLatin1String("Next")) return handled(&RemoteControl::Handler::nextTrack);
+  if (method == QLatin1String("Previous")) return handled(&RemoteControl::Handler::previousTrack);
+  if (method == QLatin1String("NextPlayer")) return handled(&RemoteControl::Handler::nextPlayer);
+  return {};
+}
+
+QVariantMap RemoteControlService::properties() const {
+  const RemoteControl::Handler* handler =
+      mCommands.remoteControl ? mCommands.remoteControl->handler() : nullptr;
+  return {
+      {QStringLiteral("Player"),
+       QString::fromStdString(handler ? handler->followedPlayer() : std::string())},
+      {QStringLiteral("Title"),
+       QString::fromStdString(handler ? handler->shownTitle() : std::string())},
+  };
+}
+
+bool RemoteControlService::handleProperties(const QDBusMessage& message,
+                                            const QDBusConnection& connection) {
+  const QString& member = message.member();
+  const QVariantList arguments = message.arguments();
+  const bool ours = !arguments.isEmpty() && arguments.constFirst().toString() == interfaceName();
+  QDBusMessage reply;
+  if (member == QLatin1String("GetAll") && onlyStrings(message, 1)) {
+    reply = message.createReply(ours ? properties() : QVariantMap());
+  } else if (member == QLatin1String("Get") && onlyStrings(message, 2)) {
+    const QVariantMap values = ours ? properties() : QVariantMap();
+    const auto value = values.constFind(arguments.at(1).toString());
+    reply = value == values.constEnd()
+                ? message.createErrorReply(QDBusError::UnknownProperty,
+                                           QStringLiteral("No such property"))
+                : message.createReply(QVariant::fromValue(QDBusVariant(*value)));
+  } else if (member == QLatin1String("Set") && arguments.size() == 3) {
+    reply = message.createErrorReply(QStringLiteral("org.freedesktop.DBus.Error.PropertyReadOnly"),
+                                     QStringLiteral("The properties are read-only"));
+  } else {
+    reply = message.createErrorReply(QDBusError::InvalidArgs, QStringLiteral("Unknown call"));
+  }
+  connection.send(reply);
+  return true;
 }
 
 bool RemoteControlService::handleMessage(const QDBusMessage& message,
                                          const QDBusConnection& connection) {
   if (message.type() != QDBusMessage::MethodCallMessage) return false;
+  if (message.interface() == kPropertiesInterface) return handleProperties(message, connection);
   if (!message.interface().isEmpty() && message.interface() != interfaceName()) return false;
-  if (message.member() != QLatin1String("OpenMenu")) return false;
+  const QString method = message.member();
+  std::function<void()> action = actionFor(method);
+  if (!action) return false;
   if (!message.arguments().isEmpty()) {
     connection.send(message.createErrorReply(QDBusError::InvalidArgs,
-                                             QStringLiteral("OpenMenu takes no arguments")));
+                                             method + QStringLiteral(" takes no arguments")));
     return true;
   }
   connection.send(message.createReply());
-  if (!mOpenMenuWaiting && mCommands.openMenu) {
-    mOpenMenuWaiting = true;
-    QMetaObject::invokeMethod(
-        this,
-        [this] {
-          mOpenMenuWaiting = false;
-          if (mCommands.openMenu) mCommands.openMenu();
-        },
-        Qt::QueuedConnection);
-  }
+  if (!mWaiting.insert(method).second) return true;
+  QMetaObject::invokeMethod(
+      this,
+      [this, method, action = std::move(action)] {
+        mWaiting.erase(method);
+        action();
+      },
+      Qt::QueuedConnection);
   return true;
 }
 

@@ -1,26 +1,34 @@
 #pragma once
 
 #include <QDBusConnection>
+#include <QDBusMessage>
 #include <QDBusVirtualObject>
 #include <QString>
 #include <chrono>
 #include <functional>
 #include <optional>
+#include <set>
+
+#include "platform/services/RemoteControl.h"
 
 namespace platform {
 
 // The program's own object on the session bus, under its application ID, whose name is also
-// what keeps Lyrabar to one instance per session. It offers OpenMenu, which a second start
-// calls. Each call is answered at once and carried out later from the event loop, never inside
-// the bus's callback; calls that come while one is still waiting are folded into it.
+// what keeps Lyrabar to one instance per session: the methods OpenMenu, PlayPause, Next,
+// Previous and NextPlayer, and the read-only properties Player and Title. Each call is answered
+// at once and carried out later from the event loop, never inside the bus's callback; a call
+// that comes while the same one still waits is folded into it, so no client can pile up work.
 class RemoteControlService : public QDBusVirtualObject {
  public:
   static QString serviceName() { return QStringLiteral("org.lyrabar.Lyrabar"); }
   static QString objectPath() { return QStringLiteral("/org/lyrabar/Lyrabar"); }
   static QString interfaceName() { return QStringLiteral("org.lyrabar.Lyrabar"); }
 
+  // What the methods reach: the menu's opening, which the desktop does as a click, and the
+  // program's own commands and values, when it has set them.
   struct Commands {
     std::function<void()> openMenu;
+    RemoteControl* remoteControl = nullptr;
   };
   enum class Claim { Ours, Taken, Unanswered };
 
@@ -32,19 +40,24 @@ class RemoteControlService : public QDBusVirtualObject {
   // Puts the object on the bus, then asks for the name without queueing for it, waiting at most
   // limit for the answer. Only a claim that is Ours keeps the object there.
   Claim publish(const QDBusConnection& bus, std::chrono::milliseconds limit);
-  // Asks the instance that owns the name to carry out method; true once it has answered.
-  static bool callRunning(const QDBusConnection& bus, const QString& method,
-                          std::chrono::milliseconds limit);
+  // Calls method of the instance that owns the name, waiting at most limit; the reply, or the
+  // error that stands for it.
+  static QDBusMessage callRunning(const QDBusConnection& bus, const QString& method,
+                                  std::chrono::milliseconds limit);
 
   QString introspect(const QString& path) const override;
   bool handleMessage(const QDBusMessage& message, const QDBusConnection& connection) override;
 
  private:
   void withdraw();
+  bool handleProperties(const QDBusMessage& message, const QDBusConnection& connection);
+  // The action for a method's name; empty for none.
+  std::function<void()> actionFor(const QString& method) const;
+  QVariantMap properties() const;
 
   Commands mCommands;
   std::optional<QDBusConnection> mBus;
-  bool mOpenMenuWaiting = false;
+  std::set<QString> mWaiting;
 };
 
 }  // namespace platform

@@ -13,8 +13,9 @@ constexpr std::chrono::milliseconds kCallWait(1000);
 
 }  // namespace
 
-SingleInstance::SingleInstance(std::function<void()> openMenu, std::optional<std::string> lockPath)
-    : mLock(std::move(lockPath)), mService({std::move(openMenu)}) {}
+SingleInstance::SingleInstance(std::function<void()> openMenu, RemoteControl* remoteControl,
+                               std::optional<std::string> lockPath)
+    : mLock(std::move(lockPath)), mService({std::move(openMenu), remoteControl}) {}
 
 bool SingleInstance::connect(const QDBusConnection& bus) {
   if (!mStarted && !mAnotherRuns) {
@@ -24,7 +25,9 @@ bool SingleInstance::connect(const QDBusConnection& bus) {
                                                   : mService.publish(bus, kClaimWait);
     if (claim != RemoteControlService::Claim::Taken) return true;
     mAnotherRuns = true;
-    mMenuOpened = RemoteControlService::callRunning(bus, QStringLiteral("OpenMenu"), kCallWait);
+    const QDBusMessage reply =
+        RemoteControlService::callRunning(bus, QStringLiteral("OpenMenu"), kCallWait);
+    mMenuOpened = reply.type() == QDBusMessage::ReplyMessage;
     return false;
   }
   if (!mAnotherRuns) mService.publish(bus, kClaimWait);

@@ -17,8 +17,9 @@ namespace platform {
 // it is then used without the name if another instance holds it.
 class SingleInstance {
  public:
-  explicit SingleInstance(std::function<void()> openMenu,
-                          std::optional<std::string> lockPath = InstanceLock::defaultPath());
+  // openMenu and remoteControl are what the program's bus object offers once it is first.
+  SingleInstance(std::function<void()> openMenu, RemoteControl* remoteControl,
+                 std::optional<std::string> lockPath = InstanceLock::defaultPath());
 
   // The session bus has come. False when this start is the second: the first has then been
   // asked to open its menu, and the connection is of no further use.

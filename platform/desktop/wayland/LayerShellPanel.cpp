@@ -67,7 +67,8 @@ LayerShellPanel::LayerShellPanel(StatusBar& bar, RunLoop& runLoop)
       mMenus(runLoop),
       mWindow(gtk_window_new(GTK_WINDOW_TOPLEVEL)),
       mArea(gtk_drawing_area_new()),
-      mTraceFirstFrame(qEnvironmentVariableIsSet("LYRABAR_TRACE_FIRST_PAINT")) {
+      mTraceFirstFrame(qEnvironmentVariableIsSet("LYRABAR_TRACE_FIRST_PAINT")),
+      mOutputs(std::make_unique<OutputKeeper>(mWindow)) {
   GtkWindow* window = GTK_WINDOW(mWindow);
   gtk_window_set_title(window, "Lyrabar");
   gtk_layer_init_for_window(window);
@@ -87,15 +88,6 @@ LayerShellPanel::LayerShellPanel(StatusBar& bar, RunLoop& runLoop)
   g_signal_connect(mArea, "button-press-event", G_CALLBACK(onButtonPress), this);
   g_signal_connect(mArea, "scroll-event", G_CALLBACK(onScroll), this);
   g_signal_connect(mArea, "notify::scale-factor", G_CALLBACK(onScaleChanged), this);
-  g_signal_connect(mWindow, "delete-event", G_CALLBACK(onDelete), this);
-
-  GdkDisplay* display = gtk_widget_get_display(mWindow);
-  for (const char* signal : {"monitor-added", "monitor-removed"}) {
-    mDisplaySignals.push_back(
-        g_signal_connect(display, signal, G_CALLBACK(onOutputsChanged), this));
-  }
-  mOutputCheck.setSingleShot(true);
-  QObject::connect(&mOutputCheck, &QTimer::timeout, [this] { stayOnAnOutput(); });
 
   mBar.setHost(this);
   // Items are painted once the loop has nothing else to do, so a step's requests share one
@@ -108,31 +100,13 @@ LayerShellPanel::LayerShellPanel(StatusBar& bar, RunLoop& runLoop)
 
 LayerShellPanel::~LayerShellPanel() {
   QObject::disconnect(mAboutToBlock);
-  GdkDisplay* display = gtk_widget_get_display(mWindow);
-  for (const unsigned long handler : mDisplaySignals) g_signal_handler_disconnect(display, handler);
+  mOutputs.reset();
   if (mBar.host() == this) mBar.setHost(nullptr);
   gtk_widget_destroy(mWindow);
 }
 
 void LayerShellPanel::showOnScreen() {
-  mShown = true;
-  stayOnAnOutput();
-}
-
-void LayerShellPanel::stayOnAnOutput() {
-  if (!mShown) return;
-  GtkWindow* window = GTK_WINDOW(mWindow);
-  GdkDisplay* display = gtk_widget_get_display(mWindow);
-  const int count = gdk_display_get_n_monitors(display);
-  // The compositor picks the output until the strip has had to move; then it names one.
-  GdkMonitor* mine = gtk_layer_get_monitor(window);
-  bool exists = mine == nullptr;
-  for (int i = 0; i < count && !exists; ++i) exists = gdk_display_get_monitor(display, i) == mine;
-  if (exists && gtk_widget_get_visible(mWindow)) return;
-  gtk_widget_hide(mWindow);
-  if (count == 0) return;  // back when an output is added
-  gtk_layer_set_monitor(window, exists ? mine : gdk_display_get_monitor(display, 0));
-  gtk_widget_show(mWindow);
+  mOutputs->start();
 }
 
 std::vector<LayerShellPanel::Slot> LayerShellPanel::layout() const {
@@ -183,7 +157,12 @@ void LayerShellPanel::statusItemNeedsDisplay(StatusItem& item) {
 void LayerShellPanel::paintPendingItems() {
   if (mPendingItems.empty()) return;
   if (!gtk_widget_get_mapped(mArea)) {
-    // Painted whole when the strip is next drawn.
+    // Off screen: their pictures are let go, and painted afresh when the strip is next drawn.
+    std::erase_if(mSurfaces, [this](const auto& entry) {
+      const std::shared_ptr<StatusItem> item = entry.first.lock();
+      return std::find(mPendingItems.begin(), mPendingItems.end(), item.get()) !=
+             mPendingItems.end();
+    });
     mPendingItems.clear();
     return;
   }
@@ -250,15 +229,16 @@ void LayerShellPanel::press(const GdkEventButton& event) {
 }
 
 void LayerShellPanel::scroll(GdkEventScroll& event) {
-  // A wheel's click comes both as a step and as a smooth delta of one; the step, marked as
-  // emulated, is dropped.
+  // With smooth scrolling asked for, GDK sends every turn as deltas, a whole frame's notches
+  // together; it counts a wheel's notch (15 units from the compositor) as 1.5.
+  constexpr double kNotch = 1.5;
   ScrollWheelEvent wheel;
   if (event.direction == GDK_SCROLL_SMOOTH) {
     double dx = 0;
     double dy = 0;
     if (!gdk_event_get_scroll_deltas(reinterpret_cast<GdkEvent*>(&event), &dx, &dy)) return;
     // GDK counts downwards as positive.
-    wheel = ScrollWheelEvent{dx, -dy};
+    wheel = ScrollWheelEvent{dx / kNotch, -dy / kNotch};
   } else if (gdk_event_get_pointer_emulated(reinterpret_cast<GdkEvent*>(&event))) {
     return;
   } else {
@@ -269,6 +249,7 @@ void LayerShellPanel::scroll(GdkEventScroll& event) {
                              : event.direction == GDK_SCROLL_DOWN ? -1.0
                                                                   : 0.0};
   }
+  if (wheel.deltaX == 0 && wheel.deltaY == 0) return;
   for (const Slot& slot : layout()) {
     if (event.x < slot.rect.left() || event.x >= slot.rect.left() + slot.rect.width()) continue;
     if (const std::shared_ptr<View> view = slot.item->view()) view->scrollWheel(wheel);
@@ -302,23 +283,10 @@ int LayerShellPanel::onScroll(GtkWidget*, GdkEventScroll* event, void* panel) {
   return TRUE;
 }
 
-int LayerShellPanel::onDelete(GtkWidget*, void*, void* panel) {
-  // The compositor closed the strip, as it does when its output goes: it is kept, hidden, and
-  // shown again on an output that exists.
-  auto* self = static_cast<LayerShellPanel*>(panel);
-  gtk_widget_hide(self->mWindow);
-  self->mOutputCheck.start(0);
-  return TRUE;
-}
-
 void LayerShellPanel::onScaleChanged(void*, void*, void* panel) {
   auto* self = static_cast<LayerShellPanel*>(panel);
   for (auto& entry : self->mSurfaces) entry.second = std::make_unique<ItemSurface>();
   gtk_widget_queue_draw(self->mArea);
-}
-
-void LayerShellPanel::onOutputsChanged(void*, void*, void* panel) {
-  static_cast<LayerShellPanel*>(panel)->mOutputCheck.start(0);
 }
 
 }  // namespace platform

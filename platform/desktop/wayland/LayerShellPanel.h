@@ -6,11 +6,11 @@
 
 #include <QMetaObject>
 #include <QRect>
-#include <QTimer>
 
 #include "platform/desktop/common/DesktopPanel.h"
 #include "platform/desktop/wayland/GtkMenuPresenter.h"
 #include "platform/desktop/wayland/ItemSurface.h"
+#include "platform/desktop/wayland/OutputKeeper.h"
 #include "platform/interface/StatusBar.h"
 #include "platform/interface/StatusItem.h"
 
@@ -54,27 +54,21 @@ class LayerShellPanel : public DesktopPanel {
   void draw(cairo_t* context);
   void press(const GdkEventButton& event);
   void scroll(GdkEventScroll& event);
-  void stayOnAnOutput();
 
   static int onDraw(GtkWidget* widget, cairo_t* context, void* panel);
   static int onButtonPress(GtkWidget* widget, GdkEventButton* event, void* panel);
   static int onScroll(GtkWidget* widget, GdkEventScroll* event, void* panel);
-  static int onDelete(GtkWidget* widget, void* event, void* panel);
   static void onScaleChanged(void* object, void* property, void* panel);
-  static void onOutputsChanged(void* display, void* monitor, void* panel);
 
   StatusBar& mBar;
   GtkMenuPresenter mMenus;
   GtkWidget* mWindow;
   GtkWidget* mArea;
   bool mTraceFirstFrame;
-  bool mShown = false;
+  std::unique_ptr<OutputKeeper> mOutputs;
   std::vector<std::pair<std::weak_ptr<StatusItem>, std::unique_ptr<ItemSurface>>> mSurfaces;
   std::vector<const StatusItem*> mPendingItems;  // asked to be redrawn since the last paint
   QMetaObject::Connection mAboutToBlock;
-  // Outputs come and go in bursts; the strip moves once the burst is over.
-  QTimer mOutputCheck;
-  std::vector<unsigned long> mDisplaySignals;
 };
 
 }  // namespace platform

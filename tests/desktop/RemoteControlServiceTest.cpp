@@ -1,0 +1,125 @@
+#include "platform/desktop/common/RemoteControlService.h"
+
+#include <gtest/gtest.h>
+
+#include <QDBusArgument>
+#include <QDBusConnection>
+#include <QDBusMessage>
+#include <QDBusVariant>
+#include <QVariantMap>
+#include <chrono>
+#include <string>
+#include <vector>
+
+#include "tests/desktop/PrivateBusFixture.h"
+
+namespace platform {
+namespace {
+
+// Notes each command it is given, and tells two fixed values.
+class RecordingHandler : public RemoteControl::Handler {
+ public:
+  std::vector<std::string> commands;
+  void playPause() override { commands.push_back("playPause"); }
+  void nextTrack() override { commands.push_back("next"); }
+  void previousTrack() override { commands.push_back("previous"); }
+  void nextPlayer() override { commands.push_back("nextPlayer"); }
+  std::string followedPlayer() const override { return "mpv"; }
+  std::string shownTitle() const override { return "Evening Sine in A"; }
+};
+
+class RemoteControlServiceTest : public test::PrivateBusFixture {
+ protected:
+  RemoteControl remote;
+  RecordingHandler handler;
+  int menusOpened = 0;
+  RemoteControlService service{{[this] { ++menusOpened; }, &remote}};
+  QDBusConnection client{QString()};
+
+  void SetUp() override {
+    test::PrivateBusFixture::SetUp();
+    if (IsSkipped()) return;
+    ASSERT_EQ(service.publish(connect(), std::chrono::seconds(2)),
+              RemoteControlService::Claim::Ours);
+    client = connect();
+  }
+  QDBusMessage call(const QString& interface, const QString& member,
+                    const QVariantList& arguments = {}) {
+    QDBusMessage message = QDBusMessage::createMethodCall(
+        RemoteControlService::serviceName(), RemoteControlService::objectPath(), interface, member);
+    message.setArguments(arguments);
+    return meanwhile([&] { return client.call(message, QDBus::Block, 2000); });
+  }
+  QDBusMessage method(const char* name) {
+    return call(RemoteControlService::interfaceName(), QString::fromLatin1(name));
+  }
+  QDBusMessage properties(const char* member, const QVariantList& arguments) {
+    return call(QStringLiteral("org.freedesktop.DBus.Properties"), QString::fromLatin1(member),
+                arguments);
+  }
+};
+
+TEST_F(RemoteControlServiceTest, EachMethodReachesItsCommandFromTheEventLoop) {
+  remote.setHandler(&handler);
+  for (const char* name : {"PlayPause", "Next", "Previous", "NextPlayer", "OpenMenu"}) {
+    EXPECT_EQ(method(name).type(), QDBusMessage::ReplyMessage) << name;
+  }
+  EXPECT_TRUE(test::pollEventLoop([&] { return menusOpened == 1; }));
+  EXPECT_EQ(handler.commands,
+            (std::vector<std::string>{"playPause", "next", "previous", "nextPlayer"}));
+
+  EXPECT_EQ(method("Explode").type(), QDBusMessage::ErrorMessage);
+  EXPECT_EQ(call(RemoteControlService::interfaceName(), QStringLiteral("Next"), {42}).type(),
+            QDBusMessage::ErrorMessage)
+      << "arguments where none are taken";
+
+  // Before the program has set its handler, or after it has gone, calls find nobody.
+  remote.setHandler(nullptr);
+  EXPECT_EQ(method("Next").type(), QDBusMessage::ReplyMessage);
+  EXPECT_FALSE(test::pollEventLoop([&] { return handler.commands.size() > 4; },
+                                   std::chrono::milliseconds(100)));
+}
+
+TEST_F(RemoteControlServiceTest, ThePropertiesAreReadAndNeverWritten) {
+  const QString interface = RemoteControlService::interfaceName();
+  QDBusMessage all = properties("GetAll", {interface});
+  ASSERT_EQ(all.type(), QDBusMessage::ReplyMessage);
+  EXPECT_EQ(
+      qdbus_cast<QVariantMap>(all.arguments().value(0)),
+      (QVariantMap{{QStringLiteral("Player"), QString()}, {QStringLiteral("Title"), QString()}}))
+      << "empty while the program has set no handler";
+
+  remote.setHandler(&handler);
+  const QDBusMessage title = properties("Get", {interface, QStringLiteral("Title")});
+  ASSERT_EQ(title.type(), QDBusMessage::ReplyMessage);
+  EXPECT_EQ(title.arguments().value(0).value<QDBusVariant>().variant().toString(),
+            QStringLiteral("Evening Sine in A"));
+  const QDBusMessage player = properties("Get", {interface, QStringLiteral("Player")});
+  EXPECT_EQ(player.arguments().value(0).value<QDBusVariant>().variant().toString(),
+            QStringLiteral("mpv"));
+
+  EXPECT_EQ(properties("Get", {interface, QStringLiteral("Volume")}).type(),
+            QDBusMessage::ErrorMessage);
+  const QDBusMessage set = properties(
+      "Set", {interface, QStringLiteral("Title"), QVariant::fromValue(QDBusVariant(QString()))});
+  EXPECT_EQ(set.type(), QDBusMessage::ErrorMessage);
+  EXPECT_EQ(set.errorName(), QStringLiteral("org.freedesktop.DBus.Error.PropertyReadOnly"));
+}
+
+TEST_F(RemoteControlServiceTest, IntrospectionListsEveryMethodAndProperty) {
+  const QDBusMessage reply =
+      call(QStringLiteral("org.freedesktop.DBus.Introspectable"), QStringLiteral("Introspect"));
+  ASSERT_EQ(reply.type(), QDBusMessage::ReplyMessage);
+  const QString xml = reply.arguments().value(0).toString();
+  for (const char* part :
+       {"<interface name=\"org.lyrabar.Lyrabar\">", "<method name=\"OpenMenu\"/>",
+        "<method name=\"PlayPause\"/>", "<method name=\"Next\"/>", "<method name=\"Previous\"/>",
+        "<method name=\"NextPlayer\"/>", "<property name=\"Player\" type=\"s\" access=\"read\">",
+        "<property name=\"Title\" type=\"s\" access=\"read\">",
+        "<interface name=\"org.freedesktop.DBus.Properties\">"}) {
+    EXPECT_TRUE(xml.contains(QLatin1String(part))) << part << "\n" << xml.toStdString();
+  }
+}
+
+}  // namespace
+}  // namespace platform

@@ -1,0 +1,72 @@
+#include <algorithm>
+
+#include "AppDelegateFixture.h"
+
+namespace {
+
+class RemoteCommandsTest : public AppDelegate {
+ protected:
+  RemoteCommandsTest() {
+    platform.remoteControl = &remote;
+    player.players = {{"vlc", "VLC media player"}, {"mpv", "mpv"}, {"audacious", "Audacious"}};
+  }
+  platform::RemoteControl::Handler& handler() {
+    if (remote.handler() == nullptr) ADD_FAILURE() << "no handler installed";
+    return *remote.handler();
+  }
+  // The players the choice moves through, one nextPlayer() after another.
+  std::vector<std::string> nextPlayers(int count) {
+    std::vector<std::string> chosen;
+    for (int i = 0; i < count; ++i) {
+      handler().nextPlayer();
+      chosen.push_back(player.chosen.value_or("-"));
+    }
+    return chosen;
+  }
+  platform::RemoteControl remote;
+};
+
+TEST_F(RemoteCommandsTest, NextPlayerGoesRoundTheRunningPlayersInTheMenusOrderAndIsKept) {
+  player.followed = "mpv";
+  start();
+  EXPECT_EQ(nextPlayers(3), (std::vector<std::string>{"audacious", "vlc", "mpv"}));
+  EXPECT_EQ(defaults.stringForKey("player"), "mpv");
+
+  // A chosen player that has gone stays listed in the menu, but is passed over.
+  player.players = {{"vlc", "VLC media player"}, {"audacious", "Audacious"}};
+  EXPECT_EQ(nextPlayers(1), (std::vector<std::string>{"vlc"}));
+}
+
+TEST_F(RemoteCommandsTest, NextPlayerLeavesAFixedPlayerAndAnEmptyListAlone) {
+  player.fixed = "mpv";
+  start();
+  EXPECT_EQ(nextPlayers(1), (std::vector<std::string>{"-"}));
+  player.fixed.reset();
+  player.players.clear();
+  EXPECT_EQ(nextPlayers(1), (std::vector<std::string>{"-"}));
+  EXPECT_TRUE(store->writes.empty());
+}
+
+TEST_F(RemoteCommandsTest, PlaysAndTellsWhatTheStripShowsUntilTheInterfaceGoes) {
+  playing();
+  player.streamTitle = "Live Now";
+  player.followed = "vlc";
+  start();
+  EXPECT_EQ(handler().followedPlayer(), "vlc");
+  EXPECT_EQ(handler().shownTitle(), "Live Now") << "a stream's own title, as the strip shows";
+
+  player.requests.clear();
+  handler().playPause();
+  handler().nextTrack();
+  handler().previousTrack();
+  for (const char* request : {"playPause", "nextTrack", "previousTrack"}) {
+    EXPECT_NE(std::find(player.requests.begin(), player.requests.end(), request),
+              player.requests.end())
+        << request;
+  }
+
+  interface.reset();
+  EXPECT_EQ(remote.handler(), nullptr);
+}
+
+}  // namespace
