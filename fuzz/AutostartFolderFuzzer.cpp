@@ -38,10 +38,11 @@ constexpr const char* kNames[] = {"a.desktop", "B.desktop", "lyrabar.desktop", "
                                   ".desktop",  "notes.txt", "z z.desktop"};
 
 QTemporaryDir* root = nullptr;
+std::string* folderPath = nullptr;
 XdgAutostartList* list = nullptr;
 
 std::filesystem::path folder() {
-  return std::filesystem::path(list->folder());
+  return std::filesystem::path(*folderPath);
 }
 
 void writeFile(const std::filesystem::path& path, const std::string& bytes) {
@@ -98,10 +99,9 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
   static QTemporaryDir temporary;
   require(temporary.isValid(), "the fuzzer has a folder of its own");
   root = &temporary;
-  const std::string path = temporary.filePath(QStringLiteral("autostart")).toStdString();
+  static std::string path = temporary.filePath(QStringLiteral("autostart")).toStdString();
   std::filesystem::create_directory(path);
-  static XdgAutostartList autostart(path);
-  list = &autostart;
+  folderPath = &path;
   return 0;
 }
 
@@ -115,11 +115,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const char* name = kNames[input.ConsumeIntegralInRange<std::size_t>(0, std::size(kNames) - 1)];
     writeFile(folder() / name, input.ConsumeRandomLengthString(4096));
   }
+  // A list of its own for each input: a list reads the folder again only after its watcher's
+  // report, which would come after this input's reading.
+  XdgAutostartList autostart(*folderPath);
+  list = &autostart;
   readFolder();
   std::string program = input.ConsumeRandomLengthString(512);
   if (input.ConsumeBool()) program.insert(0, "/");
   writeAndReadBack(program);
   // The folder watcher's reports, which nothing observes here.
   QCoreApplication::processEvents();
+  list = nullptr;
   return 0;
 }

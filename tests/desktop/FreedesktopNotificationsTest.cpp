@@ -6,11 +6,11 @@
 #include <QDBusMetaType>
 #include <QDBusVirtualObject>
 #include <QElapsedTimer>
-#include <QProcess>
 #include <QVariantMap>
 #include <vector>
 
 #include "platform/desktop/common/FreedesktopNotifications.h"
+#include "tests/desktop/PrivateBusFixture.h"
 #include "tests/support/PollEventLoop.h"
 
 namespace platform {
@@ -54,40 +54,17 @@ class FakeNotificationServer : public QDBusVirtualObject {
   QDBusConnection mConnection{QString()};
 };
 
-class FreedesktopNotificationsTest : public ::testing::Test {
+class FreedesktopNotificationsTest : public test::PrivateBusFixture {
  protected:
-  QProcess daemon;
   FakeNotificationServer server;
-  QString address;
 
-  void SetUp() override {
-    daemon.start(QStringLiteral("dbus-daemon"),
-                 {QStringLiteral("--session"), QStringLiteral("--nofork"),
-                  QStringLiteral("--print-address=1")});
-    if (!daemon.waitForStarted(5000)) GTEST_SKIP() << "no dbus-daemon to run a private bus";
-    while (!daemon.canReadLine() && daemon.waitForReadyRead(5000)) {
-    }
-    address = QString::fromUtf8(daemon.readLine().trimmed());
-    ASSERT_FALSE(address.isEmpty());
-  }
   void serve() {
-    QDBusConnection connection =
-        QDBusConnection::connectToBus(address, QStringLiteral("notify-test-server"));
+    QDBusConnection connection = connect();
     ASSERT_TRUE(connection.registerVirtualObject(QStringLiteral("/org/freedesktop/Notifications"),
                                                  &server));
     ASSERT_TRUE(connection.registerService(QStringLiteral("org.freedesktop.Notifications")));
   }
-  QDBusConnection client() {
-    return QDBusConnection::connectToBus(address, QStringLiteral("notify-test-client"));
-  }
-  void TearDown() override {
-    QDBusConnection::disconnectFromBus(QStringLiteral("notify-test-client"));
-    QDBusConnection::disconnectFromBus(QStringLiteral("notify-test-server"));
-    if (daemon.state() != QProcess::NotRunning) {
-      daemon.terminate();
-      if (!daemon.waitForFinished(5000)) daemon.kill();
-    }
-  }
+  QDBusConnection client() { return connect(); }
 };
 
 TEST_F(FreedesktopNotificationsTest, EachNoticeReplacesTheOneBeforeWithItsTextEscaped) {

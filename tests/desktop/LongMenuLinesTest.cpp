@@ -99,8 +99,12 @@ TEST_F(LongMenuLines, ALongIdentityAndTitleStayWithinAThirdOfTheScreenAndOpenUnd
 // screen, each holding at most a screenful, the rest behind "More".
 TEST_F(LongMenuLines, TwoHundredPlayersAndAGarbageChoiceGiveMenusThatFitTheScreen) {
   for (int i = 0; i < 200; ++i) {
-    const std::string name = "p" + std::to_string(i);
-    std::string identity = i % 3 == 0   ? "Player " + std::to_string(i)
+    // Appended, not "p" + ...: g++ 12's optimiser warns falsely on that form (-Wrestrict).
+    std::string name = "p";
+    name += std::to_string(i);
+    std::string numbered = "Player ";
+    numbered += std::to_string(i);
+    std::string identity = i % 3 == 0   ? numbered
                            : i % 3 == 1 ? repeated("\xD7\xA0\xD7\x92\xD7\x9F ", 80)
                                         : repeated("Long name ", 60) + std::to_string(i);
     player.players.push_back({name, identity});

@@ -30,12 +30,14 @@ class PrivateBusFixture : public ::testing::Test {
     ASSERT_FALSE(address.isEmpty());
   }
   void TearDown() override {
+    // Named connections outlive the test otherwise, and the next test's of the same name would
+    // be handed this one, to a daemon that has gone.
+    for (int i = 1; i <= mConnections; ++i) QDBusConnection::disconnectFromBus(nameOf(i));
     daemon.terminate();
     if (!daemon.waitForFinished(5000)) daemon.kill();
   }
   QDBusConnection connect() {
-    return QDBusConnection::connectToBus(address,
-                                         QStringLiteral("private-bus-test-%1").arg(++mConnections));
+    return QDBusConnection::connectToBus(address, nameOf(++mConnections));
   }
   template <typename Work>
   auto meanwhile(Work work) {
@@ -47,6 +49,10 @@ class PrivateBusFixture : public ::testing::Test {
   }
 
  private:
+  static QString nameOf(int connection) {
+    return QStringLiteral("private-bus-test-%1").arg(connection);
+  }
+
   int mConnections = 0;
 };
 

@@ -326,6 +326,31 @@ TEST_F(XdgAutostartListTest, ChangesByAnyoneReachTheObserverInTheDefaultMode) {
   })) << "the folder's going is a change too";
 }
 
+// A folder whose parents are missing too is seen once it is made, however many levels at once,
+// and an entry put in place by renaming, as editors save, is a change like any other.
+TEST_F(XdgAutostartListTest, AFolderMadeLevelsBelowAMissingOneIsSeen) {
+  ManualClock clock;
+  RunLoop loop(clock);
+  Seen seen;
+  XdgAutostartList list(path(QStringLiteral("config/deep/autostart")).toStdString());
+  list.addObserver(loop, TimerMode::Default, noteSize, &seen);
+  const auto observerSees = [&](std::size_t size) {
+    return test::pollEventLoop([&] {
+      clock.advance(0, loop);
+      return !seen.sizes.empty() && seen.sizes.back() == size;
+    });
+  };
+  ASSERT_TRUE(QDir().mkpath(path(QStringLiteral("config"))));
+  ASSERT_TRUE(QDir().mkpath(path(QStringLiteral("config/deep"))));
+  write(QStringLiteral("config/deep/autostart/one.desktop"),
+        "[Desktop Entry]\nExec=/usr/bin/one\n");
+  EXPECT_TRUE(observerSees(1));
+  write(QStringLiteral("config/two.part"), "[Desktop Entry]\nExec=/usr/bin/two\n");
+  ASSERT_TRUE(QFile::rename(path(QStringLiteral("config/two.part")),
+                            path(QStringLiteral("config/deep/autostart/two.desktop"))));
+  EXPECT_TRUE(observerSees(2));
+}
+
 // Every entry touched at once (as a sync tool or a backup restore does) is one change: the folder
 // is read once more, and no turn of the event loop takes long on the way. Watching each report
 // by itself took tens of seconds here.

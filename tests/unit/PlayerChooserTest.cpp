@@ -98,7 +98,12 @@ TEST_F(PlayerChoice, APlayerNamedAtStartWinsAndCannotBeChangedHere) {
 // players to ignore is laid out the same way.
 TEST_F(PlayerChoice, ManyPlayersAreListedAScreenfulAMenuBehindMore) {
   player.players.clear();
-  for (int i = 0; i < 45; ++i) player.players.push_back({"p" + std::to_string(i), ""});
+  for (int i = 0; i < 45; ++i) {
+    // Appended, not "p" + ...: g++ 12's optimiser warns falsely on that form (-Wrestrict).
+    std::string name = "p";
+    name += std::to_string(i);
+    player.players.push_back({name, ""});
+  }
   player.followed = "p44";
   localization->table["More"] = "Weitere";
   start();

@@ -50,22 +50,32 @@ QRect ItemCanvas::copyInto(QImage& store, QPoint topLeft) const {
     const uchar* mine = mImage.constScanLine(from.y() + y) + from.x() * bytesPerPixel;
     const uchar* theirs = store.constScanLine(target.top() + y) + target.left() * bytesPerPixel;
     if (std::memcmp(mine, theirs, rowBytes) == 0) continue;
-    // The first and last differing pixels of the row widen the changed rectangle.
+    // The first and last differing pixels of the row widen the changed rectangle; only the
+    // pixels between them need copying.
     int first = 0;
-    while (std::memcmp(mine + first * bytesPerPixel, theirs + first * bytesPerPixel,
-                       std::size_t(bytesPerPixel)) == 0) {
-      ++first;
-    }
     int last = target.width() - 1;
-    while (std::memcmp(mine + last * bytesPerPixel, theirs + last * bytesPerPixel,
-                       std::size_t(bytesPerPixel)) == 0) {
-      --last;
+    if (bytesPerPixel == 4) {
+      const auto* mineWords = reinterpret_cast<const quint32*>(mine);
+      const auto* theirWords = reinterpret_cast<const quint32*>(theirs);
+      while (mineWords[first] == theirWords[first]) ++first;
+      while (mineWords[last] == theirWords[last]) --last;
+    } else {
+      while (std::memcmp(mine + first * bytesPerPixel, theirs + first * bytesPerPixel,
+                         std::size_t(bytesPerPixel)) == 0) {
+        ++first;
+      }
+      while (std::memcmp(mine + last * bytesPerPixel, theirs + last * bytesPerPixel,
+                         std::size_t(bytesPerPixel)) == 0) {
+        --last;
+      }
     }
     left = std::min(left, first);
     right = std::max(right, last);
     if (top < 0) top = y;
     bottom = y;
-    std::memcpy(store.scanLine(target.top() + y) + target.left() * bytesPerPixel, mine, rowBytes);
+    std::memcpy(store.scanLine(target.top() + y) + (target.left() + first) * bytesPerPixel,
+                mine + first * bytesPerPixel,
+                std::size_t(last - first + 1) * std::size_t(bytesPerPixel));
   }
   if (top < 0) return {};
   return QRect(QPoint(target.left() + left, target.top() + top),

@@ -233,7 +233,8 @@ void XdgAutostartList::folderChanged() {
 }
 
 void XdgAutostartList::refresh() const {
-  if (!mStale) return;
+  // Unwatched, the folder is read at every query, as nothing would say that it changed.
+  if (!mStale && mWatcher->isWatching()) return;
   mStale = false;
   ++mFolderReads;
   std::vector<std::string> names;

@@ -187,5 +187,25 @@ TEST(GtkMenuMirrorTest, SubmenusAreBuiltValidatedWhenTheyShowAndChosenFrom) {
   EXPECT_EQ(choice.menu, options.get());
 }
 
+// However long its titles, the menu stays within a third of the monitor.
+TEST(GtkMenuMirrorTest, ALongTitleKeepsTheMenuWithinAThirdOfTheMonitor) {
+  SwitchTarget target;
+  Menu menu;
+  std::string title;
+  while (title.size() < 1000) title += "A title that goes on and on ";
+  command(menu, title, target);
+
+  GtkMenuMirror mirror(menu);
+  GdkDisplay* display = gdk_display_get_default();
+  GdkMonitor* monitor = gdk_display_get_primary_monitor(display);
+  if (!monitor) monitor = gdk_display_get_monitor(display, 0);
+  ASSERT_NE(monitor, nullptr);
+  GdkRectangle area{};
+  gdk_monitor_get_workarea(monitor, &area);
+  int width = 0;
+  gtk_widget_get_preferred_width(mirror.gtkMenu(), nullptr, &width);
+  EXPECT_LE(width, area.width / 3);
+}
+
 }  // namespace
 }  // namespace platform
