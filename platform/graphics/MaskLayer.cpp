@@ -182,7 +182,7 @@ QPainter& MaskLayer::painter() {
   return mPainter;
 }
 
-void MaskLayer::finish(QPainter& target) {
+void MaskLayer::finish(QPainter& target, const std::optional<Filled>& filled) {
   // The target's own transform is set aside, as a reset would: the layer is in device pixels.
   const bool worldEnabled = target.worldMatrixEnabled();
   const bool viewEnabled = target.viewTransformEnabled();
@@ -191,7 +191,7 @@ void MaskLayer::finish(QPainter& target) {
   if (mLayerInUse) {
     finishFromLayer(target);
   } else {
-    finishStraight(target);
+    finishStraight(target, filled);
   }
   target.setViewTransformEnabled(viewEnabled);
   target.setWorldMatrixEnabled(worldEnabled);
@@ -199,10 +199,13 @@ void MaskLayer::finish(QPainter& target) {
   mInUse = false;
 }
 
-void MaskLayer::finishStraight(QPainter& target) {
-  // Only whole levels here, at one pixel a point: each open run lets a raster through unchanged.
+void MaskLayer::finishStraight(QPainter& target, const std::optional<Filled>& filled) {
+  // Only whole levels here: each open run lets a raster through unchanged.
+  const auto* picture = dynamic_cast<const QImage*>(target.device());
+  const bool overFill = filled && picture != nullptr;
   for (std::size_t i = 0; i < mWaitingCount; ++i) {
     const Placed& placed = mWaiting[i];
+    const QImage* composed = nullptr;
     for (const Band& band : mBands) {
       if (band.bottom <= placed.rect.top() || band.top > placed.rect.bottom()) continue;
       for (const Span& span : band.spans) {
@@ -210,8 +213,24 @@ void MaskLayer::finishStraight(QPainter& target) {
             QRect(QPoint(span.left, band.top), QPoint(span.right - 1, band.bottom - 1)) &
             placed.rect;
         if (piece.isEmpty()) continue;
-        drawPixels(target, piece.translated(mArea.topLeft()).topLeft(), placed.raster->image(),
-                   piece.translated(-placed.pixel));
+        const QRect onDevice = piece.translated(mArea.topLeft());
+        // A copy also covers the clear pixels between glyphs: only where they still hold the
+        // fill, not on a raster placed before.
+        const auto onEarlier = [&] {
+          for (std::size_t j = 0; j < i; ++j) {
+            if (mWaiting[j].rect.intersects(piece)) return true;
+          }
+          return false;
+        };
+        const QImage* image = &placed.raster->image();
+        if (overFill && filled->pixels.contains(onDevice) && !onEarlier()) {
+          if (composed == nullptr) {
+            composed =
+                &placed.raster->over(filled->colour, picture->format(), target.renderHints());
+          }
+          if (!composed->isNull()) image = composed;
+        }
+        drawPixels(target, onDevice.topLeft(), *image, piece.translated(-placed.pixel));
       }
     }
   }

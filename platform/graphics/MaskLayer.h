@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QColor>
 #include <QImage>
 #include <QPainter>
 #include <QRect>
@@ -9,6 +10,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "platform/foundation/Geometry.h"
@@ -51,10 +53,18 @@ class MaskLayer {
   const Geometry& geometry() const { return mGeometry; }
   bool inUse() const { return mInUse; }
 
+  // Device pixels of a target picture known to hold one opaque fill, drawn with the target's
+  // painter as it is now.
+  struct Filled {
+    QRect pixels;
+    QColor colour;
+  };
+
   // Starts a draw under the clip, for drawing that would have gone to outer.
   void begin(const QPainter& outer);
-  // Cuts what was drawn by the mask and composes it onto target.
-  void finish(QPainter& target);
+  // Cuts what was drawn by the mask and composes it onto target; rasters that land wholly on
+  // filled pixels are copied there ready composed over the fill.
+  void finish(QPainter& target, const std::optional<Filled>& filled = std::nullopt);
 
   // The painter to draw on under the clip, set up as a new painter on a layer would be; what
   // was placed so far goes first. Report where it drew afterwards.
@@ -102,7 +112,7 @@ class MaskLayer {
   bool inkMeetsInk(const TextRaster& raster, QPoint pixel, const QRect& where) const;
   bool touchesWaiting(const TextRaster& raster, QPoint pixel, const QRect& where) const;
   void putIntoLayer(const Placed& placed);
-  void finishStraight(QPainter& target);
+  void finishStraight(QPainter& target, const std::optional<Filled>& filled);
   void finishFromLayer(QPainter& target);
   // Draws pixels source of image with their first at device pixel at, one to one.
   void drawPixels(QPainter& painter, QPoint at, const QImage& image, const QRect& source) const;

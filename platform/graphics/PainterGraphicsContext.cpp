@@ -36,6 +36,42 @@ QColor qcolor(const Color& c, double alphaScale = 1.0) {
 // Device pixels this far out are not placed from rasters: their positions would not fit an int.
 constexpr double kFarthestRasterPixel = 1 << 24;
 
+// From the painter's coordinates to the pixels of its picture, where what a fill leaves there
+// can be told: a picture of the usual formats, painted without clip, opacity or another
+// composition, moved and scaled only.
+std::optional<QTransform> toPicturePixels(const QPainter& painter) {
+  const auto* picture = dynamic_cast<const QImage*>(painter.device());
+  if (picture == nullptr ||
+      (picture->format() != QImage::Format_RGB32 &&
+       picture->format() != QImage::Format_ARGB32_Premultiplied) ||
+      painter.hasClipping() || painter.opacity() != 1 ||
+      painter.compositionMode() != QPainter::CompositionMode_SourceOver) {
+    return std::nullopt;
+  }
+  // The combined transform already holds the picture's pixels a point.
+  const QTransform toPixels = painter.combinedTransform();
+  if (toPixels.type() > QTransform::TxScale) return std::nullopt;
+  return toPixels;
+}
+
+// What is left of filled once drawn is drawn on: the largest part beside it.
+QRect largestBeside(const QRect& filled, const QRect& drawn) {
+  if (!filled.intersects(drawn)) return filled;
+  const QRect parts[] = {
+      QRect(QPoint(filled.left(), filled.top()), QPoint(drawn.left() - 1, filled.bottom())),
+      QRect(QPoint(drawn.right() + 1, filled.top()), QPoint(filled.right(), filled.bottom())),
+      QRect(QPoint(filled.left(), filled.top()), QPoint(filled.right(), drawn.top() - 1)),
+      QRect(QPoint(filled.left(), drawn.bottom() + 1), QPoint(filled.right(), filled.bottom()))};
+  QRect largest;
+  for (const QRect& part : parts) {
+    if (!part.isEmpty() && (largest.isEmpty() || qint64(part.width()) * part.height() >
+                                                     qint64(largest.width()) * largest.height())) {
+      largest = part;
+    }
+  }
+  return largest;
+}
+
 }  // namespace
 
 PainterGraphicsContext::PlainLayer::PlainLayer(QPainter& outer, const Rect& rect,
@@ -160,9 +196,43 @@ void PainterGraphicsContext::fillRect(const Rect& rect) {
     const QPointF offset(state.shadow->shadowOffset.width, -state.shadow->shadowOffset.height);
     painter.fillRect(target.translated(offset),
                      qcolor(state.shadow->shadowColor, state.fill.alpha));
+    if (mLayers.empty()) noteDrawnOutside(target.translated(offset));
   }
   painter.fillRect(target, qcolor(state.fill));
   if (layer != nullptr) layer->didDrawAnywhere();
+  if (mLayers.empty()) noteFill(target, qcolor(state.fill), state.fill.alpha >= 1);
+}
+
+void PainterGraphicsContext::noteFill(const QRectF& target, const QColor& colour, bool opaque) {
+  noteDrawnOutside(target);
+  const std::optional<QTransform> toPixels = toPicturePixels(mPainter);
+  if (!opaque || !toPixels) return;
+  const QImage& picture = static_cast<const QImage&>(*mPainter.device());
+  const QRectF onPicture = toPixels->mapRect(target) & QRectF(picture.rect());
+  // Every pixel wholly inside holds the colour, however the edges are covered.
+  const QRect inner(
+      QPoint(int(std::ceil(onPicture.left())), int(std::ceil(onPicture.top()))),
+      QPoint(int(std::floor(onPicture.right())) - 1, int(std::floor(onPicture.bottom())) - 1));
+  const auto area = [](const QRect& r) { return r.isEmpty() ? 0 : qint64(r.width()) * r.height(); };
+  if (!mFilled || area(inner) > area(mFilled->pixels)) mFilled = MaskLayer::Filled{inner, colour};
+}
+
+void PainterGraphicsContext::noteDrawnOutside(const QRectF& target) {
+  if (!mFilled) return;
+  const std::optional<QTransform> toPixels = toPicturePixels(mPainter);
+  if (!toPixels) {
+    mFilled.reset();
+    return;
+  }
+  const QImage& picture = static_cast<const QImage&>(*mPainter.device());
+  const QRectF onPicture = toPixels->mapRect(target) & QRectF(picture.rect());
+  if (onPicture.isEmpty()) return;
+  // A pixel the edge crosses may change too; one more on each side for good measure.
+  const QRect touched(
+      QPoint(int(std::floor(onPicture.left())) - 1, int(std::floor(onPicture.top())) - 1),
+      QPoint(int(std::ceil(onPicture.right())), int(std::ceil(onPicture.bottom()))));
+  mFilled->pixels = largestBeside(mFilled->pixels, touched);
+  if (mFilled->pixels.isEmpty()) mFilled.reset();
 }
 
 void PainterGraphicsContext::drawAttributedString(const AttributedString& text, Point point) {
@@ -179,6 +249,8 @@ void PainterGraphicsContext::drawAttributedString(const AttributedString& text, 
   }
   layout.draw(painter, topLeft, std::nullopt);
   if (layer != nullptr) layer->didDrawAnywhere();
+  // Glyphs may reach anywhere past their box.
+  if (mLayers.empty()) mFilled.reset();
 }
 
 bool PainterGraphicsContext::placeRaster(MaskLayer& layer, const TextLayout& layout,
@@ -231,11 +303,13 @@ void PainterGraphicsContext::finishLayer() {
   Layer layer = mLayers.pop();
   // What the layer holds lands on whatever it was drawn over.
   QPainter& target = currentPainter();
+  const bool onPicture = mLayers.empty();
   if (layer.kept) {
-    layer.kept->finish(target);
+    layer.kept->finish(target, onPicture ? mFilled : std::nullopt);
   } else {
     layer.plain->finish(target);
   }
+  if (onPicture) mFilled.reset();
   if (MaskLayer* outer = currentMaskLayer()) outer->didDrawAnywhere();
 }
 

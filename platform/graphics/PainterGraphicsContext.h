@@ -7,13 +7,13 @@
 #include <QPointF>
 
 #include "platform/graphics/GraphicsContext.h"
+#include "platform/graphics/MaskLayer.h"
 #include "platform/graphics/SmallStack.h"
 
 class QPainter;
 
 namespace platform {
 
-class MaskLayer;
 class TextLayout;
 
 // A graphics context over a QPainter, for a view whose lower-left corner is the painter's
@@ -56,6 +56,8 @@ class PainterGraphicsContext : public GraphicsContext {
   static constexpr std::size_t kInlineDepth = 8;
 
   QPainter& currentPainter();
+  void noteFill(const QRectF& target, const QColor& colour, bool opaque);
+  void noteDrawnOutside(const QRectF& target);
   MaskLayer* currentMaskLayer();
   bool placeRaster(MaskLayer& layer, const TextLayout& layout, QPointF topLeft);
   void finishLayer();
@@ -65,6 +67,8 @@ class PainterGraphicsContext : public GraphicsContext {
   Reuse mReuse;
   SmallStack<State, kInlineDepth> mStates;
   SmallStack<Layer, kInlineDepth> mLayers;
+  // Where the painter's picture is known to hold one opaque fill, drawn by this context.
+  std::optional<MaskLayer::Filled> mFilled;
 };
 
 }  // namespace platform

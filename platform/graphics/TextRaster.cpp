@@ -98,4 +98,25 @@ std::unique_ptr<TextRaster> TextRaster::make(const TextLayout& layout, const Key
   return raster;
 }
 
+const QImage& TextRaster::over(const QColor& colour, QImage::Format format,
+                               QPainter::RenderHints hints) const {
+  if (mOver && mOver->colour == colour && mOver->format == format && mOver->hints == hints) {
+    return mOver->image;
+  }
+  mOver.reset();
+  Over made{colour, format, hints, QImage(mImage.size(), format)};
+  if (!mImage.isNull() && !made.image.isNull()) {
+    // In points at the image's ratio, as the fill and the placing on a picture of that ratio.
+    const double ratio = mImage.devicePixelRatio();
+    made.image.setDevicePixelRatio(ratio);
+    const QRectF points(QPointF(0, 0), QSizeF(mImage.size()) / ratio);
+    QPainter painter(&made.image);
+    setExactHints(painter, hints);
+    painter.fillRect(points, colour);
+    painter.drawImage(points, mImage, QRectF(mImage.rect()));
+  }
+  mOver = std::move(made);
+  return mOver->image;
+}
+
 }  // namespace platform

@@ -1,11 +1,13 @@
 #pragma once
 
+#include <QColor>
 #include <QImage>
 #include <QPainter>
 #include <QPoint>
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "platform/graphics/Color.h"
@@ -46,6 +48,11 @@ class TextRaster {
   bool touched(int x, int y) const {
     return (mTouched[std::size_t(y) * mTouchedStride + std::size_t(x) / 8] >> (x % 8)) & 1;
   }
+  // The image placed over pixels all filled with colour, in a picture of format painted with
+  // hints, the same calls as placing it there: opaque, so copying it anywhere filled alike gives
+  // the same pixels as placing the image, for less work. Kept for the last colour asked.
+  const QImage& over(const QColor& colour, QImage::Format format,
+                     QPainter::RenderHints hints) const;
 
  private:
   TextRaster() = default;
@@ -54,6 +61,13 @@ class TextRaster {
   QPoint mOffset;
   std::vector<std::uint8_t> mTouched;  // a bit a pixel
   std::size_t mTouchedStride = 0;
+  struct Over {
+    QColor colour;
+    QImage::Format format;
+    QPainter::RenderHints hints;
+    QImage image;
+  };
+  mutable std::optional<Over> mOver;
 };
 
 }  // namespace platform

@@ -42,8 +42,9 @@ class KeptContext : public ::testing::Test {
   // Paints frames of the script both ways into pictures alike, set up by prepare; returns where
   // the first frame that differs differs.
   static std::string firstDifference(QSize size, double ratio, const Script& script,
-                                     const std::function<void(QPainter&)>& prepare = {}) {
-    QImage kept(size, QImage::Format_ARGB32_Premultiplied);
+                                     const std::function<void(QPainter&)>& prepare = {},
+                                     QImage::Format format = QImage::Format_ARGB32_Premultiplied) {
+    QImage kept(size, format);
     kept.setDevicePixelRatio(ratio);
     for (int frame = 0; frame < 4; ++frame) {
       const auto paint = [&](QImage& image, PainterGraphicsContext::Reuse reuse) {
@@ -53,7 +54,7 @@ class KeptContext : public ::testing::Test {
         PainterGraphicsContext context(painter, 22, reuse);
         script(context, frame);
       };
-      QImage fresh(size, QImage::Format_ARGB32_Premultiplied);
+      QImage fresh(size, format);
       fresh.setDevicePixelRatio(ratio);
       paint(kept, PainterGraphicsContext::Reuse::Kept);
       paint(fresh, PainterGraphicsContext::Reuse::None);
@@ -147,6 +148,40 @@ TEST_F(KeptContext, PaintersThatScaleOrHaveMorePixelsAPoint) {
   EXPECT_EQ(firstDifference(QSize(260, 44), 2, script,
                             [](QPainter& painter) { painter.translate(7, 0); }),
             "");
+}
+
+TEST_F(KeptContext, RowsOverAnOpaqueFill) {
+  const auto clip = mask(200, 18, 5);
+  const auto upper = text("Rows over a fill", 9);
+  const auto lower = text("Jiggly gypsy yaks", 9);
+  const auto foot = text("L");
+  const auto arm = text("T");
+  const Script script = [&](platform::GraphicsContext& c, int frame) {
+    // A fill with a part-covered edge, or one the rows run out of.
+    c.setFillColor(platform::Color{0.93, 0.93, 0.93, 1});
+    c.fillRect(platform::Rect::make(0, 0, frame % 2 == 0 ? 200.5 : 120, 22));
+    c.saveGraphicsState();
+    platform::Shadow shadow;
+    shadow.shadowColor = platform::Color::deviceWhite(1, 0.25);
+    shadow.shadowOffset = platform::Size{0, -1};
+    c.setShadow(shadow);
+    // A bar on the fill, under a row.
+    c.setFillColor(platform::Color::black());
+    c.fillRect(platform::Rect::make(40, 7, 3, 9));
+    c.clipToMask(platform::Rect::make(0, 0, 200, 22), clip.get());
+    upper.drawAtPoint({25.0 - 7 * frame, 11}, c);
+    lower.drawAtPoint({90.5 - frame, 1}, c);
+    // Glyphs whose boxes overlap where their ink does not.
+    foot.drawAtPoint({175, 4}, c);
+    arm.drawAtPoint({175 + foot.size().width - 2, 4}, c);
+    c.restoreGraphicsState();
+  };
+  for (const QImage::Format format : {QImage::Format_RGB32, QImage::Format_ARGB32_Premultiplied}) {
+    for (const int ratio : {1, 2}) {
+      EXPECT_EQ(firstDifference(QSize(200, 22) * ratio, ratio, script, {}, format), "")
+          << "format " << format << ", ratio " << ratio;
+    }
+  }
 }
 
 }  // namespace
