@@ -160,13 +160,9 @@ wayland_relaunch() {
 # SCRIPT again as the account with the staged ones and a folder for its screenshots, copies the
 # screenshots and sway's log to SHOTS, and exits with SCRIPT's status.
 wayland_run_staged() {
-  local script=$1 lyrabar=$2 probe=$3 input=$4 shots=$5 work stage status absent
+  local script=$1 lyrabar=$2 probe=$3 input=$4 shots=$5 work stage status
   shift 5
-  absent=$(headless_missing "$@")
-  if [[ -n $absent ]]; then
-    echo "e2e: missing $absent; ./test installs what it needs" >&2
-    exit 1
-  fi
+  headless_require "$@"
   mkdir -p "$shots"
   rm -f "$shots"/*.png "$shots"/*.log
   work=$(mktemp -d)
