@@ -57,6 +57,13 @@ TEST_F(PlayerIgnoring, EveryPlayerSeenIsListedAndAnIgnoredOneIsKeptAcrossARestar
   EXPECT_EQ(defaults.objectForKey("ignoredPlayers"), std::nullopt);
 }
 
+TEST_F(PlayerIgnoring, PlayersThatGiveTheSameNameAreToldApart) {
+  player.players = {{"mpv", "mpv"}, {"mpv-alt", "mpv"}};
+  player.seenBefore.clear();
+  start();
+  EXPECT_EQ(lines(), (Lines{"mpv", "mpv (mpv-alt)"}));
+}
+
 TEST(PlayerIgnoreListText, ReadsNamesAsAPersonMightWriteThem) {
   const struct {
     const char* text;
