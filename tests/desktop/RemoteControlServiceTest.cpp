@@ -33,7 +33,7 @@ class RemoteControlServiceTest : public test::PrivateBusFixture {
   RemoteControl remote;
   RecordingHandler handler;
   int menusOpened = 0;
-  RemoteControlService service{{[this] { ++menusOpened; }, &remote}};
+  RemoteControlService service{{[this] { ++menusOpened; }, &remote, ":7"}};
   QDBusConnection client{QString()};
 
   void SetUp() override {
@@ -58,6 +58,24 @@ class RemoteControlServiceTest : public test::PrivateBusFixture {
                 arguments);
   }
 };
+
+// A client that sends the same call over and over makes no more work than one that sends it
+// while the last is still waiting.
+TEST_F(RemoteControlServiceTest, CallsThatComeWhileTheSameWaitsAreFoldedIntoIt) {
+  remote.setHandler(&handler);
+  const int sent = 200;
+  meanwhile([&] {
+    QDBusMessage message = QDBusMessage::createMethodCall(
+        RemoteControlService::serviceName(), RemoteControlService::objectPath(),
+        RemoteControlService::interfaceName(), QStringLiteral("Next"));
+    for (int i = 0; i < sent - 1; ++i) client.send(message);
+    return client.call(message, QDBus::Block, 5000).type() == QDBusMessage::ReplyMessage;
+  });
+  ASSERT_TRUE(test::pollEventLoop([&] { return !handler.commands.empty(); }));
+  test::pollEventLoop([] { return false; }, std::chrono::milliseconds(100));
+  EXPECT_LT(handler.commands.size(), std::size_t(sent / 4))
+      << "a burst is carried out a few times at most, not once a call";
+}
 
 TEST_F(RemoteControlServiceTest, EachMethodReachesItsCommandFromTheEventLoop) {
   remote.setHandler(&handler);
@@ -84,10 +102,11 @@ TEST_F(RemoteControlServiceTest, ThePropertiesAreReadAndNeverWritten) {
   const QString interface = RemoteControlService::interfaceName();
   QDBusMessage all = properties("GetAll", {interface});
   ASSERT_EQ(all.type(), QDBusMessage::ReplyMessage);
-  EXPECT_EQ(
-      qdbus_cast<QVariantMap>(all.arguments().value(0)),
-      (QVariantMap{{QStringLiteral("Player"), QString()}, {QStringLiteral("Title"), QString()}}))
-      << "empty while the program has set no handler";
+  EXPECT_EQ(qdbus_cast<QVariantMap>(all.arguments().value(0)),
+            (QVariantMap{{QStringLiteral("Player"), QString()},
+                         {QStringLiteral("Title"), QString()},
+                         {QStringLiteral("Display"), QStringLiteral(":7")}}))
+      << "the player and title empty while the program has set no handler";
 
   remote.setHandler(&handler);
   const QDBusMessage title = properties("Get", {interface, QStringLiteral("Title")});
@@ -116,6 +135,7 @@ TEST_F(RemoteControlServiceTest, IntrospectionListsEveryMethodAndProperty) {
         "<method name=\"PlayPause\"/>", "<method name=\"Next\"/>", "<method name=\"Previous\"/>",
         "<method name=\"NextPlayer\"/>", "<property name=\"Player\" type=\"s\" access=\"read\">",
         "<property name=\"Title\" type=\"s\" access=\"read\">",
+        "<property name=\"Display\" type=\"s\" access=\"read\">",
         "<interface name=\"org.freedesktop.DBus.Properties\">"}) {
     EXPECT_TRUE(xml.contains(QLatin1String(part))) << part << "\n" << xml.toStdString();
   }

@@ -15,9 +15,9 @@ namespace platform {
 
 // The program's own object on the session bus, under its application ID, whose name is also
 // what keeps Lyrabar to one instance per session: the methods OpenMenu, PlayPause, Next,
-// Previous and NextPlayer, and the read-only properties Player and Title. Each call is answered
-// at once and carried out later from the event loop, never inside the bus's callback; a call
-// that comes while the same one still waits is folded into it, so no client can pile up work.
+// Previous and NextPlayer, and the read-only properties Player, Title and Display. Each call is
+// answered at once and carried out later from the event loop, never inside the bus's callback; a
+// call that comes while the same one still waits is folded into it, so no client can pile up work.
 class RemoteControlService : public QDBusVirtualObject {
  public:
   static QString serviceName() { return QStringLiteral("org.lyrabar.Lyrabar"); }
@@ -29,6 +29,8 @@ class RemoteControlService : public QDBusVirtualObject {
   struct Commands {
     std::function<void()> openMenu;
     RemoteControl* remoteControl = nullptr;
+    // The display the strip shows on, told as the property Display.
+    std::string display;
   };
   enum class Claim { Ours, Taken, Unanswered };
 
@@ -40,16 +42,26 @@ class RemoteControlService : public QDBusVirtualObject {
   // Puts the object on the bus, then asks for the name without queueing for it, waiting at most
   // limit for the answer. Only a claim that is Ours keeps the object there.
   Claim publish(const QDBusConnection& bus, std::chrono::milliseconds limit);
+  // The same without waiting, for a bus that comes once the program runs: the object is taken
+  // off again when the answer comes and the name is not ours.
+  void publishWithoutWaiting(const QDBusConnection& bus);
   // Calls method of the instance that owns the name, waiting at most limit; the reply, or the
   // error that stands for it.
   static QDBusMessage callRunning(const QDBusConnection& bus, const QString& method,
                                   std::chrono::milliseconds limit);
+  // The display of the instance that owns the name; absent when it does not say in time.
+  static std::optional<std::string> runningDisplay(const QDBusConnection& bus,
+                                                   std::chrono::milliseconds limit);
 
   QString introspect(const QString& path) const override;
   bool handleMessage(const QDBusMessage& message, const QDBusConnection& connection) override;
 
  private:
   void withdraw();
+  // Puts the object on the bus; false when the bus refuses it.
+  bool registerObject(const QDBusConnection& bus);
+  static QDBusMessage nameRequest();
+  static Claim claimIn(const QDBusMessage& reply);
   bool handleProperties(const QDBusMessage& message, const QDBusConnection& connection);
   // The action for a method's name; empty for none.
   std::function<void()> actionFor(const QString& method) const;
@@ -58,6 +70,8 @@ class RemoteControlService : public QDBusVirtualObject {
   Commands mCommands;
   std::optional<QDBusConnection> mBus;
   std::set<QString> mWaiting;
+  // Counts publications, so that a late answer to an earlier one is passed over.
+  unsigned mPublication = 0;
 };
 
 }  // namespace platform
