@@ -21,7 +21,8 @@ class TextLayout;
 // A shadow is drawn as a sharp copy under each shape; a mask clip gathers what is drawn in a
 // layer that is cut by the mask when the state is restored. By default the mask's layer is kept
 // with the mask and texts are placed from rasters kept with them, giving the same pixels as
-// working everything out afresh, which is what Reuse::None does.
+// working everything out afresh, which is what Reuse::None does. Where those rasters land on an
+// opaque fill this context drew on the picture itself, they are copied ready composed over it.
 class PainterGraphicsContext : public GraphicsContext {
  public:
   enum class Reuse { Kept, None };
