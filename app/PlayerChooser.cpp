@@ -14,23 +14,6 @@ constexpr const char* kChooseCommand = "choosePlayer:";
 
 using PlayerChoice = platform::ApplicationFactory::PlayerChoice;
 
-// Each player by the name it gives itself; where two give the same one, the name that tells
-// them apart follows it, on every line whose title is not that name already.
-std::vector<std::string> titlesOf(const std::vector<PlayerChoice>& choices) {
-  std::vector<std::string> titles;
-  for (const PlayerChoice& choice : choices) {
-    titles.push_back(choice.identity.empty() ? choice.name : choice.identity);
-  }
-  std::vector<std::string> told = titles;
-  for (std::size_t i = 0; i < titles.size(); ++i) {
-    const bool shared = std::count(titles.begin(), titles.end(), titles[i]) > 1;
-    if (shared && titles[i] != choices[i].name) {
-      told[i] = platform::StringFormat::format("%@ (%@)", {titles[i], choices[i].name});
-    }
-  }
-  return told;
-}
-
 }  // namespace
 
 PlayerChooser::PlayerChooser(platform::Platform& platform,
@@ -61,7 +44,7 @@ void PlayerChooser::menuNeedsUpdate(platform::Menu& menu) {
     if (!listed) choices.push_back({*named, *named});
   }
 
-  const std::vector<std::string> titles = titlesOf(choices);
+  const std::vector<std::string> titles = PlayerMenuLines::titlesOf(choices);
 
   // The same lines again are left as they are: remaking them would remake the menu on screen.
   const std::vector<std::shared_ptr<platform::MenuItem>> shown = PlayerMenuLines::linesOf(menu);
@@ -137,7 +120,8 @@ void PlayerChooser::chooseNextPlayer() {
   const std::vector<platform::ApplicationFactory::PlayerChoice> running =
       players.availablePlayers();
   std::vector<std::shared_ptr<platform::MenuItem>> lines;
-  for (const auto& item : mMenu->items()) {
+  // Those behind "More" too, in the order the menu shows them.
+  for (const auto& item : PlayerMenuLines::linesOf(*mMenu)) {
     const std::string& name = item->representedObject();
     const bool runs = std::any_of(running.begin(), running.end(),
                                   [&](const auto& choice) { return choice.name == name; });

@@ -48,20 +48,20 @@ void PlayerIgnoreList::menuNeedsUpdate(platform::Menu& menu) {
     if (!listed) lines.push_back({name, ""});
   }
 
+  const std::vector<std::string> titles = PlayerMenuLines::titlesOf(lines);
+
   const std::vector<std::shared_ptr<platform::MenuItem>> shown = PlayerMenuLines::linesOf(menu);
-  const bool unchanged =
-      shown.size() == lines.size() &&
-      std::equal(lines.begin(), lines.end(), shown.begin(), [](const auto& line, const auto& item) {
-        return item->representedObject() == line.name;
-      });
+  bool unchanged = shown.size() == lines.size();
+  for (std::size_t i = 0; unchanged && i < lines.size(); ++i) {
+    unchanged = shown[i]->representedObject() == lines[i].name && shown[i]->title() == titles[i];
+  }
   if (unchanged) return;
 
   menu.removeAllItems();
   std::vector<std::shared_ptr<platform::MenuItem>> items;
-  for (const auto& line : lines) {
-    auto item = std::make_shared<platform::MenuItem>(
-        line.identity.empty() ? line.name : line.identity, kToggleCommand);
-    item->setRepresentedObject(line.name);
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    auto item = std::make_shared<platform::MenuItem>(titles[i], kToggleCommand);
+    item->setRepresentedObject(lines[i].name);
     item->setTarget(this);
     items.push_back(std::move(item));
   }

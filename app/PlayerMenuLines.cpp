@@ -1,5 +1,9 @@
 #include "app/PlayerMenuLines.h"
 
+#include <algorithm>
+
+#include "platform/foundation/StringFormat.h"
+
 namespace {
 
 // Marks a "More" line; it has no target, so it never sends it.
@@ -46,4 +50,20 @@ std::vector<std::shared_ptr<platform::MenuItem>> PlayerMenuLines::linesOf(
 
 bool PlayerMenuLines::isMoreLine(const platform::MenuItem& item) {
   return item.submenu() && item.action() == kMoreAction;
+}
+
+std::vector<std::string> PlayerMenuLines::titlesOf(
+    const std::vector<platform::ApplicationFactory::PlayerChoice>& choices) {
+  std::vector<std::string> titles;
+  for (const auto& choice : choices) {
+    titles.push_back(choice.identity.empty() ? choice.name : choice.identity);
+  }
+  std::vector<std::string> told = titles;
+  for (std::size_t i = 0; i < titles.size(); ++i) {
+    const bool shared = std::count(titles.begin(), titles.end(), titles[i]) > 1;
+    if (shared && titles[i] != choices[i].name) {
+      told[i] = platform::StringFormat::format("%@ (%@)", {titles[i], choices[i].name});
+    }
+  }
+  return told;
 }

@@ -7,6 +7,7 @@
 
 #include "platform/interface/Menu.h"
 #include "platform/interface/MenuItem.h"
+#include "platform/services/ApplicationFactory.h"
 
 // Lays a list of player lines out so that every menu of it fits a screen: kLinesPerMenu lines
 // at most in a menu, the next ones in a "More" sub-menu at its end, and so on. Used by each
@@ -26,4 +27,8 @@ class PlayerMenuLines {
   static std::vector<std::shared_ptr<platform::MenuItem>> linesOf(const platform::Menu& menu);
   // Whether item is a "More" line.
   static bool isMoreLine(const platform::MenuItem& item);
+  // Each player's title: the name it gives itself; where two give the same one, the name that
+  // tells them apart follows it, on every line whose title is not that name already.
+  static std::vector<std::string> titlesOf(
+      const std::vector<platform::ApplicationFactory::PlayerChoice>& choices);
 };

@@ -83,6 +83,10 @@ bool WheelActions::sendHorizontal(platform::PlayerApplication& player) {
   const double notches = std::trunc(mPendingX);
   if (notches == 0) return false;
   mPendingX -= notches;
+  return sendSeek(player, notches);
+}
+
+bool WheelActions::sendSeek(platform::PlayerApplication& player, double notches) {
   if (!player.canControl() || !player.canSeek()) return false;
   const std::int64_t offset = std::int64_t(notches) * kSeekStepMicroseconds;
   send([&player, offset](std::function<void()> done) { player.seekBy(offset, std::move(done)); });
@@ -100,7 +104,9 @@ bool WheelActions::sendVertical(platform::PlayerApplication& player) {
       mPendingY -= notches;
       const std::optional<double> volume = mVolumeSent ? mVolumeSent : player.announcedVolume();
       if (!player.canControl() || !volume) return false;
-      const double wanted = std::clamp(*volume + notches * kVolumeStep, 0.0, 1.0);
+      // Up to full volume, and never down from above it on a turn up: some players go louder.
+      const double wanted =
+          std::clamp(*volume + notches * kVolumeStep, 0.0, std::max(1.0, *volume));
       if (wanted == *volume) return false;
       mVolumeSent = wanted;
       send([&player, wanted](std::function<void()> done) {
@@ -108,15 +114,9 @@ bool WheelActions::sendVertical(platform::PlayerApplication& player) {
       });
       return true;
     }
-    case Choice::Seek: {
+    case Choice::Seek:
       mPendingY -= notches;
-      if (!player.canControl() || !player.canSeek()) return false;
-      const std::int64_t offset = std::int64_t(notches) * kSeekStepMicroseconds;
-      send([&player, offset](std::function<void()> done) {
-        player.seekBy(offset, std::move(done));
-      });
-      return true;
-    }
+      return sendSeek(player, notches);
     case Choice::Tracks: {
       // One track a call, away from the user for the next one.
       const bool forward = notches > 0;

@@ -41,6 +41,7 @@ class WheelActions : public platform::MenuTarget {
   void sendPending();
   bool sendHorizontal(platform::PlayerApplication& player);
   bool sendVertical(platform::PlayerApplication& player);
+  bool sendSeek(platform::PlayerApplication& player, double notches);
   void send(const std::function<void(std::function<void()>)>& call);
 
   platform::Platform& mPlatform;

@@ -114,6 +114,16 @@ headless_missing() {
   echo "${missing[*]}"
 }
 
+# headless_require ITEM...: exits the script with status 1, naming them, when ITEMs are missing.
+headless_require() {
+  local absent
+  absent=$(headless_missing "$@")
+  if [[ -n $absent ]]; then
+    echo "e2e: missing $absent; ./test installs what it needs" >&2
+    exit 1
+  fi
+}
+
 # mpv's MPRIS plugin, as Debian's mpv-mpris installs it.
 headless_mpris_script=/usr/lib/mpv-mpris/mpris.so
 

@@ -155,3 +155,26 @@ wayland_relaunch() {
     dbus-run-session -- bash "$work/stage/$(basename "$script")" "$@")
 }
 
+# wayland_run_staged SCRIPT LYRABAR PROBE INPUT SHOTS TOOL...: the start of a Wayland test run by
+# the caller, as root or not: checks that each TOOL is there, stages the three programs, runs
+# SCRIPT again as the account with the staged ones and a folder for its screenshots, copies the
+# screenshots and sway's log to SHOTS, and exits with SCRIPT's status.
+wayland_run_staged() {
+  local script=$1 lyrabar=$2 probe=$3 input=$4 shots=$5 work stage status
+  shift 5
+  headless_require "$@"
+  mkdir -p "$shots"
+  rm -f "$shots"/*.png "$shots"/*.log
+  work=$(mktemp -d)
+  mkdir "$work/shots"
+  wayland_stage "$work" "$lyrabar" "$probe" "$input" "$(dirname "${BASH_SOURCE[0]}")/headless.sh" \
+    "${BASH_SOURCE[0]}" >/dev/null || exit 1
+  stage=$work/stage
+  wayland_relaunch "$work" "$script" "$stage/$(basename "$lyrabar")" \
+    "$stage/$(basename "$probe")" "$stage/$(basename "$input")" "$work/shots"
+  status=$?
+  cp "$work"/shots/* "$shots/" 2>/dev/null
+  cp "$work/sway.log" "$shots/" 2>/dev/null
+  rm -rf "$work"
+  exit "$status"
+}

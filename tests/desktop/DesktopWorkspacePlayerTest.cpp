@@ -3,7 +3,6 @@
 #include <QDBusConnection>
 #include <QDBusMessage>
 #include <QDBusVirtualObject>
-#include <QProcess>
 #include <QVariantMap>
 #include <memory>
 #include <optional>
@@ -12,6 +11,7 @@
 #include "platform/desktop/common/DesktopWorkspace.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/player/MprisBridge.h"
+#include "tests/desktop/PrivateBusFixture.h"
 #include "tests/support/PollEventLoop.h"
 
 namespace platform {
@@ -41,43 +41,26 @@ class RaiseCountingPlayer : public QDBusVirtualObject {
 };
 
 // The launcher with a player running, on a bus daemon of the test's own.
-class DesktopWorkspacePlayerTest : public ::testing::Test {
+class DesktopWorkspacePlayerTest : public test::PrivateBusFixture {
  protected:
-  QProcess daemon;
   RaiseCountingPlayer player;
   NotificationCenter distributed;
   NotificationCenter workspace;
   std::unique_ptr<MprisBridge> bridge;
-  QString address;
 
   void SetUp() override {
-    daemon.start(QStringLiteral("dbus-daemon"),
-                 {QStringLiteral("--session"), QStringLiteral("--nofork"),
-                  QStringLiteral("--print-address=1")});
-    if (!daemon.waitForStarted(5000)) GTEST_SKIP() << "no dbus-daemon to run a private bus";
-    while (!daemon.canReadLine() && daemon.waitForReadyRead(5000)) {
-    }
-    address = QString::fromUtf8(daemon.readLine().trimmed());
-    ASSERT_FALSE(address.isEmpty());
-    QDBusConnection playerConnection =
-        QDBusConnection::connectToBus(address, QStringLiteral("desktop-test-player"));
+    test::PrivateBusFixture::SetUp();
+    if (IsSkipped() || HasFatalFailure()) return;
+    QDBusConnection playerConnection = connect();
     ASSERT_TRUE(
         playerConnection.registerVirtualObject(QStringLiteral("/org/mpris/MediaPlayer2"), &player));
     ASSERT_TRUE(playerConnection.registerService(QStringLiteral("org.mpris.MediaPlayer2.desk")));
-    bridge = std::make_unique<MprisBridge>(
-        QDBusConnection::connectToBus(address, QStringLiteral("desktop-test-bridge")), distributed,
-        workspace, std::nullopt);
+    bridge = std::make_unique<MprisBridge>(connect(), distributed, workspace, std::nullopt);
   }
 
   void TearDown() override {
     bridge.reset();
-    QDBusConnection::disconnectFromBus(QStringLiteral("desktop-test-bridge"));
-    QDBusConnection::disconnectFromBus(QStringLiteral("desktop-test-late"));
-    QDBusConnection::disconnectFromBus(QStringLiteral("desktop-test-player"));
-    if (daemon.state() != QProcess::NotRunning) {
-      daemon.terminate();
-      if (!daemon.waitForFinished(5000)) daemon.kill();
-    }
+    test::PrivateBusFixture::TearDown();
   }
 };
 
@@ -99,7 +82,7 @@ TEST_F(DesktopWorkspacePlayerTest, TheDeferredBridgeOffersThePlayerOnceConnected
   EXPECT_EQ(players.applicationWithBundleIdentifier("com.apple.iTunes"), nullptr);
   EXPECT_FALSE(launcher.launchAppWithBundleIdentifier("com.apple.iTunes", 0));
 
-  players.connect(QDBusConnection::connectToBus(address, QStringLiteral("desktop-test-late")));
+  players.connect(connect());
   ASSERT_NE(players.bridge(), nullptr);
   ASSERT_TRUE(test::pollEventLoop([&] { return players.bridge()->followedPlayer().has_value(); }));
   EXPECT_NE(players.applicationWithBundleIdentifier("com.apple.iTunes"), nullptr);
@@ -109,7 +92,7 @@ TEST_F(DesktopWorkspacePlayerTest, TheDeferredBridgeOffersThePlayerOnceConnected
 
   // A second connection does not replace the bridge that follows the player.
   MprisBridge* const first = players.bridge();
-  players.connect(QDBusConnection::connectToBus(address, QStringLiteral("desktop-test-bridge")));
+  players.connect(connect());
   EXPECT_EQ(players.bridge(), first);
 }
 
@@ -121,7 +104,7 @@ TEST_F(DesktopWorkspacePlayerTest, TheDeferredBridgeKeepsAChoiceForTheBridgeItMa
   EXPECT_TRUE(players.availablePlayers().empty());
   EXPECT_EQ(players.fixedPlayer(), std::nullopt);
 
-  players.connect(QDBusConnection::connectToBus(address, QStringLiteral("desktop-test-late")));
+  players.connect(connect());
   ASSERT_NE(players.bridge(), nullptr);
   ASSERT_TRUE(test::pollEventLoop([&] { return !players.availablePlayers().empty(); }));
   EXPECT_EQ(players.availablePlayers()[0].name, "desk");

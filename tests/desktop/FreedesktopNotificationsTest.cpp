@@ -27,11 +27,16 @@ class FakeNotificationServer : public QDBusVirtualObject {
     QVariantMap hints;
   };
   std::vector<Call> calls;
+  QStringList capabilities{QStringLiteral("body"), QStringLiteral("body-markup")};
   bool holding = false;
   std::vector<QDBusMessage> held;
 
   QString introspect(const QString&) const override { return {}; }
   bool handleMessage(const QDBusMessage& message, const QDBusConnection& connection) override {
+    if (message.member() == QLatin1String("GetCapabilities")) {
+      connection.send(message.createReply(QVariant(capabilities)));
+      return true;
+    }
     if (message.member() != QLatin1String("Notify")) return false;
     const QList<QVariant> args = message.arguments();
     calls.push_back({args.value(1).toUInt(), args.value(3).toString(), args.value(4).toString(),
@@ -83,6 +88,19 @@ TEST_F(FreedesktopNotificationsTest, EachNoticeReplacesTheOneBeforeWithItsTextEs
             QStringLiteral("/music/cover.jpg"));
   EXPECT_EQ(server.calls[1].replacesId, 101u) << "the id the server gave the first";
   EXPECT_FALSE(server.calls[1].hints.contains(QStringLiteral("image-path")));
+}
+
+TEST_F(FreedesktopNotificationsTest, AServerThatReadsNoMarkupGetsTheTextAsItIs) {
+  server.capabilities = {QStringLiteral("body")};
+  serve();
+  FreedesktopNotifications notices;
+  notices.connect(client());
+  // The first may go before the server has said what it reads; by the second it has said.
+  notices.deliverNotification({"First", "Simon & Garfunkel", std::nullopt});
+  ASSERT_TRUE(test::pollEventLoop([&] { return server.calls.size() == 1; }));
+  notices.deliverNotification({"Second", "Simon & Garfunkel", std::nullopt});
+  ASSERT_TRUE(test::pollEventLoop([&] { return server.calls.size() == 2; }));
+  EXPECT_EQ(server.calls[1].body, QStringLiteral("Simon & Garfunkel"));
 }
 
 TEST_F(FreedesktopNotificationsTest, WhileTheServerHasNotAnsweredOnlyTheNewestWaits) {

@@ -14,6 +14,7 @@
 #include "platform/graphics/Font.h"
 #include "platform/graphics/GreyBitmapContext.h"
 #include "tests/doubles/ManualClock.h"
+#include "tests/support/MovingRowView.h"
 #include "tests/support/PaintEventCounter.h"
 
 namespace platform {
@@ -21,33 +22,7 @@ namespace {
 
 using test::PaintEventCounter;
 
-// A row of text under an edge mask, moved a point at every draw, over a grey of its own.
-class MovingRowView : public View {
- public:
-  MovingRowView() {
-    auto bitmap = GreyBitmapContext::create(90, 22);
-    bitmap->setGrayFillColor(1, 1);
-    bitmap->fillRect(Rect::make(0, 0, 90, 22));
-    bitmap->setGrayFillColor(0, 1);
-    bitmap->fillRect(Rect::make(0, 0, 5, 22));
-    mMask = bitmap->createImage();
-  }
-  int offset = 0;
-
-  void drawRect(GraphicsContext& context, const Rect&) override {
-    context.setFillColor(Color::deviceWhite(0.8, 1));
-    context.fillRect(bounds());
-    context.saveGraphicsState();
-    context.clipToMask(bounds(), mMask.get());
-    mRow.drawAtPoint({5.0 - offset, 4}, context);
-    context.restoreGraphicsState();
-  }
-
- private:
-  std::shared_ptr<const GreyImage> mMask;
-  AttributedString mRow{"A row that moves along",
-                        TextAttributes{Font::menuFontOfSize(12), Color::black()}};
-};
+using test::MovingRowView;
 
 class ItemPainterTest : public ::testing::Test {
  protected:

@@ -59,6 +59,24 @@ class RemoteControlServiceTest : public test::PrivateBusFixture {
   }
 };
 
+// A client that sends the same call over and over makes no more work than one that sends it
+// while the last is still waiting.
+TEST_F(RemoteControlServiceTest, CallsThatComeWhileTheSameWaitsAreFoldedIntoIt) {
+  remote.setHandler(&handler);
+  const int sent = 200;
+  meanwhile([&] {
+    QDBusMessage message = QDBusMessage::createMethodCall(
+        RemoteControlService::serviceName(), RemoteControlService::objectPath(),
+        RemoteControlService::interfaceName(), QStringLiteral("Next"));
+    for (int i = 0; i < sent - 1; ++i) client.send(message);
+    return client.call(message, QDBus::Block, 5000).type() == QDBusMessage::ReplyMessage;
+  });
+  ASSERT_TRUE(test::pollEventLoop([&] { return !handler.commands.empty(); }));
+  test::pollEventLoop([] { return false; }, std::chrono::milliseconds(100));
+  EXPECT_LT(handler.commands.size(), std::size_t(sent / 4))
+      << "a burst is carried out a few times at most, not once a call";
+}
+
 TEST_F(RemoteControlServiceTest, EachMethodReachesItsCommandFromTheEventLoop) {
   remote.setHandler(&handler);
   for (const char* name : {"PlayPause", "Next", "Previous", "NextPlayer", "OpenMenu"}) {

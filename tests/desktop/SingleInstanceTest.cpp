@@ -72,10 +72,17 @@ TEST_F(SingleInstanceTest, WithoutABusTheLockDecidesAndALateBusStopsNothing) {
 
   // A bus that comes once the strip shows: the name is taken if it is free, and kept.
   ASSERT_TRUE(first.connect(connect()));
+  QDBusConnection client = connect();
+  const auto owner = [&] {
+    return client.interface()->serviceOwner(RemoteControlService::serviceName()).value();
+  };
+  ASSERT_TRUE(test::pollEventLoop([&] { return !owner().isEmpty(); }));
+  const QString firstOwner = owner();
   SingleInstance third([] {}, nullptr, std::nullopt);
   third.started();
   EXPECT_TRUE(third.connect(connect())) << "a strip already shown runs on";
   EXPECT_FALSE(third.anotherRuns());
+  EXPECT_EQ(owner(), firstOwner) << "the name stays the first's";
 }
 
 }  // namespace

@@ -12,12 +12,8 @@ source "$(dirname "${BASH_SOURCE[0]}")/../../scripts/headless.sh"
 lyrabar=$1
 shots=$2
 
-absent=$(headless_missing Xvfb dbus-run-session mpv ffmpeg playerctl xdotool xprop xrandr xrdb \
-  import convert compare "$headless_mpris_script")
-if [[ -n $absent ]]; then
-  echo "e2e: missing $absent; ./test installs what it needs" >&2
-  exit 1
-fi
+headless_require Xvfb dbus-run-session mpv ffmpeg playerctl xdotool xprop xrandr xrdb \
+  import convert compare "$headless_mpris_script"
 if [[ -z ${LYRABAR_E2E_PRIVATE_BUS:-} ]]; then
   # A bus of our own: dbus-run-session ends it when this script's second half exits.
   exec dbus-run-session -- env LYRABAR_E2E_PRIVATE_BUS=1 bash "$0" "$@"

@@ -14,12 +14,8 @@ import=/usr/bin/import
 source "$(dirname "${BASH_SOURCE[0]}")/../../scripts/headless.sh"
 
 if [[ -z "${LYRABAR_E2E_PRIVATE_BUS:-}" ]]; then
-  absent=$(headless_missing Xvfb dbus-run-session mpv ffmpeg playerctl xdotool xprop "$import" \
-    "$headless_mpris_script")
-  if [[ -n $absent ]]; then
-    echo "e2e: missing $absent; ./test installs what it needs" >&2
-    exit 1
-  fi
+  headless_require Xvfb dbus-run-session mpv ffmpeg playerctl xdotool xprop "$import" \
+    "$headless_mpris_script"
   # A bus of our own: dbus-run-session ends it when this script's second half exits.
   exec dbus-run-session -- env LYRABAR_E2E_PRIVATE_BUS=1 bash "$0" "$@"
 fi

@@ -16,11 +16,7 @@ probe=$2
 shots=$3
 import=/usr/bin/import
 
-absent=$(headless_missing Xvfb dbus-daemon xdotool xprop "$import")
-if [[ -n $absent ]]; then
-  echo "e2e: missing $absent; ./test installs what it needs" >&2
-  exit 1
-fi
+headless_require Xvfb dbus-daemon xdotool xprop "$import"
 
 work=$(mktemp -d)
 mkdir -p "$shots"

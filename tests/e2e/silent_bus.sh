@@ -16,12 +16,8 @@ stalled_bus=$3
 shots=$4
 import=/usr/bin/import
 
-absent=$(headless_missing Xvfb dbus-daemon mpv ffmpeg playerctl xdotool xprop "$import" \
-  "$headless_mpris_script")
-if [[ -n $absent ]]; then
-  echo "e2e: missing $absent; ./test installs what it needs" >&2
-  exit 1
-fi
+headless_require Xvfb dbus-daemon mpv ffmpeg playerctl xdotool xprop "$import" \
+  "$headless_mpris_script"
 
 work=$(mktemp -d)
 mkdir -p "$shots" "$work/config/lyrabar"

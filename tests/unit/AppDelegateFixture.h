@@ -102,6 +102,18 @@ class AppDelegate : public ::testing::Test {
     static platform::MenuItem none("", "");
     return none;
   }
+  // The Options menu's "Player" sub-menu.
+  platform::Menu& playerMenu() {
+    for (const auto& line : menu().items()) {
+      if (!line->submenu()) continue;
+      for (const auto& option : line->submenu()->items()) {
+        if (option->title() == "Player" && option->submenu()) return *option->submenu();
+      }
+    }
+    ADD_FAILURE() << "no Player sub-menu";
+    static platform::Menu none;
+    return none;
+  }
   static platform::MenuItem* itemIn(const platform::Menu& menu, std::string_view action) {
     for (const auto& line : menu.items()) {
       if (line->action() == action) return line.get();

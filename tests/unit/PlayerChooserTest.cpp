@@ -8,17 +8,6 @@ class PlayerChoice : public AppDelegate {
     player.players = {{"vlc", "VLC media player"}, {"mpv", "mpv"}};
     player.followed = "vlc";
   }
-  platform::Menu& playerMenu() {
-    for (const auto& line : menu().items()) {
-      if (!line->submenu()) continue;
-      for (const auto& option : line->submenu()->items()) {
-        if (option->submenu()) return *option->submenu();
-      }
-    }
-    ADD_FAILURE() << "no Player sub-menu";
-    static platform::Menu none;
-    return none;
-  }
   // The choice lines as "title" or "title *" when checked, after a validation.
   std::vector<std::string> lines() {
     interface->menu()->update();

@@ -15,17 +15,6 @@ class PlayerIgnoring : public AppDelegate {
     EXPECT_EQ(ignore.title(), "Ignore");
     return *ignore.submenu();
   }
-  const platform::Menu& playerMenu() {
-    for (const auto& line : menu().items()) {
-      if (!line->submenu()) continue;
-      for (const auto& option : line->submenu()->items()) {
-        if (option->title() == "Player") return *option->submenu();
-      }
-    }
-    ADD_FAILURE() << "no Player sub-menu";
-    static platform::Menu none;
-    return none;
-  }
   // The Ignore lines as "title" or "title *" when checked, after a validation.
   std::vector<std::string> lines() {
     interface->menu()->update();
@@ -66,6 +55,13 @@ TEST_F(PlayerIgnoring, EveryPlayerSeenIsListedAndAnIgnoredOneIsKeptAcrossARestar
   toggle("chromium");
   EXPECT_EQ(player.ignored, Lines{});
   EXPECT_EQ(defaults.objectForKey("ignoredPlayers"), std::nullopt);
+}
+
+TEST_F(PlayerIgnoring, PlayersThatGiveTheSameNameAreToldApart) {
+  player.players = {{"mpv", "mpv"}, {"mpv-alt", "mpv"}};
+  player.seenBefore.clear();
+  start();
+  EXPECT_EQ(lines(), (Lines{"mpv", "mpv (mpv-alt)"}));
 }
 
 TEST(PlayerIgnoreListText, ReadsNamesAsAPersonMightWriteThem) {

@@ -37,6 +37,21 @@ TEST_F(RemoteCommandsTest, NextPlayerGoesRoundTheRunningPlayersInTheMenusOrderAn
   EXPECT_EQ(nextPlayers(1), (std::vector<std::string>{"vlc"}));
 }
 
+TEST_F(RemoteCommandsTest, NextPlayerReachesThePlayersBehindMore) {
+  player.players.clear();
+  for (int i = 0; i < 25; ++i) {
+    std::string name = "p";
+    name += std::to_string(100 + i);
+    player.players.push_back({name, ""});
+  }
+  player.followed = "p118";
+  start();
+  EXPECT_EQ(nextPlayers(3), (std::vector<std::string>{"p119", "p120", "p121"}));
+  player.chosen.reset();
+  player.followed = "p124";
+  EXPECT_EQ(nextPlayers(1), (std::vector<std::string>{"p100"})) << "and comes round again";
+}
+
 TEST_F(RemoteCommandsTest, NextPlayerLeavesAFixedPlayerAndAnEmptyListAlone) {
   player.fixed = "mpv";
   start();

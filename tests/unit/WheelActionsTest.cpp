@@ -73,6 +73,14 @@ TEST_F(WheelActionsTest, SmallMovesAddUpToNotchesAndAFlickWaitsForEachAnswer) {
   player.unanswered.back()();
   turn(1);
   EXPECT_EQ(sent().size(), 2u) << "nothing past full volume";
+
+  // A player that goes louder than full keeps its volume on a turn up, and steps down from it.
+  player.answersAtOnce = true;
+  player.volume = 1.3;
+  player.requests.clear();
+  turn(1);
+  turn(-1);
+  EXPECT_EQ(sent(), Commands{"setVolume 125"});
 }
 
 TEST_F(WheelActionsTest, NothingIsSentPastWhatThePlayerSaysItCanDo) {

@@ -13,27 +13,8 @@ if [[ -z ${LYRABAR_WAYLAND_WORK:-} ]]; then
   source "$here/../../scripts/headless.sh"
   # shellcheck source=SCRIPTDIR/../../scripts/wayland.sh
   source "$here/../../scripts/wayland.sh"
-  absent=$(headless_missing sway swaymsg grim foot jq setpriv dbus-run-session mpv ffmpeg \
-    playerctl convert compare "$headless_mpris_script")
-  if [[ -n $absent ]]; then
-    echo "e2e: missing $absent; ./test installs what it needs" >&2
-    exit 1
-  fi
-  shots=$4
-  mkdir -p "$shots"
-  rm -f "$shots"/*.png "$shots"/*.log
-  work=$(mktemp -d)
-  mkdir "$work/shots"
-  wayland_stage "$work" "$1" "$2" "$3" "$here/../../scripts/headless.sh" \
-    "$here/../../scripts/wayland.sh" >/dev/null || exit 1
-  stage=$work/stage
-  wayland_relaunch "$work" "$0" "$stage/$(basename "$1")" "$stage/$(basename "$2")" \
-    "$stage/$(basename "$3")" "$work/shots"
-  status=$?
-  cp "$work"/shots/* "$shots/" 2>/dev/null
-  cp "$work/sway.log" "$shots/" 2>/dev/null
-  rm -rf "$work"
-  exit "$status"
+  wayland_run_staged "$0" "$1" "$2" "$3" "$4" sway swaymsg grim foot jq setpriv dbus-run-session \
+    mpv ffmpeg playerctl convert compare "$headless_mpris_script"
 fi
 
 lyrabar=$1

@@ -15,39 +15,14 @@
 #include "platform/graphics/Font.h"
 #include "platform/graphics/GreyBitmapContext.h"
 #include "tests/doubles/ManualClock.h"
+#include "tests/support/MovingRowView.h"
 #include "tests/support/PaintEventCounter.h"
 #include "tests/support/PollEventLoop.h"
 
 namespace platform {
 namespace {
 
-// A row of text under an edge mask, moved a point at every draw, over a grey of its own.
-class MovingRowView : public View {
- public:
-  MovingRowView() {
-    auto bitmap = GreyBitmapContext::create(90, 22);
-    bitmap->setGrayFillColor(1, 1);
-    bitmap->fillRect(Rect::make(0, 0, 90, 22));
-    bitmap->setGrayFillColor(0, 1);
-    bitmap->fillRect(Rect::make(0, 0, 5, 22));
-    mMask = bitmap->createImage();
-  }
-  int offset = 0;
-
-  void drawRect(GraphicsContext& context, const Rect&) override {
-    context.setFillColor(Color::deviceWhite(0.8, 1));
-    context.fillRect(bounds());
-    context.saveGraphicsState();
-    context.clipToMask(bounds(), mMask.get());
-    mRow.drawAtPoint({5.0 - offset, 4}, context);
-    context.restoreGraphicsState();
-  }
-
- private:
-  std::shared_ptr<const GreyImage> mMask;
-  AttributedString mRow{"A row that moves along, and along",
-                        TextAttributes{Font::menuFontOfSize(12), Color::black()}};
-};
+using test::MovingRowView;
 
 // The window's pixels as the X server holds them, red, green and blue only.
 QImage serverPixels(const QWidget& window) {
@@ -112,7 +87,8 @@ class ServerPixelsTest : public ::testing::Test {
   RunLoop loop{clock};
   StatusBar bar;
   PanelWindow panel{bar, loop};
-  std::shared_ptr<MovingRowView> view = std::make_shared<MovingRowView>();
+  std::shared_ptr<MovingRowView> view =
+      std::make_shared<MovingRowView>("A row that moves along, and along");
   std::shared_ptr<StatusItem> item;
 
  private:

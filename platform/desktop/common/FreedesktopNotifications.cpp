@@ -23,6 +23,17 @@ FreedesktopNotifications::~FreedesktopNotifications() = default;
 void FreedesktopNotifications::connect(QDBusConnection connection) {
   if (mConnection) return;
   mConnection = std::move(connection);
+  const QDBusMessage ask =
+      QDBusMessage::createMethodCall(kService, kPath, kService, QStringLiteral("GetCapabilities"));
+  auto* watcher = new QDBusPendingCallWatcher(mConnection->asyncCall(ask, kReplyTimeoutMs), this);
+  QObject::connect(watcher, &QDBusPendingCallWatcher::finished, this,
+                   [this](QDBusPendingCallWatcher* finished) {
+                     finished->deleteLater();
+                     const QDBusPendingReply<QStringList> reply = *finished;
+                     if (!reply.isError()) {
+                       mBodyMarkup = reply.value().contains(QStringLiteral("body-markup"));
+                     }
+                   });
 }
 
 QString FreedesktopNotifications::escapedBody(const QString& text) {
@@ -48,8 +59,10 @@ void FreedesktopNotifications::send(const UserNotification& notification) {
   }
   call << QStringLiteral("Lyrabar") << uint(mShownId) << kApplicationId
        << QString::fromStdString(notification.title)
-       << escapedBody(QString::fromStdString(notification.informativeText)) << QStringList()
-       << hints << int(-1);
+       << (mBodyMarkup.value_or(true)
+               ? escapedBody(QString::fromStdString(notification.informativeText))
+               : QString::fromStdString(notification.informativeText))
+       << QStringList() << hints << int(-1);
 
   mSending = true;
   auto* watcher = new QDBusPendingCallWatcher(mConnection->asyncCall(call, kReplyTimeoutMs), this);

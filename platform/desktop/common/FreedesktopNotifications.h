@@ -23,7 +23,8 @@ class FreedesktopNotifications : public QObject, public UserNotificationCenter {
   void connect(QDBusConnection connection);
   void deliverNotification(const UserNotification& notification) override;
 
-  // Body texts are read as markup by most servers, so outside text is escaped for them.
+  // Body texts are read as markup by servers that say they can ("body-markup"), so outside text
+  // is escaped for those, and for a server that has not said yet.
   static QString escapedBody(const QString& text);
 
  private:
@@ -33,6 +34,7 @@ class FreedesktopNotifications : public QObject, public UserNotificationCenter {
   std::uint32_t mShownId = 0;
   bool mSending = false;
   std::optional<UserNotification> mWaiting;
+  std::optional<bool> mBodyMarkup;
 };
 
 }  // namespace platform

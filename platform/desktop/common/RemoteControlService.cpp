@@ -1,5 +1,7 @@
 #include "platform/desktop/common/RemoteControlService.h"
 
+#include <QDBusPendingCallWatcher>
+#include <QDBusPendingReply>
 #include <QDBusVariant>
 #include <QMetaObject>
 
@@ -35,28 +37,48 @@ RemoteControlService::~RemoteControlService() {
   withdraw();
 }
 
-RemoteControlService::Claim RemoteControlService::publish(const QDBusConnection& bus,
-                                                          std::chrono::milliseconds limit) {
+bool RemoteControlService::registerObject(const QDBusConnection& bus) {
   withdraw();
+  ++mPublication;
   mBus = bus;
   // The object first: a call may follow the name's arrival at once.
-  if (!mBus->registerVirtualObject(objectPath(), this)) {
-    mBus.reset();
-    return Claim::Unanswered;
-  }
+  if (mBus->registerVirtualObject(objectPath(), this)) return true;
+  mBus.reset();
+  return false;
+}
+
+QDBusMessage RemoteControlService::nameRequest() {
   QDBusMessage request = QDBusMessage::createMethodCall(
       QStringLiteral("org.freedesktop.DBus"), QStringLiteral("/org/freedesktop/DBus"),
       QStringLiteral("org.freedesktop.DBus"), QStringLiteral("RequestName"));
   request << serviceName() << kDoNotQueue;
-  const QDBusMessage reply = mBus->call(request, QDBus::Block, milliseconds(limit));
+  return request;
+}
+
+RemoteControlService::Claim RemoteControlService::claimIn(const QDBusMessage& reply) {
   const QVariantList arguments = reply.arguments();
-  Claim claim = Claim::Unanswered;
-  if (reply.type() == QDBusMessage::ReplyMessage && !arguments.isEmpty()) {
-    const uint answer = arguments.constFirst().toUInt();
-    claim = answer == kPrimaryOwner || answer == kAlreadyOwner ? Claim::Ours : Claim::Taken;
-  }
+  if (reply.type() != QDBusMessage::ReplyMessage || arguments.isEmpty()) return Claim::Unanswered;
+  const uint answer = arguments.constFirst().toUInt();
+  return answer == kPrimaryOwner || answer == kAlreadyOwner ? Claim::Ours : Claim::Taken;
+}
+
+RemoteControlService::Claim RemoteControlService::publish(const QDBusConnection& bus,
+                                                          std::chrono::milliseconds limit) {
+  if (!registerObject(bus)) return Claim::Unanswered;
+  const Claim claim = claimIn(mBus->call(nameRequest(), QDBus::Block, milliseconds(limit)));
   if (claim != Claim::Ours) withdraw();
   return claim;
+}
+
+void RemoteControlService::publishWithoutWaiting(const QDBusConnection& bus) {
+  if (!registerObject(bus)) return;
+  auto* watcher = new QDBusPendingCallWatcher(mBus->asyncCall(nameRequest()), this);
+  QObject::connect(watcher, &QDBusPendingCallWatcher::finished, this,
+                   [this, publication = mPublication](QDBusPendingCallWatcher* answered) {
+                     answered->deleteLater();
+                     if (publication != mPublication) return;
+                     if (claimIn(answered->reply()) != Claim::Ours) withdraw();
+                   });
 }
 
 QDBusMessage RemoteControlService::callRunning(const QDBusConnection& bus, const QString& method,

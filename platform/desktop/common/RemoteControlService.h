@@ -40,6 +40,9 @@ class RemoteControlService : public QDBusVirtualObject {
   // Puts the object on the bus, then asks for the name without queueing for it, waiting at most
   // limit for the answer. Only a claim that is Ours keeps the object there.
   Claim publish(const QDBusConnection& bus, std::chrono::milliseconds limit);
+  // The same without waiting, for a bus that comes once the program runs: the object is taken
+  // off again when the answer comes and the name is not ours.
+  void publishWithoutWaiting(const QDBusConnection& bus);
   // Calls method of the instance that owns the name, waiting at most limit; the reply, or the
   // error that stands for it.
   static QDBusMessage callRunning(const QDBusConnection& bus, const QString& method,
@@ -50,6 +53,10 @@ class RemoteControlService : public QDBusVirtualObject {
 
  private:
   void withdraw();
+  // Puts the object on the bus; false when the bus refuses it.
+  bool registerObject(const QDBusConnection& bus);
+  static QDBusMessage nameRequest();
+  static Claim claimIn(const QDBusMessage& reply);
   bool handleProperties(const QDBusMessage& message, const QDBusConnection& connection);
   // The action for a method's name; empty for none.
   std::function<void()> actionFor(const QString& method) const;
@@ -58,6 +65,8 @@ class RemoteControlService : public QDBusVirtualObject {
   Commands mCommands;
   std::optional<QDBusConnection> mBus;
   std::set<QString> mWaiting;
+  // Counts publications, so that a late answer to an earlier one is passed over.
+  unsigned mPublication = 0;
 };
 
 }  // namespace platform

@@ -30,7 +30,8 @@ bool SingleInstance::connect(const QDBusConnection& bus) {
     mMenuOpened = reply.type() == QDBusMessage::ReplyMessage;
     return false;
   }
-  if (!mAnotherRuns) mService.publish(bus, kClaimWait);
+  // Once the strip shows, nothing waits for the bus: the name is ours if it is free.
+  if (!mAnotherRuns) mService.publishWithoutWaiting(bus);
   return !mAnotherRuns;
 }
 

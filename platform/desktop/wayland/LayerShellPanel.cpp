@@ -294,6 +294,8 @@ void LayerShellPanel::scroll(GdkEventScroll& event) {
 }
 
 void LayerShellPanel::popUpMenu(Menu& menu, StatusItem& item) {
+  // A request while a menu is open is ignored; the keyboard stays the open menu's.
+  if (mMenus.isShowing()) return;
   const QRect rect = rectOf(item);
   GtkWindow* window = GTK_WINDOW(mWindow);
   // The menu's keys reach it only while the strip may have the keyboard.
