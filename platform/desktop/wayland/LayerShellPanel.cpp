@@ -160,9 +160,18 @@ wl_surface* LayerShellPanel::stripSurface() const {
 
 void LayerShellPanel::statusItemsDidChange() {
   std::erase_if(mSurfaces, [](const auto& entry) { return entry.first.expired(); });
-  std::erase_if(mSubsurfaces, [](const auto& entry) { return entry.first.expired(); });
-  // Kept, and repainted in place, so that no item blinks out while the strip is redrawn.
-  for (const std::shared_ptr<StatusItem>& item : mBar.items()) statusItemNeedsDisplay(*item);
+  // A subsurface stays on screen while it lives: it goes once its item has no place.
+  const std::vector<Slot> slots = layout();
+  std::erase_if(mSubsurfaces, [&slots](const auto& entry) {
+    const std::shared_ptr<StatusItem> item = entry.first.lock();
+    return std::none_of(slots.begin(), slots.end(), [&item](const Slot& slot) {
+      return slot.item == item && !slot.rect.isEmpty();
+    });
+  });
+  // The others are kept, and repainted in place, so that no item blinks out meanwhile.
+  if (mGlobals) {
+    for (const Slot& slot : slots) statusItemNeedsDisplay(*slot.item);
+  }
   // A new view or a new width: every picture is painted afresh with the whole strip.
   for (auto& entry : mSurfaces) entry.second = std::make_unique<ItemSurface>();
   gtk_widget_queue_draw(mArea);
