@@ -33,7 +33,7 @@ class RemoteControlServiceTest : public test::PrivateBusFixture {
   RemoteControl remote;
   RecordingHandler handler;
   int menusOpened = 0;
-  RemoteControlService service{{[this] { ++menusOpened; }, &remote}};
+  RemoteControlService service{{[this] { ++menusOpened; }, &remote, ":7"}};
   QDBusConnection client{QString()};
 
   void SetUp() override {
@@ -102,10 +102,11 @@ TEST_F(RemoteControlServiceTest, ThePropertiesAreReadAndNeverWritten) {
   const QString interface = RemoteControlService::interfaceName();
   QDBusMessage all = properties("GetAll", {interface});
   ASSERT_EQ(all.type(), QDBusMessage::ReplyMessage);
-  EXPECT_EQ(
-      qdbus_cast<QVariantMap>(all.arguments().value(0)),
-      (QVariantMap{{QStringLiteral("Player"), QString()}, {QStringLiteral("Title"), QString()}}))
-      << "empty while the program has set no handler";
+  EXPECT_EQ(qdbus_cast<QVariantMap>(all.arguments().value(0)),
+            (QVariantMap{{QStringLiteral("Player"), QString()},
+                         {QStringLiteral("Title"), QString()},
+                         {QStringLiteral("Display"), QStringLiteral(":7")}}))
+      << "the player and title empty while the program has set no handler";
 
   remote.setHandler(&handler);
   const QDBusMessage title = properties("Get", {interface, QStringLiteral("Title")});
@@ -134,6 +135,7 @@ TEST_F(RemoteControlServiceTest, IntrospectionListsEveryMethodAndProperty) {
         "<method name=\"PlayPause\"/>", "<method name=\"Next\"/>", "<method name=\"Previous\"/>",
         "<method name=\"NextPlayer\"/>", "<property name=\"Player\" type=\"s\" access=\"read\">",
         "<property name=\"Title\" type=\"s\" access=\"read\">",
+        "<property name=\"Display\" type=\"s\" access=\"read\">",
         "<interface name=\"org.freedesktop.DBus.Properties\">"}) {
     EXPECT_TRUE(xml.contains(QLatin1String(part))) << part << "\n" << xml.toStdString();
   }

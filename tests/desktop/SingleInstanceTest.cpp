@@ -62,6 +62,23 @@ TEST_F(SingleInstanceTest, TheBusDecidesWhereEachStartHasALockOfItsOwn) {
   EXPECT_TRUE(second.anotherRuns());
 }
 
+// Two sessions of one user, on two displays, may share the user's bus: each keeps its own strip,
+// and the name stays with the first.
+TEST_F(SingleInstanceTest, AnotherSessionOnTheSameBusRunsOnWithoutTheName) {
+  QTemporaryDir otherRuntime;
+  int opened = 0;
+  SingleInstance first([&] { ++opened; }, nullptr, lockPath(), ":0");
+  ASSERT_TRUE(first.connect(connect()));
+  first.started();
+  SingleInstance other([] {}, nullptr, otherRuntime.filePath(QStringLiteral("lock")).toStdString(),
+                       ":1");
+  EXPECT_TRUE(connectElsewhere(other));
+  EXPECT_FALSE(other.anotherRuns());
+  SingleInstance again([] {}, nullptr, std::nullopt, ":0");
+  EXPECT_FALSE(connectElsewhere(again)) << "a second start on the first's display still stops";
+  EXPECT_TRUE(test::pollEventLoop([&] { return opened == 1; }));
+}
+
 TEST_F(SingleInstanceTest, WithoutABusTheLockDecidesAndALateBusStopsNothing) {
   SingleInstance first([] {}, nullptr, lockPath());
   first.started();

@@ -29,12 +29,16 @@ std::string fileNamePart(const std::string& display) {
 
 }  // namespace
 
+std::string InstanceLock::sessionDisplay() {
+  const std::string display = variable("DISPLAY");
+  return display.empty() ? variable("WAYLAND_DISPLAY") : display;
+}
+
 std::optional<std::string> InstanceLock::defaultPath() {
   const std::string runtime = variable("XDG_RUNTIME_DIR");
   if (runtime.empty() || runtime.front() != '/') return std::nullopt;
   // The display tells sessions of one user apart, which share the runtime folder.
-  std::string display = variable("DISPLAY");
-  if (display.empty()) display = variable("WAYLAND_DISPLAY");
+  const std::string display = sessionDisplay();
   return runtime + "/lyrabar-" + (display.empty() ? "none" : fileNamePart(display)) + ".lock";
 }
 

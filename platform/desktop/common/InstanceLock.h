@@ -13,6 +13,9 @@ class InstanceLock {
  public:
   // $XDG_RUNTIME_DIR/lyrabar-<display>.lock; absent without a runtime folder.
   static std::optional<std::string> defaultPath();
+  // The display this session shows on (DISPLAY, else WAYLAND_DISPLAY), which tells two sessions
+  // of one user apart; empty when there is none.
+  static std::string sessionDisplay();
 
   // Tries the lock once, at once; absent path: no lock, and nobody else's either.
   explicit InstanceLock(std::optional<std::string> path = defaultPath());

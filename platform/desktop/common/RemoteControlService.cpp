@@ -89,6 +89,22 @@ QDBusMessage RemoteControlService::callRunning(const QDBusConnection& bus, const
   return bus.call(call, QDBus::Block, milliseconds(limit));
 }
 
+std::optional<std::string> RemoteControlService::runningDisplay(const QDBusConnection& bus,
+                                                                std::chrono::milliseconds limit) {
+  QDBusMessage get = QDBusMessage::createMethodCall(
+      serviceName(), objectPath(), QStringLiteral("org.freedesktop.DBus.Properties"),
+      QStringLiteral("Get"));
+  get << interfaceName() << QStringLiteral("Display");
+  get.setAutoStartService(false);
+  const QDBusMessage reply = bus.call(get, QDBus::Block, milliseconds(limit));
+  if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty()) {
+    return std::nullopt;
+  }
+  const QVariant value = qvariant_cast<QDBusVariant>(reply.arguments().constFirst()).variant();
+  if (value.metaType().id() != QMetaType::QString) return std::nullopt;
+  return value.toString().toStdString();
+}
+
 void RemoteControlService::withdraw() {
   if (!mBus) return;
   mBus->unregisterObject(objectPath());
@@ -109,6 +125,8 @@ QString RemoteControlService::introspect(const QString&) const {
              "    <property name=\"Player\" type=\"s\" access=\"read\">\n%1"
              "    </property>\n"
              "    <property name=\"Title\" type=\"s\" access=\"read\">\n%1"
+             "    </property>\n"
+             "    <property name=\"Display\" type=\"s\" access=\"read\">\n%1"
              "    </property>\n"
              "  </interface>\n")
       .arg(QLatin1String(read));
@@ -138,6 +156,7 @@ QVariantMap RemoteControlService::properties() const {
        QString::fromStdString(handler ? handler->followedPlayer() : std::string())},
       {QStringLiteral("Title"),
        QString::fromStdString(handler ? handler->shownTitle() : std::string())},
+      {QStringLiteral("Display"), QString::fromStdString(mCommands.display)},
   };
 }
 

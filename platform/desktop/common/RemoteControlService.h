@@ -15,9 +15,9 @@ namespace platform {
 
 // The program's own object on the session bus, under its application ID, whose name is also
 // what keeps Lyrabar to one instance per session: the methods OpenMenu, PlayPause, Next,
-// Previous and NextPlayer, and the read-only properties Player and Title. Each call is answered
-// at once and carried out later from the event loop, never inside the bus's callback; a call
-// that comes while the same one still waits is folded into it, so no client can pile up work.
+// Previous and NextPlayer, and the read-only properties Player, Title and Display. Each call is
+// answered at once and carried out later from the event loop, never inside the bus's callback; a
+// call that comes while the same one still waits is folded into it, so no client can pile up work.
 class RemoteControlService : public QDBusVirtualObject {
  public:
   static QString serviceName() { return QStringLiteral("org.lyrabar.Lyrabar"); }
@@ -29,6 +29,8 @@ class RemoteControlService : public QDBusVirtualObject {
   struct Commands {
     std::function<void()> openMenu;
     RemoteControl* remoteControl = nullptr;
+    // The display the strip shows on, told as the property Display.
+    std::string display;
   };
   enum class Claim { Ours, Taken, Unanswered };
 
@@ -47,6 +49,9 @@ class RemoteControlService : public QDBusVirtualObject {
   // error that stands for it.
   static QDBusMessage callRunning(const QDBusConnection& bus, const QString& method,
                                   std::chrono::milliseconds limit);
+  // The display of the instance that owns the name; absent when it does not say in time.
+  static std::optional<std::string> runningDisplay(const QDBusConnection& bus,
+                                                   std::chrono::milliseconds limit);
 
   QString introspect(const QString& path) const override;
   bool handleMessage(const QDBusMessage& message, const QDBusConnection& connection) override;

@@ -14,8 +14,10 @@ constexpr std::chrono::milliseconds kCallWait(1000);
 }  // namespace
 
 SingleInstance::SingleInstance(std::function<void()> openMenu, RemoteControl* remoteControl,
-                               std::optional<std::string> lockPath)
-    : mLock(std::move(lockPath)), mService({std::move(openMenu), remoteControl}) {}
+                               std::optional<std::string> lockPath, std::string display)
+    : mLock(std::move(lockPath)),
+      mDisplay(display),
+      mService({std::move(openMenu), remoteControl, std::move(display)}) {}
 
 bool SingleInstance::connect(const QDBusConnection& bus) {
   if (!mStarted && !mAnotherRuns) {
@@ -24,6 +26,9 @@ bool SingleInstance::connect(const QDBusConnection& bus) {
                                                   ? RemoteControlService::Claim::Taken
                                                   : mService.publish(bus, kClaimWait);
     if (claim != RemoteControlService::Claim::Taken) return true;
+    // Two sessions of one user may share one bus: the name then belongs to the other's strip.
+    const std::optional<std::string> theirs = RemoteControlService::runningDisplay(bus, kCallWait);
+    if (!mLock.heldElsewhere() && theirs && *theirs != mDisplay) return true;
     mAnotherRuns = true;
     const QDBusMessage reply =
         RemoteControlService::callRunning(bus, QStringLiteral("OpenMenu"), kCallWait);

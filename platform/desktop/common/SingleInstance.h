@@ -14,12 +14,15 @@ namespace platform {
 // session bus when the bus has come by then, and the lock file in any case, so that a start
 // without a bus is caught too. A second start asks the first, over the bus, to open its menu as
 // if it had been clicked. A bus that comes only after the start can no longer stop the strip;
-// it is then used without the name if another instance holds it.
+// it is then used without the name if another instance holds it. An instance that holds the name
+// for another display is another session's, and this one runs on without the name.
 class SingleInstance {
  public:
   // openMenu and remoteControl are what the program's bus object offers once it is first.
+  // display tells this session from another of the same user on the same bus.
   SingleInstance(std::function<void()> openMenu, RemoteControl* remoteControl,
-                 std::optional<std::string> lockPath = InstanceLock::defaultPath());
+                 std::optional<std::string> lockPath = InstanceLock::defaultPath(),
+                 std::string display = InstanceLock::sessionDisplay());
 
   // The session bus has come. False when this start is the second: the first has then been
   // asked to open its menu, and the connection is of no further use.
@@ -32,6 +35,7 @@ class SingleInstance {
 
  private:
   InstanceLock mLock;
+  std::string mDisplay;
   RemoteControlService mService;
   bool mStarted = false;
   bool mAnotherRuns = false;
