@@ -34,6 +34,8 @@ cleanup() {
 }
 trap cleanup EXIT
 log=$shots/lyrabar.log
+# What the program asks of the compositor, apart from its log.
+protocol=$shots/lyrabar.protocol
 fail() { headless_fail "e2e: FAIL:" "$log" "$*"; }
 poll() { headless_poll "$@"; }
 
@@ -76,7 +78,8 @@ mpv_pid=$headless_mpv_pid
 conf=$XDG_CONFIG_HOME/lyrabar/lyrabar.conf
 entry=$XDG_CONFIG_HOME/autostart/lyrabar.desktop
 start_lyrabar() {
-  LYRABAR_DESKTOP=wayland LYRABAR_PLAYER=mpv "$lyrabar" >>"$log" 2>&1 &
+  WAYLAND_DEBUG=client LYRABAR_DESKTOP=wayland LYRABAR_PLAYER=mpv "$lyrabar" >>"$log" \
+    2> >(tee -a "$protocol" | grep --line-buffered -v '^\[ *[0-9.]*\]' >>"$log") &
   lyrabar_pid=$!
 }
 stop_lyrabar() {
@@ -105,6 +108,26 @@ echo "e2e: first run answered by Return: $(grep '^Exec=' "$entry")"
 
 # --- the strip across the top with the title at its right end, windows kept below it
 expect_screen playing playing
+
+# --- while the title scrolls, each step is one commit of the item's own surface, with damage
+# inside the item, and the strip's surface is left alone
+last_match() { grep -o "$1" "$protocol" | tail -n1 | grep -o "$2"; }
+strip=$(last_match 'get_layer_surface(new id [a-z_0-9]*@[0-9]*, wl_surface@[0-9]*' 'wl_surface@[0-9]*$')
+item=$(last_match 'get_subsurface(new id wl_subsurface@[0-9]*, wl_surface@[0-9]*' 'wl_surface@[0-9]*$')
+[[ -n $strip && -n $item ]] || fail "no layer surface with an item subsurface over it (strip '$strip', item '$item')"
+from=$(wc -l <"$protocol")
+since() { tail -n +"$((from + 1))" "$protocol"; }
+commits_of() { since | grep -c -- "-> $1\.commit()"; }
+stepped() { (($(commits_of "$item") >= 10)); }
+poll 100 0.1 stepped || fail "the scrolling title was not committed on the item's surface"
+# The item's width: its last buffer's, at scale 1.
+buffer=$(since | grep -o -- "-> $item\.attach(wl_buffer@[0-9]*" | tail -n1 | grep -o 'wl_buffer@[0-9]*$')
+item_width=$(last_match "create_buffer(new id $buffer, 0, [0-9]*" '[0-9]*$')
+((strip_commits = $(commits_of "$strip"))) && fail "the strip's surface was committed $strip_commits times while the title scrolled"
+outside=$(since | grep -o -- "-> $item\.damage([0-9, -]*)" | tr -dc '0-9,-\n' |
+  awk -F, -v w="$item_width" '$1 < 0 || $2 < 0 || $1 + $3 > w || $2 + $4 > 22')
+[[ -z $outside ]] || fail "damage outside the item, $item_width points wide: $outside"
+echo "e2e: scrolling: $(commits_of "$item") commits of the item's surface, none of the strip's"
 zone_is() { [[ $(wayland_workspace_top) == "$1" ]]; }
 poll 50 0.1 zone_is 22 || fail "windows do not start below the strip: the workspace starts at $(wayland_workspace_top)"
 # The terminal writes the first line typed into it to a file.

@@ -88,6 +88,8 @@ LayerShellPanel::LayerShellPanel(StatusBar& bar, RunLoop& runLoop)
   g_signal_connect(mArea, "button-press-event", G_CALLBACK(onButtonPress), this);
   g_signal_connect(mArea, "scroll-event", G_CALLBACK(onScroll), this);
   g_signal_connect(mArea, "notify::scale-factor", G_CALLBACK(onScaleChanged), this);
+  g_signal_connect(mArea, "unmap", G_CALLBACK(onUnmap), this);
+  mGlobals = SubsurfaceGlobals::bind(gtk_widget_get_display(mWindow));
 
   mBar.setHost(this);
   // Items are painted once the loop has nothing else to do, so a step's requests share one
@@ -141,8 +143,35 @@ ItemSurface& LayerShellPanel::surfaceOf(const std::shared_ptr<StatusItem>& item)
   return *mSurfaces.back().second;
 }
 
+ItemSubsurface& LayerShellPanel::subsurfaceOf(const std::shared_ptr<StatusItem>& item) {
+  for (auto& [owner, subsurface] : mSubsurfaces) {
+    if (owner.lock() == item) return *subsurface;
+  }
+  mSubsurfaces.emplace_back(item, std::make_unique<ItemSubsurface>(*mGlobals));
+  return *mSubsurfaces.back().second;
+}
+
+wl_surface* LayerShellPanel::stripSurface() const {
+  if (!mGlobals || !gtk_widget_get_mapped(mArea)) return nullptr;
+  GdkWindow* window = gtk_widget_get_window(mWindow);
+  if (window == nullptr || !GDK_IS_WAYLAND_WINDOW(window)) return nullptr;
+  return gdk_wayland_window_get_wl_surface(window);
+}
+
 void LayerShellPanel::statusItemsDidChange() {
   std::erase_if(mSurfaces, [](const auto& entry) { return entry.first.expired(); });
+  // A subsurface stays on screen while it lives: it goes once its item has no place.
+  const std::vector<Slot> slots = layout();
+  std::erase_if(mSubsurfaces, [&slots](const auto& entry) {
+    const std::shared_ptr<StatusItem> item = entry.first.lock();
+    return std::none_of(slots.begin(), slots.end(), [&item](const Slot& slot) {
+      return slot.item == item && !slot.rect.isEmpty();
+    });
+  });
+  // The others are kept, and repainted in place, so that no item blinks out meanwhile.
+  if (mGlobals) {
+    for (const Slot& slot : slots) statusItemNeedsDisplay(*slot.item);
+  }
   // A new view or a new width: every picture is painted afresh with the whole strip.
   for (auto& entry : mSurfaces) entry.second = std::make_unique<ItemSurface>();
   gtk_widget_queue_draw(mArea);
@@ -167,10 +196,16 @@ void LayerShellPanel::paintPendingItems() {
     return;
   }
   const QColor background = toQColor(mBar.appearance().background);
+  wl_surface* strip = stripSurface();
   for (const Slot& slot : layout()) {
     const bool pending = std::find(mPendingItems.begin(), mPendingItems.end(), slot.item.get()) !=
                          mPendingItems.end();
     if (!pending || slot.rect.isEmpty()) continue;
+    if (strip != nullptr) {
+      subsurfaceOf(slot.item).show(strip, slot.rect.topLeft(), slot.item->view().get(),
+                                   slot.rect.size(), background, ratio());
+      continue;
+    }
     const QRect changed =
         surfaceOf(slot.item).update(slot.item->view().get(), slot.rect.size(), background, ratio());
     if (changed.isEmpty()) continue;
@@ -188,8 +223,18 @@ void LayerShellPanel::draw(cairo_t* context) {
   cairo_set_source_rgba(context, background.redF(), background.greenF(), background.blueF(),
                         background.alphaF());
   cairo_paint(context);
+  wl_surface* strip = stripSurface();
   for (const Slot& slot : layout()) {
     if (slot.rect.isEmpty() || !slot.rect.intersects(area)) continue;
+    if (strip != nullptr) {
+      // Its own surface covers it; this is only its first showing or a move.
+      ItemSubsurface& subsurface = subsurfaceOf(slot.item);
+      if (!subsurface.fits(strip, slot.rect.topLeft(), slot.rect.size(), ratio())) {
+        subsurface.show(strip, slot.rect.topLeft(), slot.item->view().get(), slot.rect.size(),
+                        background, ratio());
+      }
+      continue;
+    }
     ItemSurface& surface = surfaceOf(slot.item);
     if (!surface.fits(slot.rect.size(), ratio())) {
       surface.update(slot.item->view().get(), slot.rect.size(), background, ratio());
@@ -289,6 +334,11 @@ void LayerShellPanel::onScaleChanged(void*, void*, void* panel) {
   auto* self = static_cast<LayerShellPanel*>(panel);
   for (auto& entry : self->mSurfaces) entry.second = std::make_unique<ItemSurface>();
   gtk_widget_queue_draw(self->mArea);
+}
+
+void LayerShellPanel::onUnmap(GtkWidget*, void* panel) {
+  // The strip's surface may go with it; the items' subsurfaces are made afresh over the next.
+  static_cast<LayerShellPanel*>(panel)->mSubsurfaces.clear();
 }
 
 }  // namespace platform

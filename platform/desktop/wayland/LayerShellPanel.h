@@ -9,6 +9,7 @@
 
 #include "platform/desktop/common/DesktopPanel.h"
 #include "platform/desktop/wayland/GtkMenuPresenter.h"
+#include "platform/desktop/wayland/ItemSubsurface.h"
 #include "platform/desktop/wayland/ItemSurface.h"
 #include "platform/desktop/wayland/OutputKeeper.h"
 #include "platform/interface/StatusBar.h"
@@ -17,6 +18,7 @@
 typedef struct _GtkWidget GtkWidget;
 typedef struct _GdkEventButton GdkEventButton;
 typedef struct _GdkEventScroll GdkEventScroll;
+struct wl_surface;
 
 namespace platform {
 
@@ -25,8 +27,10 @@ namespace platform {
 // takes keyboard focus only while its menu is open. It paints the bar's background and its items
 // at the right end, newest rightmost, passes clicks and wheel turns to the item views and pops up
 // their menus. An item that asks to be redrawn is painted once the event loop is about to wait, and
-// only the part of it that changed is drawn and sent. It follows the outputs: when its own goes
-// away it moves to one that exists. It hosts the bar from construction to destruction.
+// only the part of it that changed is sent: on a subsurface of the item's own where the compositor
+// offers them, so that GTK redraws the strip only when its layout changes, else drawn by GTK. It
+// follows the outputs: when its own goes away it moves to one that exists. It hosts the bar from
+// construction to destruction.
 class LayerShellPanel : public DesktopPanel {
  public:
   LayerShellPanel(StatusBar& bar, RunLoop& runLoop);
@@ -50,6 +54,8 @@ class LayerShellPanel : public DesktopPanel {
   QRect rectOf(const StatusItem& item) const;
   int ratio() const;
   ItemSurface& surfaceOf(const std::shared_ptr<StatusItem>& item);
+  ItemSubsurface& subsurfaceOf(const std::shared_ptr<StatusItem>& item);
+  wl_surface* stripSurface() const;
   void paintPendingItems();
   void draw(cairo_t* context);
   void press(const GdkEventButton& event);
@@ -59,6 +65,7 @@ class LayerShellPanel : public DesktopPanel {
   static int onButtonPress(GtkWidget* widget, GdkEventButton* event, void* panel);
   static int onScroll(GtkWidget* widget, GdkEventScroll* event, void* panel);
   static void onScaleChanged(void* object, void* property, void* panel);
+  static void onUnmap(GtkWidget* widget, void* panel);
 
   StatusBar& mBar;
   GtkMenuPresenter mMenus;
@@ -67,6 +74,8 @@ class LayerShellPanel : public DesktopPanel {
   bool mTraceFirstFrame;
   std::unique_ptr<OutputKeeper> mOutputs;
   std::vector<std::pair<std::weak_ptr<StatusItem>, std::unique_ptr<ItemSurface>>> mSurfaces;
+  std::unique_ptr<SubsurfaceGlobals> mGlobals;  // none where items are drawn by GTK
+  std::vector<std::pair<std::weak_ptr<StatusItem>, std::unique_ptr<ItemSubsurface>>> mSubsurfaces;
   std::vector<const StatusItem*> mPendingItems;  // asked to be redrawn since the last paint
   QMetaObject::Connection mAboutToBlock;
 };
