@@ -112,23 +112,11 @@ void LayerShellPanel::showOnScreen() {
 }
 
 std::vector<LayerShellPanel::Slot> LayerShellPanel::layout() const {
-  const std::vector<std::shared_ptr<StatusItem>> items = mBar.items();
-  std::vector<Slot> placed(items.size());
-  int right = gtk_widget_get_allocated_width(mArea);
-  // Oldest first in the bar, so walking back from the newest fills from the right edge.
-  for (std::size_t i = items.size(); i-- > 0;) {
-    const int itemWidth = std::max(0, static_cast<int>(std::ceil(items[i]->width())));
-    placed[i] = Slot{items[i], QRect(right - itemWidth, 0, itemWidth, kThickness)};
-    right -= itemWidth;
-  }
-  return placed;
+  return ItemPlaces::arrange(mBar, gtk_widget_get_allocated_width(mArea), kThickness);
 }
 
 QRect LayerShellPanel::rectOf(const StatusItem& item) const {
-  for (const Slot& slot : layout()) {
-    if (slot.item.get() == &item) return slot.rect;
-  }
-  return {};
+  return ItemPlaces::rectOf(layout(), item);
 }
 
 int LayerShellPanel::ratio() const {

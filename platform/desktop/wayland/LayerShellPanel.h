@@ -8,6 +8,7 @@
 #include <QRect>
 
 #include "platform/desktop/common/DesktopPanel.h"
+#include "platform/desktop/common/ItemPlaces.h"
 #include "platform/desktop/wayland/GtkMenuPresenter.h"
 #include "platform/desktop/wayland/ItemSubsurface.h"
 #include "platform/desktop/wayland/ItemSurface.h"
@@ -45,10 +46,7 @@ class LayerShellPanel : public DesktopPanel {
 
  private:
   static constexpr int kThickness = static_cast<int>(StatusBar::kThickness);
-  struct Slot {
-    std::shared_ptr<StatusItem> item;
-    QRect rect;  // in points of the window
-  };
+  using Slot = ItemPlaces::Placed;
 
   std::vector<Slot> layout() const;
   QRect rectOf(const StatusItem& item) const;

@@ -11,6 +11,7 @@
 #include <QRegion>
 
 #include "platform/desktop/common/ItemCanvas.h"
+#include "platform/desktop/common/ItemPlaces.h"
 #include "platform/desktop/x11/X11ImageSender.h"
 #include "platform/interface/StatusItem.h"
 
@@ -27,10 +28,7 @@ namespace platform {
 class ItemPainter {
  public:
   // An item and its place in the window, in points.
-  struct Placed {
-    std::shared_ptr<StatusItem> item;
-    QRect rect;
-  };
+  using Placed = ItemPlaces::Placed;
 
   explicit ItemPainter(QWidget& window) : mWindow(window) {}
 

@@ -115,23 +115,11 @@ void PanelWindow::placeOnScreen() {
 }
 
 std::vector<PanelWindow::Slot> PanelWindow::layout() const {
-  const std::vector<std::shared_ptr<StatusItem>> items = mBar.items();
-  std::vector<Slot> placed(items.size());
-  int right = width();
-  // Oldest first in the bar, so walking back from the newest fills from the right edge.
-  for (std::size_t i = items.size(); i-- > 0;) {
-    const int itemWidth = std::max(0, static_cast<int>(std::ceil(items[i]->width())));
-    placed[i] = Slot{items[i], QRect(right - itemWidth, 0, itemWidth, kThickness)};
-    right -= itemWidth;
-  }
-  return placed;
+  return ItemPlaces::arrange(mBar, width(), kThickness);
 }
 
 QRect PanelWindow::rectOf(const StatusItem& item) const {
-  for (const Slot& slot : layout()) {
-    if (slot.item.get() == &item) return slot.rect;
-  }
-  return {};
+  return ItemPlaces::rectOf(layout(), item);
 }
 
 void PanelWindow::statusItemsDidChange() {
