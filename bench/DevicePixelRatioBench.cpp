@@ -44,9 +44,10 @@ void BM_StepAtDevicePixelRatio(benchmark::State& state) {
   QImage image(QSize(int(view->frame().size.width), 22) * ratio, QImage::Format_RGB32);
   image.setDevicePixelRatio(ratio);
   QPainter painter(&image);
+  // As the panel's kept item picture draws it: the bar's background, then the view.
   const auto draw = [&] {
-    painter.fillRect(QRectF(0, 0, view->frame().size.width, 22), Qt::lightGray);
     platform::PainterGraphicsContext context(painter, 22);
+    context.fillBackground(QRectF(0, 0, view->frame().size.width, 22), QColor(Qt::lightGray));
     view->display(context);
   };
   for (int i = 0; i < 1200; ++i) {

@@ -150,6 +150,19 @@ PainterGraphicsContext::PainterGraphicsContext(QPainter& painter, double viewHei
 
 PainterGraphicsContext::~PainterGraphicsContext() {
   while (!mLayers.empty()) finishLayer();
+  drawBackground();
+}
+
+void PainterGraphicsContext::fillBackground(const QRectF& rect, const QColor& colour) {
+  drawBackground();
+  mBackground = Background{rect, colour};
+}
+
+void PainterGraphicsContext::drawBackground() {
+  if (!mBackground) return;
+  // Drawn as it would have been before the context drew anything: nothing here knows of it.
+  mPainter.fillRect(mBackground->rect, mBackground->colour);
+  mBackground.reset();
 }
 
 QPainter& PainterGraphicsContext::currentPainter() {
@@ -190,6 +203,20 @@ void PainterGraphicsContext::fillRect(const Rect& rect) {
   const State& state = mStates.back();
   QPainter& painter = currentPainter();
   const QRectF target(rect.origin.x, mViewHeight - rect.maxY(), rect.size.width, rect.size.height);
+  if (mBackground) {
+    // Straight onto the picture, opaque, in the normal mode and over all of the background:
+    // the fill leaves the same pixels whether the background was there or not.
+    const bool hidesBackground =
+        mLayers.empty() && !state.shadow && state.fill.alpha >= 1 && mPainter.opacity() >= 1 &&
+        !mPainter.hasClipping() &&
+        mPainter.compositionMode() == QPainter::CompositionMode_SourceOver &&
+        target.contains(mBackground->rect);
+    if (hidesBackground) {
+      mBackground.reset();
+    } else {
+      drawBackground();
+    }
+  }
   MaskLayer* layer = currentMaskLayer();
   if (state.shadow) {
     // A blur of zero is a sharp copy; larger radii are drawn sharp as well.
@@ -236,6 +263,7 @@ void PainterGraphicsContext::noteDrawnOutside(const QRectF& target) {
 }
 
 void PainterGraphicsContext::drawAttributedString(const AttributedString& text, Point point) {
+  drawBackground();
   const State& state = mStates.back();
   const TextLayout& layout = text.layout(state.smoothFonts);
   const QPointF topLeft(point.x, mViewHeight - point.y - text.size().height);
@@ -280,6 +308,7 @@ bool PainterGraphicsContext::placeRaster(MaskLayer& layer, const TextLayout& lay
 }
 
 void PainterGraphicsContext::clipToMask(const Rect& rect, const GreyImage* mask) {
+  drawBackground();
   QPainter& outer = currentPainter();
   if (mReuse == Reuse::Kept && mask != nullptr) {
     std::shared_ptr<MaskLayer> kept = mask->maskLayer();

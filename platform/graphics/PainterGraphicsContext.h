@@ -4,7 +4,9 @@
 #include <memory>
 #include <optional>
 
+#include <QColor>
 #include <QPointF>
+#include <QRectF>
 
 #include "platform/graphics/GraphicsContext.h"
 #include "platform/graphics/MaskLayer.h"
@@ -41,6 +43,11 @@ class PainterGraphicsContext : public GraphicsContext {
   void drawAttributedString(const AttributedString& text, Point point) override;
   void clipToMask(const Rect& rect, const GreyImage* mask) override;
 
+  // Fills rect (in the painter's points) with colour before anything else is drawn, as if done
+  // now, unless the first thing drawn is an opaque fill over all of it, which would hide it: the
+  // picture then never holds it, and one fill of the picture is saved.
+  void fillBackground(const QRectF& rect, const QColor& colour);
+
  private:
   struct State {
     Color fill = Color::black();
@@ -62,6 +69,8 @@ class PainterGraphicsContext : public GraphicsContext {
   MaskLayer* currentMaskLayer();
   bool placeRaster(MaskLayer& layer, const TextLayout& layout, QPointF topLeft);
   void finishLayer();
+  // Draws the background held back by fillBackground(), if any.
+  void drawBackground();
 
   QPainter& mPainter;
   double mViewHeight;
@@ -70,6 +79,11 @@ class PainterGraphicsContext : public GraphicsContext {
   SmallStack<Layer, kInlineDepth> mLayers;
   // Where the painter's picture is known to hold one opaque fill, drawn by this context.
   std::optional<MaskLayer::Filled> mFilled;
+  struct Background {
+    QRectF rect;
+    QColor colour;
+  };
+  std::optional<Background> mBackground;
 };
 
 }  // namespace platform

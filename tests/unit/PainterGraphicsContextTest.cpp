@@ -185,3 +185,81 @@ TEST_F(KeptContext, RowsOverAnOpaqueFill) {
 }
 
 }  // namespace
+
+namespace {
+
+// A background given to the context leaves the same pixels as one filled before it, whatever is
+// drawn first; in a picture still holding an older frame, so that a background never drawn shows.
+TEST(HeldBackground, LeavesThePixelsOfABackgroundFilledFirst) {
+  using platform::Color;
+  using platform::Rect;
+  const platform::AttributedString row(
+      "Held back", platform::TextAttributes{platform::Font::menuFontOfSize(12), Color::black()});
+  const auto mask = [] {
+    auto bitmap = platform::GreyBitmapContext::create(120, 22);
+    bitmap->setGrayFillColor(1, 1);
+    bitmap->fillRect(Rect::make(0, 0, 120, 22));
+    return bitmap->createImage();
+  }();
+  const struct {
+    const char* name;
+    Script draw;
+  } cases[] = {
+      {"an opaque fill over all, then text",
+       [&](platform::GraphicsContext& c, int) {
+         c.setFillColor(Color::deviceWhite(0.8, 1));
+         c.fillRect(Rect::make(0, 0, 120, 22));
+         row.drawAtPoint({4, 4}, c);
+       }},
+      {"text only",
+       [&](platform::GraphicsContext& c, int) {
+         row.drawAtPoint({4, 4}, c);
+       }},
+      {"nothing", [](platform::GraphicsContext&, int) {}},
+      {"a fill over part",
+       [](platform::GraphicsContext& c, int) {
+         c.setFillColor(Color::deviceWhite(0.2, 1));
+         c.fillRect(Rect::make(0, 0, 60, 22));
+       }},
+      {"a translucent fill over all",
+       [](platform::GraphicsContext& c, int) {
+         c.setFillColor(Color::deviceWhite(0.2, 0.5));
+         c.fillRect(Rect::make(0, 0, 120, 22));
+       }},
+      {"a shadowed fill over all",
+       [](platform::GraphicsContext& c, int) {
+         c.setShadow(platform::Shadow{Color::deviceWhite(0, 0.5), {1, -1}, 0});
+         c.setFillColor(Color::deviceWhite(0.8, 1));
+         c.fillRect(Rect::make(0, 0, 120, 22));
+       }},
+      {"a fill over all under a clip",
+       [&](platform::GraphicsContext& c, int) {
+         c.saveGraphicsState();
+         c.clipToMask(Rect::make(0, 0, 120, 22), mask.get());
+         c.setFillColor(Color::deviceWhite(0.8, 1));
+         c.fillRect(Rect::make(0, 0, 120, 22));
+         c.restoreGraphicsState();
+       }},
+  };
+  for (const double ratio : {1.0, 2.0}) {
+    for (const auto& c : cases) {
+      const auto paint = [&](bool held) {
+        QImage image(QSize(120, 22) * ratio, QImage::Format_RGB32);
+        image.setDevicePixelRatio(ratio);
+        image.fill(Qt::red);  // an older frame
+        QPainter painter(&image);
+        if (!held) painter.fillRect(QRectF(0, 0, 120, 22), Qt::lightGray);
+        {
+          PainterGraphicsContext context(painter, 22);
+          if (held) context.fillBackground(QRectF(0, 0, 120, 22), QColor(Qt::lightGray));
+          c.draw(context, 0);
+        }
+        painter.end();
+        return image;
+      };
+      EXPECT_EQ(paint(true), paint(false)) << c.name << " at ratio " << ratio;
+    }
+  }
+}
+
+}  // namespace

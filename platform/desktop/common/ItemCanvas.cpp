@@ -26,11 +26,15 @@ const QImage& ItemCanvas::paint(View* view, QSize size, QImage::Format format,
     mPainter.begin(&mImage);
   }
   if (!mPainter.isActive()) return mImage;
-  mPainter.fillRect(QRect(QPoint(0, 0), size), background);
-  if (view != nullptr) {
-    PainterGraphicsContext context(mPainter, thickness);
-    view->display(context);
+  if (view == nullptr) {
+    mPainter.fillRect(QRect(QPoint(0, 0), size), background);
+    return mImage;
   }
+  PainterGraphicsContext context(mPainter, thickness);
+  // A view that paints its whole frame opaque first hides the bar's background: it is then
+  // never drawn, which saves a fill of the item at every scroll step.
+  context.fillBackground(QRectF(QPointF(0, 0), QSizeF(size)), background);
+  view->display(context);
   return mImage;
 }
 
