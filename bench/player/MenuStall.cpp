@@ -31,6 +31,7 @@
 #include <vector>
 
 #include "FakeMprisPlayer.h"
+#include "PanelQuery.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/player/MprisBridge.h"
 #include "platform/services/PlayerApplication.h"
@@ -62,22 +63,6 @@ bool waitUntil(const std::function<bool()>& condition, int limitMs) {
   return true;
 }
 
-// The panel's query: every request, in the panel's order; the position in whole seconds.
-std::int64_t query(platform::MprisBridge& bridge) {
-  const auto player = bridge.applicationWithBundleIdentifier("com.apple.iTunes");
-  if (!player || !player->isRunning()) return -1;
-  player->playerState();
-  if (const auto track = player->currentTrack()) {
-    track->artist();
-    track->name();
-    track->album();
-  }
-  player->currentStreamTitle();
-  const std::int64_t position = player->playerPosition();
-  if (const auto track = player->currentTrack()) track->duration();
-  return position;
-}
-
 int measure(pid_t child, const char* suffix, int seconds) {
   platform::NotificationCenter distributed;
   platform::NotificationCenter workspace;
@@ -93,8 +78,8 @@ int measure(pid_t child, const char* suffix, int seconds) {
 
   QElapsedTimer clock;
   clock.start();
-  query(bridge);
-  query(bridge);
+  platform::test::panelQuery(bridge);
+  platform::test::panelQuery(bridge);
   const double opening = double(clock.nsecsElapsed()) / 1e6;
 
   std::vector<double> gaps(std::size_t(seconds), 0);
@@ -115,7 +100,8 @@ int measure(pid_t child, const char* suffix, int seconds) {
   });
   QTimer refresh;
   refresh.setTimerType(Qt::PreciseTimer);
-  QObject::connect(&refresh, &QTimer::timeout, [&] { positions.push_back(query(bridge)); });
+  QObject::connect(&refresh, &QTimer::timeout,
+                   [&] { positions.push_back(platform::test::panelQuery(bridge)); });
   tick.start(1);
   refresh.start(1000);
   loop.exec();

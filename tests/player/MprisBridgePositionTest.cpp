@@ -3,6 +3,7 @@
 #include <QDBusObjectPath>
 
 #include "BridgeFixture.h"
+#include "PanelQuery.h"
 #include "platform/services/PlayerApplication.h"
 #include "platform/services/PlayerTrack.h"
 
@@ -20,22 +21,6 @@ QVariantMap playingAt(qlonglong microseconds) {
                                    {"mpris:length", qlonglong(215000000)}}}};
 }
 
-// The panel's query, every request in its order; the position it read.
-std::int64_t query(MprisBridge& bridge) {
-  const auto player = bridge.applicationWithBundleIdentifier("com.apple.iTunes");
-  if (!player || !player->isRunning()) return -1;
-  player->playerState();
-  if (const auto track = player->currentTrack()) {
-    track->artist();
-    track->name();
-    track->album();
-  }
-  player->currentStreamTitle();
-  const std::int64_t position = player->playerPosition();
-  if (const auto track = player->currentTrack()) track->duration();
-  return position;
-}
-
 TEST_F(PositionTest, MovesOnWhilePlayingAtThePlayersRateAndStandsStillOtherwise) {
   QVariantMap properties = playingAt(10000000);
   properties.insert("Rate", 2.0);
@@ -44,22 +29,22 @@ TEST_F(PositionTest, MovesOnWhilePlayingAtThePlayersRateAndStandsStillOtherwise)
   ASSERT_TRUE(waitForPosts(1));
   // Its readings, which would tell the position it was started with, never come back.
   fake.setReplies(FakeMprisPlayer::Replies::Hold);
-  EXPECT_EQ(query(*bridge), 10);
+  EXPECT_EQ(panelQuery(*bridge), 10);
   clock->set(3);
-  EXPECT_EQ(query(*bridge), 16);
+  EXPECT_EQ(panelQuery(*bridge), 16);
 
   // Paused at 3 s: the position reached by then stays, whatever the time.
   fake.change({{"PlaybackStatus", "Paused"}});
   ASSERT_TRUE(waitForPosts(2));
   clock->set(50);
-  EXPECT_EQ(query(*bridge), 16);
+  EXPECT_EQ(panelQuery(*bridge), 16);
   fake.change({{"PlaybackStatus", "Playing"}, {"Rate", 1.0}});
   ASSERT_TRUE(waitForPosts(3));
   clock->set(54.5);
-  EXPECT_EQ(query(*bridge), 20);
+  EXPECT_EQ(panelQuery(*bridge), 20);
   // Never past the track's end.
   clock->set(10000);
-  EXPECT_EQ(query(*bridge), 215);
+  EXPECT_EQ(panelQuery(*bridge), 215);
 }
 
 TEST_F(PositionTest, OneReadingAtATimeAndItsAnswerCounts) {
@@ -67,13 +52,13 @@ TEST_F(PositionTest, OneReadingAtATimeAndItsAnswerCounts) {
   startBridge();
   ASSERT_TRUE(waitForPosts(1));
   fake.setReplies(FakeMprisPlayer::Replies::Hold);
-  for (int i = 0; i < 5; ++i) EXPECT_EQ(query(*bridge), 61);
+  for (int i = 0; i < 5; ++i) EXPECT_EQ(panelQuery(*bridge), 61);
   settle(fake);
   EXPECT_EQ(fake.callCount("Get"), 1);
 
   fake.set({{"Position", qlonglong(100000000)}});
   fake.setReplies(FakeMprisPlayer::Replies::Answer);
-  EXPECT_TRUE(pollEventLoop([&] { return query(*bridge) == 100; }));
+  EXPECT_TRUE(pollEventLoop([&] { return panelQuery(*bridge) == 100; }));
   settle(fake);
   EXPECT_GE(fake.callCount("Get"), 2);
 }
@@ -84,9 +69,9 @@ TEST_F(PositionTest, SeekedMovesItAtOnce) {
   ASSERT_TRUE(waitForPosts(1));
   fake.seeked(30000000);
   drain(fake.busName());
-  EXPECT_EQ(query(*bridge), 30);
+  EXPECT_EQ(panelQuery(*bridge), 30);
   clock->set(2);
-  EXPECT_EQ(query(*bridge), 32);
+  EXPECT_EQ(panelQuery(*bridge), 32);
 }
 
 }  // namespace

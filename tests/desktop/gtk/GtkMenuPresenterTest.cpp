@@ -10,21 +10,13 @@
 #include "platform/interface/MenuDelegate.h"
 #include "platform/interface/MenuTarget.h"
 #include "tests/doubles/ManualClock.h"
+#include "tests/support/MenuJournal.h"
 #include "tests/support/PollEventLoop.h"
 
 namespace platform {
 namespace {
 
-class Journal : public MenuDelegate, public MenuTarget {
- public:
-  std::vector<std::string> events;
-  void menuWillOpen(Menu&) override { events.push_back("willOpen"); }
-  void menuDidClose(Menu&) override { events.push_back("didClose"); }
-  bool validateMenuItem(MenuItem&) override { return true; }
-  void performAction(std::string_view action, MenuItem&) override {
-    events.push_back("perform " + std::string(action));
-  }
-};
+using Journal = test::MenuJournal;
 
 // The menu on screen, and its line with the given label.
 GtkWidget* shownMenu() {
