@@ -7,6 +7,7 @@
 #include <string>
 
 #include "platform/foundation/RunLoop.h"
+#include "platform/graphics/KeptFill.h"
 #include "platform/graphics/PainterGraphicsContext.h"
 #include "platform/interface/StatusBar.h"
 #include "platform/interface/StatusItem.h"
@@ -44,9 +45,12 @@ void BM_StepAtDevicePixelRatio(benchmark::State& state) {
   QImage image(QSize(int(view->frame().size.width), 22) * ratio, QImage::Format_RGB32);
   image.setDevicePixelRatio(ratio);
   QPainter painter(&image);
-  // As the panel's kept item picture draws it: the bar's background, then the view.
+  platform::KeptFill keptFill;
+  // As the panel's kept item picture draws it: the bar's background, then the view, over what
+  // the last step left.
   const auto draw = [&] {
-    platform::PainterGraphicsContext context(painter, 22);
+    platform::PainterGraphicsContext context(
+        painter, 22, platform::PainterGraphicsContext::Reuse::Kept, &keptFill);
     context.fillBackground(QRectF(0, 0, view->frame().size.width, 22), QColor(Qt::lightGray));
     view->display(context);
   };

@@ -109,6 +109,10 @@ std::shared_ptr<MaskLayer> MaskLayer::make(const GreyImage& mask, const Geometry
       layer->mBands.push_back(Band{y, y + 1, std::move(spans)});
     }
   }
+  for (const Band& band : layer->mBands) {
+    for (const Span& span : band.spans)
+      layer->mOpen |= QRect(QPoint(span.left, band.top), QPoint(span.right - 1, band.bottom - 1));
+  }
   layer->mWholeLevels = std::none_of(layer->mBands.begin(), layer->mBands.end(), [](const Band& b) {
     return std::any_of(b.spans.begin(), b.spans.end(), [](const Span& span) { return span.mixed; });
   });
@@ -199,7 +203,9 @@ void MaskLayer::finish(QPainter& target, const std::optional<Filled>& filled) {
   mInUse = false;
 }
 
-void MaskLayer::finishStraight(QPainter& target, const std::optional<Filled>& filled) {
+template <typename Visit>
+void MaskLayer::forEachStraightPiece(const QPainter& target, const std::optional<Filled>& filled,
+                                     const Visit& visit) const {
   // Only whole levels here: each open run lets a raster through unchanged.
   const auto* picture = dynamic_cast<const QImage*>(target.device());
   const bool overFill = filled && picture != nullptr;
@@ -230,10 +236,41 @@ void MaskLayer::finishStraight(QPainter& target, const std::optional<Filled>& fi
           }
           if (!composed->isNull()) image = composed;
         }
-        drawPixels(target, onDevice.topLeft(), *image, piece.translated(-placed.pixel));
+        visit(placed, piece, onDevice, *image, image == composed);
       }
     }
   }
+}
+
+QRect MaskLayer::reach() const {
+  QRect drawn;
+  if (mLayerInUse) {
+    drawn = drawnBounds();
+  } else {
+    for (std::size_t i = 0; i < mWaitingCount; ++i) drawn |= mWaiting[i].rect;
+  }
+  return (drawn & mOpen).translated(mArea.topLeft());
+}
+
+QRegion MaskLayer::coveredOutright(const QPainter& target,
+                                   const std::optional<Filled>& filled) const {
+  QRegion covered;
+  if (mLayerInUse) return covered;
+  forEachStraightPiece(
+      target, filled,
+      [&](const Placed&, const QRect&, const QRect& onDevice, const QImage&, bool readyComposed) {
+        if (readyComposed) covered += onDevice;
+      });
+  return covered;
+}
+
+void MaskLayer::finishStraight(QPainter& target, const std::optional<Filled>& filled) {
+  forEachStraightPiece(target, filled,
+                       [&](const Placed& placed, const QRect& piece, const QRect& onDevice,
+                           const QImage& image, bool) {
+                         drawPixels(target, onDevice.topLeft(), image,
+                                    piece.translated(-placed.pixel));
+                       });
 }
 
 void MaskLayer::finishFromLayer(QPainter& target) {

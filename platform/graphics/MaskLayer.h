@@ -4,6 +4,7 @@
 #include <QImage>
 #include <QPainter>
 #include <QRect>
+#include <QRegion>
 #include <QTransform>
 
 #include <array>
@@ -65,6 +66,10 @@ class MaskLayer {
   // Cuts what was drawn by the mask and composes it onto target; rasters that land wholly on
   // filled pixels are copied there ready composed over the fill.
   void finish(QPainter& target, const std::optional<Filled>& filled = std::nullopt);
+  // The device pixels finish() may change, and those it will cover with opaque copies that leave
+  // the same pixels whatever lies under them, given the same target and filled.
+  QRect reach() const;
+  QRegion coveredOutright(const QPainter& target, const std::optional<Filled>& filled) const;
 
   // The painter to draw on under the clip, set up as a new painter on a layer would be; what
   // was placed so far goes first. Report where it drew afterwards.
@@ -113,6 +118,12 @@ class MaskLayer {
   bool touchesWaiting(const TextRaster& raster, QPoint pixel, const QRect& where) const;
   void putIntoLayer(const Placed& placed);
   void finishStraight(QPainter& target, const std::optional<Filled>& filled);
+  // Calls visit(placed, piece, onDevice, image, readyComposed) for each piece of a waiting raster
+  // finishStraight() draws, in order: piece in layer pixels, onDevice in device pixels, image
+  // what is copied there.
+  template <typename Visit>
+  void forEachStraightPiece(const QPainter& target, const std::optional<Filled>& filled,
+                            const Visit& visit) const;
   void finishFromLayer(QPainter& target);
   // Draws pixels source of image with their first at device pixel at, one to one.
   void drawPixels(QPainter& painter, QPoint at, const QImage& image, const QRect& source) const;
@@ -121,6 +132,7 @@ class MaskLayer {
   QRect mArea;        // device pixels the layer covers
   QTransform mWorld;  // the layer painter's: the outer painter's, moved to the area's origin
   std::vector<Band> mBands;
+  QRect mOpen;                        // around every open run
   std::vector<std::uint8_t> mLevels;  // the mask's level at each pixel, where runs are mixed
   bool mTakesRasters = false;
   int mWholeRatio = 1;

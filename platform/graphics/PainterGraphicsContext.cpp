@@ -8,6 +8,7 @@
 #include <cmath>
 #include <vector>
 
+#include "platform/graphics/KeptFill.h"
 #include "platform/graphics/MaskLayer.h"
 #include "platform/graphics/TextLayout.h"
 #include "platform/graphics/TextRaster.h"
@@ -143,14 +144,17 @@ void PainterGraphicsContext::PlainLayer::finish(QPainter& target) {
   target.restore();
 }
 
-PainterGraphicsContext::PainterGraphicsContext(QPainter& painter, double viewHeight, Reuse reuse)
-    : mPainter(painter), mViewHeight(viewHeight), mReuse(reuse) {
+PainterGraphicsContext::PainterGraphicsContext(QPainter& painter, double viewHeight, Reuse reuse,
+                                               KeptFill* keptFill)
+    : mPainter(painter), mViewHeight(viewHeight), mReuse(reuse), mKeptFill(keptFill) {
   mStates.push(State{});
 }
 
 PainterGraphicsContext::~PainterGraphicsContext() {
   while (!mLayers.empty()) finishLayer();
   drawBackground();
+  // What this draw left uncovered of an older one.
+  restoreKeptFill(mToRestore);
 }
 
 void PainterGraphicsContext::fillBackground(const QRectF& rect, const QColor& colour) {
@@ -161,6 +165,7 @@ void PainterGraphicsContext::fillBackground(const QRectF& rect, const QColor& co
 void PainterGraphicsContext::drawBackground() {
   if (!mBackground) return;
   // Drawn as it would have been before the context drew anything: nothing here knows of it.
+  willDraw(reach(mBackground->rect));
   mPainter.fillRect(mBackground->rect, mBackground->colour);
   mBackground.reset();
 }
@@ -221,11 +226,18 @@ void PainterGraphicsContext::fillRect(const Rect& rect) {
   if (state.shadow) {
     // A blur of zero is a sharp copy; larger radii are drawn sharp as well.
     const QPointF offset(state.shadow->shadowOffset.width, -state.shadow->shadowOffset.height);
+    if (mLayers.empty()) willDraw(reach(target.translated(offset)));
     painter.fillRect(target.translated(offset),
                      qcolor(state.shadow->shadowColor, state.fill.alpha));
     if (mLayers.empty()) noteDrawnOutside(target.translated(offset));
   }
-  painter.fillRect(target, qcolor(state.fill));
+  const bool keptFill = mKeptFill != nullptr && !mKeptFillMatched && mLayers.empty() &&
+                        !state.shadow && state.fill.alpha >= 1 &&
+                        fillFromKept(target, qcolor(state.fill));
+  if (!keptFill) {
+    if (mLayers.empty()) willDraw(reach(target));
+    painter.fillRect(target, qcolor(state.fill));
+  }
   if (layer != nullptr) layer->didDrawAnywhere();
   if (mLayers.empty()) noteFill(target, qcolor(state.fill), state.fill.alpha >= 1);
 }
@@ -246,20 +258,81 @@ void PainterGraphicsContext::noteFill(const QRectF& target, const QColor& colour
 
 void PainterGraphicsContext::noteDrawnOutside(const QRectF& target) {
   if (!mFilled) return;
-  const std::optional<QTransform> toPixels = toPicturePixels(mPainter);
-  if (!toPixels) {
+  const std::optional<QRect> touched = reach(target);
+  if (!touched) {
     mFilled.reset();
     return;
   }
+  if (touched->isEmpty()) return;
+  mFilled->pixels = largestBeside(mFilled->pixels, *touched);
+  if (mFilled->pixels.isEmpty()) mFilled.reset();
+}
+
+std::optional<QRect> PainterGraphicsContext::reach(const QRectF& target) const {
+  const std::optional<QTransform> toPixels = toPicturePixels(mPainter);
+  if (!toPixels) return std::nullopt;
   const QImage& picture = static_cast<const QImage&>(*mPainter.device());
   const QRectF onPicture = toPixels->mapRect(target) & QRectF(picture.rect());
-  if (onPicture.isEmpty()) return;
+  if (onPicture.isEmpty()) return QRect();
   // A pixel the edge crosses may change too; one more on each side for good measure.
   const QRect touched(
       QPoint(int(std::floor(onPicture.left())) - 1, int(std::floor(onPicture.top())) - 1),
       QPoint(int(std::ceil(onPicture.right())), int(std::ceil(onPicture.bottom()))));
-  mFilled->pixels = largestBeside(mFilled->pixels, touched);
-  if (mFilled->pixels.isEmpty()) mFilled.reset();
+  return touched & picture.rect();
+}
+
+void PainterGraphicsContext::willDraw(const std::optional<QRect>& pixels,
+                                      const QRegion& coveredOutright) {
+  if (!pixels) {
+    restoreKeptFill(mToRestore);
+    mToRestore = QRegion();
+    if (mKeptFill != nullptr) mKeptFill->forget();
+    return;
+  }
+  if (pixels->isEmpty()) return;
+  if (mToRestore.intersects(*pixels)) {
+    // What is covered outright needs nothing under it.
+    restoreKeptFill((mToRestore & *pixels) - coveredOutright);
+    mToRestore -= *pixels;
+  }
+  if (mKeptFill != nullptr) mKeptFill->drawnOn(*pixels);
+}
+
+bool PainterGraphicsContext::fillFromKept(const QRectF& target, const QColor& colour) {
+  const std::optional<QTransform> toPixels = toPicturePixels(mPainter);
+  if (!toPixels) return false;
+  const QImage& picture = static_cast<const QImage&>(*mPainter.device());
+  const QRectF onPicture = toPixels->mapRect(target) & QRectF(picture.rect());
+  // Only a fill of whole pixels leaves nothing but its colour wherever it reaches.
+  const QRect pixels = onPicture.toRect();
+  if (pixels.isEmpty() || QRectF(pixels) != onPicture) return false;
+  mKeptFillMatched = true;
+  if (mKeptFill->holds(picture, pixels, colour)) {
+    // The rest still holds it; those places get it back once it is known what covers them.
+    mToRestore = mKeptFill->drawnOver();
+    mRestoreColour = colour;
+  } else {
+    mToRestore -= pixels;
+    mPainter.fillRect(target, colour);
+  }
+  mKeptFill->remember(picture, pixels, colour);
+  return true;
+}
+
+void PainterGraphicsContext::restoreKeptFill(const QRegion& pixels) {
+  if (pixels.isEmpty()) return;
+  // In the picture's pixels, whatever the painter's transform.
+  const double ratio = mPainter.device()->devicePixelRatioF();
+  const bool worldEnabled = mPainter.worldMatrixEnabled();
+  const bool viewEnabled = mPainter.viewTransformEnabled();
+  mPainter.setWorldMatrixEnabled(false);
+  mPainter.setViewTransformEnabled(false);
+  for (const QRect& rect : pixels) {
+    mPainter.fillRect(QRectF(QPointF(rect.topLeft()) / ratio, QSizeF(rect.size()) / ratio),
+                      mRestoreColour);
+  }
+  mPainter.setViewTransformEnabled(viewEnabled);
+  mPainter.setWorldMatrixEnabled(worldEnabled);
 }
 
 void PainterGraphicsContext::drawAttributedString(const AttributedString& text, Point point) {
@@ -271,6 +344,8 @@ void PainterGraphicsContext::drawAttributedString(const AttributedString& text, 
   if (layer != nullptr && layer->takesRasters() && placeRaster(*layer, layout, topLeft)) return;
 
   QPainter& painter = currentPainter();
+  // Where the glyphs land cannot be told beforehand.
+  if (mLayers.empty()) willDraw(std::nullopt);
   if (state.shadow) {
     const QPointF offset(state.shadow->shadowOffset.width, -state.shadow->shadowOffset.height);
     layout.draw(painter, topLeft + offset, state.shadow->shadowColor);
@@ -334,8 +409,17 @@ void PainterGraphicsContext::finishLayer() {
   QPainter& target = currentPainter();
   const bool onPicture = mLayers.empty();
   if (layer.kept) {
+    if (onPicture) {
+      std::optional<QRect> pixels;
+      if (toPicturePixels(mPainter)) pixels = layer.kept->reach();
+      QRegion outright;
+      if (pixels && mToRestore.intersects(*pixels))
+        outright = layer.kept->coveredOutright(target, mFilled);
+      willDraw(pixels, outright);
+    }
     layer.kept->finish(target, onPicture ? mFilled : std::nullopt);
   } else {
+    if (onPicture) willDraw(std::nullopt);
     layer.plain->finish(target);
   }
   if (onPicture) mFilled.reset();

@@ -7,6 +7,7 @@
 #include <QColor>
 #include <QPointF>
 #include <QRectF>
+#include <QRegion>
 
 #include "platform/graphics/GraphicsContext.h"
 #include "platform/graphics/MaskLayer.h"
@@ -16,6 +17,7 @@ class QPainter;
 
 namespace platform {
 
+class KeptFill;
 class TextLayout;
 
 // A graphics context over a QPainter, for a view whose lower-left corner is the painter's
@@ -25,11 +27,15 @@ class TextLayout;
 // with the mask and texts are placed from rasters kept with them, giving the same pixels as
 // working everything out afresh, which is what Reuse::None does. Where those rasters land on an
 // opaque fill this context drew on the picture itself, they are copied ready composed over it.
+// Given what a kept picture holds of an earlier draw's fill, it draws that fill again only where
+// something was drawn over it, and not where this draw covers those places outright.
 class PainterGraphicsContext : public GraphicsContext {
  public:
   enum class Reuse { Kept, None };
 
-  PainterGraphicsContext(QPainter& painter, double viewHeight, Reuse reuse = Reuse::Kept);
+  // keptFill, if given, outlives the context and belongs to the painter's picture.
+  PainterGraphicsContext(QPainter& painter, double viewHeight, Reuse reuse = Reuse::Kept,
+                         KeptFill* keptFill = nullptr);
   ~PainterGraphicsContext() override;
   PainterGraphicsContext(const PainterGraphicsContext&) = delete;
   PainterGraphicsContext& operator=(const PainterGraphicsContext&) = delete;
@@ -71,6 +77,14 @@ class PainterGraphicsContext : public GraphicsContext {
   void finishLayer();
   // Draws the background held back by fillBackground(), if any.
   void drawBackground();
+  // The picture's pixels a draw onto it at target may change; absent when they cannot be told.
+  std::optional<QRect> reach(const QRectF& target) const;
+  // Readies pixels of the picture for a draw that may change them (anywhere, when absent): the
+  // kept fill is restored there first, and the kept fill told.
+  void willDraw(const std::optional<QRect>& pixels, const QRegion& coveredOutright = {});
+  // Draws the kept fill again where something earlier drew over it, or skips it: true when done.
+  bool fillFromKept(const QRectF& target, const QColor& colour);
+  void restoreKeptFill(const QRegion& pixels);
 
   QPainter& mPainter;
   double mViewHeight;
@@ -84,6 +98,11 @@ class PainterGraphicsContext : public GraphicsContext {
     QColor colour;
   };
   std::optional<Background> mBackground;
+  KeptFill* mKeptFill;
+  bool mKeptFillMatched = false;  // this draw has drawn or skipped the kept fill
+  // Pixels of the picture that still hold an older draw where the kept fill belongs.
+  QRegion mToRestore;
+  QColor mRestoreColour;
 };
 
 }  // namespace platform

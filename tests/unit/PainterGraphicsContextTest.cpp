@@ -10,6 +10,7 @@
 #include "platform/graphics/AttributedString.h"
 #include "platform/graphics/Font.h"
 #include "platform/graphics/GreyBitmapContext.h"
+#include "platform/graphics/KeptFill.h"
 #include "platform/graphics/PainterGraphicsContext.h"
 
 namespace {
@@ -258,6 +259,113 @@ TEST(HeldBackground, LeavesThePixelsOfABackgroundFilledFirst) {
         return image;
       };
       EXPECT_EQ(paint(true), paint(false)) << c.name << " at ratio " << ratio;
+    }
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// A picture kept from frame to frame with its fill remembered must show, after every frame,
+// exactly what the same picture drawn without that memory shows: wherever an older frame drew,
+// and whether the frame draws the same fill, another one, or none at all.
+TEST(KeptFillAcrossFrames, LeavesWhatAFreshPictureShows) {
+  using platform::Color;
+  using platform::Rect;
+  const auto text = [](const std::string& string) {
+    return platform::AttributedString(
+        string, platform::TextAttributes{platform::Font::menuFontOfSize(12), Color::black()});
+  };
+  const auto long_row = text("A long row that scrolls along, jiggly gypsy yaks");
+  const auto short_row = text("Short");
+  const auto mask = [] {
+    auto bitmap = platform::GreyBitmapContext::create(160, 22);
+    bitmap->setGrayFillColor(1, 1);
+    bitmap->fillRect(Rect::make(0, 0, 160, 22));
+    bitmap->setGrayFillColor(0, 1);
+    bitmap->fillRect(Rect::make(0, 0, 5, 22));
+    bitmap->fillRect(Rect::make(155, 0, 5, 22));
+    return bitmap->createImage();
+  }();
+  const Color grey{0.93, 0.93, 0.93, 1};
+  const Color blue{0.2, 0.4, 0.9, 1};
+  platform::Shadow shadow;
+  shadow.shadowColor = Color::deviceWhite(1, 0.25);
+  shadow.shadowOffset = platform::Size{0, -1};
+  // What each frame draws; frames follow one another in the kept picture.
+  const struct {
+    const char* name;
+    Color fill;
+    bool pause;
+    const platform::AttributedString* row;
+    double x;
+    bool clipped;
+  } frames[] = {
+      {"first", grey, false, &long_row, 10, true},
+      {"scrolled", grey, false, &long_row, 9, true},
+      {"scrolled with a second copy", grey, false, &long_row, -200, true},
+      {"no row after rows across all of it", grey, false, nullptr, 0, true},
+      {"rows again", grey, false, &long_row, -202, true},
+      {"paused", grey, true, &long_row, -201, true},
+      {"a narrower row", grey, false, &short_row, 120, true},
+      {"highlighted", blue, false, &short_row, 120, true},
+      {"back", grey, false, &long_row, 8, true},
+      {"no row", grey, false, nullptr, 0, true},
+      {"a row without a clip", grey, false, &long_row, 7, false},
+      {"after it", grey, false, &long_row, 6, true},
+  };
+  const auto draw = [&](platform::GraphicsContext& c, const auto& frame) {
+    c.setFillColor(frame.fill);
+    c.fillRect(Rect::make(0, 0, 160, 22));
+    c.saveGraphicsState();
+    c.setShadow(shadow);
+    if (frame.pause) {
+      c.setFillColor(Color::black());
+      c.fillRect(Rect::make(5, 7, 3, 9));
+    }
+    if (frame.clipped) c.clipToMask(Rect::make(0, 0, 160, 22), mask.get());
+    if (frame.row != nullptr) {
+      frame.row->drawAtPoint({frame.x, 4}, c);
+      frame.row->drawAtPoint({frame.x + frame.row->size().width + 20, 4}, c);
+    }
+    c.restoreGraphicsState();
+  };
+  for (const QImage::Format format : {QImage::Format_RGB32, QImage::Format_ARGB32_Premultiplied}) {
+    for (const int ratio : {1, 2}) {
+      for (const bool writtenBetween : {false, true}) {
+        // The view stands 7 points into the picture, which the unclipped row reaches past.
+        QImage kept(QSize(170, 22) * ratio, format);
+        kept.setDevicePixelRatio(ratio);
+        kept.fill(Qt::red);
+        QImage plain = kept.copy();
+        platform::KeptFill keptFill;
+        // As the panel keeps them: one painter open on each picture for all frames.
+        QPainter keptPainter(&kept);
+        QPainter plainPainter(&plain);
+        for (QPainter* painter : {&keptPainter, &plainPainter}) painter->translate(7, 0);
+        int index = 0;
+        for (const auto& frame : frames) {
+          {
+            PainterGraphicsContext context(keptPainter, 22, PainterGraphicsContext::Reuse::Kept,
+                                           &keptFill);
+            draw(context, frame);
+          }
+          {
+            PainterGraphicsContext context(plainPainter, 22, PainterGraphicsContext::Reuse::None);
+            draw(context, frame);
+          }
+          ASSERT_EQ(kept, plain) << "frame " << index << " (" << frame.name << "), format "
+                                 << format << ", ratio " << ratio
+                                 << (writtenBetween ? ", written between frames" : "");
+          // Someone else's write through the images' own pixels, where the fill shows.
+          if (writtenBetween) {
+            for (QImage* picture : {&kept, &plain})
+              reinterpret_cast<QRgb*>(picture->scanLine(1))[9 * ratio] = qRgb(255, 0, 0);
+          }
+          ++index;
+        }
+      }
     }
   }
 }

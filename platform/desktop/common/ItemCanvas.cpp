@@ -27,10 +27,12 @@ const QImage& ItemCanvas::paint(View* view, QSize size, QImage::Format format,
   }
   if (!mPainter.isActive()) return mImage;
   if (view == nullptr) {
+    mKeptFill.forget();
     mPainter.fillRect(QRect(QPoint(0, 0), size), background);
     return mImage;
   }
-  PainterGraphicsContext context(mPainter, thickness);
+  PainterGraphicsContext context(mPainter, thickness, PainterGraphicsContext::Reuse::Kept,
+                                 &mKeptFill);
   // A view that paints its whole frame opaque first hides the bar's background: it is then
   // never drawn, which saves a fill of the item at every scroll step.
   context.fillBackground(QRectF(QPointF(0, 0), QSizeF(size)), background);

@@ -5,6 +5,7 @@
 #include <QPainter>
 #include <QRect>
 
+#include "platform/graphics/KeptFill.h"
 #include "platform/interface/View.h"
 
 namespace platform {
@@ -35,6 +36,8 @@ class ItemCanvas {
  private:
   QImage mImage;
   QPainter mPainter;
+  // The view's own background, left in the picture from one frame to the next.
+  KeptFill mKeptFill;
 };
 
 }  // namespace platform
