@@ -19,6 +19,7 @@ fi
 
 lyrabar=$1
 probe=$2
+# INPUT ($3) is staged like the other tests', but nothing here clicks.
 shots=$4
 work=$LYRABAR_WAYLAND_WORK
 # shellcheck source=SCRIPTDIR/../../scripts/headless.sh
