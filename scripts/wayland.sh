@@ -78,12 +78,82 @@ EOF
   export WAYLAND_DISPLAY=$socket SWAYSOCK
 }
 
+# wayland_start_nested WORK COUNT: after wayland_start, a second sway inside the first, its
+# COUNT outputs (WL-1, WL-2, ...) each a window of the first: unlike a headless one, it can lose
+# an output (wayland_remove_output) as well as gain one (wayland_add_output). Exports the inner
+# one's WAYLAND_DISPLAY and SWAYSOCK; keeps the outer one's in wayland_outer_display and
+# wayland_outer_swaysock; sets wayland_nested_pid. Its log is WORK/sway-nested.log.
+wayland_nested_pid=
+wayland_outer_display=
+wayland_outer_swaysock=
+wayland_start_nested() {
+  local work=$1 count=$2 socket
+  wayland_outer_display=$WAYLAND_DISPLAY wayland_outer_swaysock=$SWAYSOCK
+  cat >"$work/sway-nested.conf" <<EOF
+xwayland disable
+focus_follows_mouse no
+default_border none
+default_floating_border none
+EOF
+  WLR_BACKENDS=wayland WLR_WL_OUTPUTS=$count WLR_LIBINPUT_NO_DEVICES=1 WLR_RENDERER=pixman \
+    sway --config "$work/sway-nested.conf" >"$work/sway-nested.log" 2>&1 &
+  wayland_nested_pid=$!
+  # Its IPC socket is named after its process; its Wayland socket is the one that is not the
+  # outer's.
+  SWAYSOCK=$XDG_RUNTIME_DIR/sway-ipc.$EUID.$wayland_nested_pid.sock
+  nested_up() {
+    socket=$(find "$XDG_RUNTIME_DIR" -maxdepth 1 -type s -name 'wayland-*' \
+      ! -name "$wayland_outer_display" -printf '%f\n' | head -n1)
+    [[ -n $socket && -S $SWAYSOCK ]] &&
+      (($(SWAYSOCK=$SWAYSOCK swaymsg -t get_outputs -r 2>/dev/null | jq length) == count))
+  }
+  headless_poll 100 0.1 nested_up || {
+    echo "the nested sway did not start: $(cat "$work/sway-nested.log")" >&2
+    return 1
+  }
+  export WAYLAND_DISPLAY=$socket SWAYSOCK
+}
+
+# wayland_outputs: the names of the compositor's outputs, one a line.
+wayland_outputs() { swaymsg -t get_outputs -r | jq -r '.[].name'; }
+
+# wayland_remove_output NAME: closes the outer window that is the nested sway's output NAME,
+# and waits until that output has gone.
+wayland_remove_output() {
+  local id
+  id=$(SWAYSOCK=$wayland_outer_swaysock swaymsg -t get_tree -r |
+    jq -r --arg name "wlroots - $1" 'first(.. | objects | select(.name? == $name)) | .id')
+  [[ -n $id && $id != null ]] || return 1
+  SWAYSOCK=$wayland_outer_swaysock swaymsg "[con_id=$id] kill" >/dev/null || return 1
+  gone() { ! wayland_outputs | grep -qx "$1"; }
+  headless_poll 100 0.1 gone "$1"
+}
+
+# wayland_add_output: a new output of the nested sway; prints its name once it is there.
+wayland_add_output() {
+  local before
+  before=$(wayland_outputs) || return 1
+  swaymsg create_output >/dev/null || return 1
+  added() { wayland_outputs | grep -vxF "$before" | grep -m1 .; }
+  headless_poll 100 0.1 added
+}
+
 # wayland_shot FILE: a screenshot of the whole output, in device pixels.
 wayland_shot() { grim -t png "$1" 2>/dev/null; }
+
+# wayland_shot_of OUTPUT FILE: a screenshot of one output, in device pixels.
+wayland_shot_of() { grim -t png -o "$1" "$2" 2>/dev/null; }
 
 # wayland_workspace_top: the top of the focused workspace's area, in logical pixels: where
 # windows start below the panels' exclusive zones.
 wayland_workspace_top() { swaymsg -t get_workspaces -r | jq -r '.[] | select(.focused) | .rect.y'; }
+
+# wayland_top_on OUTPUT: the top of the area of the workspace shown on OUTPUT, in logical
+# pixels; nothing when OUTPUT shows none.
+wayland_top_on() {
+  swaymsg -t get_workspaces -r |
+    jq -r --arg output "$1" 'first(.[] | select(.output == $output and .visible)) | .rect.y'
+}
 
 # wayland_window_rect APP_ID: "X Y WIDTH HEIGHT" of the first window with that app_id.
 wayland_window_rect() {
@@ -174,7 +244,7 @@ wayland_run_staged() {
     "$stage/$(basename "$probe")" "$stage/$(basename "$input")" "$work/shots"
   status=$?
   cp "$work"/shots/* "$shots/" 2>/dev/null
-  cp "$work/sway.log" "$shots/" 2>/dev/null
+  cp "$work"/sway*.log "$shots/" 2>/dev/null
   rm -rf "$work"
   exit "$status"
 }
