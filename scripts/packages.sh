@@ -5,7 +5,7 @@
 # To build the program and run it (./run); its default font is DejaVu Sans.
 LYRABAR_BUILD_PACKAGES=(
   build-essential cmake pkg-config qt6-base-dev libicu-dev gettext
-  libxcb1-dev libglib2.0-dev libgtk-3-dev libgtk-layer-shell-dev libwayland-dev
+  libxcb1-dev libxcb-shm0-dev libglib2.0-dev libgtk-3-dev libgtk-layer-shell-dev libwayland-dev
   fonts-dejavu-core
 )
 # To build the tests and benchmarks as well (./test); xkbcommon gives the Wayland test client's

@@ -1,9 +1,15 @@
 #include "platform/desktop/x11/X11ImageSender.h"
 
+#include <sys/mman.h>
+#include <sys/socket.h>
+#include <unistd.h>
+#include <xcb/shm.h>
 #include <xcb/xcb.h>
+#include <xcb/xcbext.h>
 
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
 
 #include <QGuiApplication>
 #include <QSysInfo>
@@ -15,6 +21,12 @@ namespace {
 
 template <typename Reply>
 using ReplyPointer = std::unique_ptr<Reply, decltype(&std::free)>;
+
+// Enough segments that the reply showing a round has been read comes seldom, against one wake-up
+// a step.
+constexpr std::size_t kSegments = 8;
+// Segments grow in steps of this many bytes, so that an area a few rows taller makes none anew.
+constexpr std::size_t kSegmentStep = 64 * 1024;
 
 xcb_connection_t* x11Connection() {
   auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
@@ -51,7 +63,14 @@ bool laidOutAsImage(xcb_connection_t* connection, xcb_visualid_t visual, std::ui
 
 }  // namespace
 
-std::unique_ptr<X11ImageSender> X11ImageSender::forWindow(QWidget& window, QImage::Format format) {
+struct X11ImageSender::Segment {
+  std::uint32_t id = 0;  // the server's name for it; 0 when there is none
+  void* memory = nullptr;
+  std::size_t size = 0;
+};
+
+std::unique_ptr<X11ImageSender> X11ImageSender::forWindow(QWidget& window, QImage::Format format,
+                                                          Transfer transfer) {
   xcb_connection_t* connection = x11Connection();
   if (connection == nullptr) return nullptr;
   const auto id = static_cast<xcb_window_t>(window.winId());
@@ -71,8 +90,10 @@ std::unique_ptr<X11ImageSender> X11ImageSender::forWindow(QWidget& window, QImag
   if (!depthFits || !laidOutAsImage(connection, attributes->visual, geometry->depth)) {
     return nullptr;
   }
-  return std::unique_ptr<X11ImageSender>(
+  std::unique_ptr<X11ImageSender> sender(
       new X11ImageSender(connection, id, format, geometry->depth));
+  if (transfer == Transfer::SharedMemoryWhereOffered) sender->shareMemory();
+  return sender;
 }
 
 X11ImageSender::X11ImageSender(xcb_connection_t* connection, std::uint32_t window,
@@ -85,6 +106,8 @@ X11ImageSender::X11ImageSender(xcb_connection_t* connection, std::uint32_t windo
 }
 
 X11ImageSender::~X11ImageSender() {
+  if (mRoundRead) xcb_discard_reply(mConnection, *mRoundRead);
+  for (Segment& segment : mSegments) detach(segment);
   xcb_free_gc(mConnection, mGc);
   xcb_flush(mConnection);
 }
@@ -102,6 +125,111 @@ bool X11ImageSender::send(const QImage& image, const QRect& area, QPoint positio
       image.bytesPerLine() != image.width() * 4) {
     return false;
   }
+  if (mSharedMemory && sendShared(image, area, position)) return true;
+  return sendRequest(image, area, position);
+}
+
+void X11ImageSender::shareMemory() {
+  const xcb_query_extension_reply_t* extension = xcb_get_extension_data(mConnection, &xcb_shm_id);
+  if (extension == nullptr || !extension->present) return;
+  // Segments go to the server as file descriptors, which only a local socket carries; sending
+  // one over another would end the connection.
+  sockaddr_storage address{};
+  socklen_t length = sizeof address;
+  if (getsockname(xcb_get_file_descriptor(mConnection), reinterpret_cast<sockaddr*>(&address),
+                  &length) != 0 ||
+      address.ss_family != AF_UNIX) {
+    return;
+  }
+  ReplyPointer<xcb_shm_query_version_reply_t> version(
+      xcb_shm_query_version_reply(mConnection, xcb_shm_query_version(mConnection), nullptr),
+      &std::free);
+  if (!version || version->major_version < 1 ||
+      (version->major_version == 1 && version->minor_version < 2)) {
+    return;
+  }
+  mSegments.resize(kSegments);
+  mSharedMemory = true;
+}
+
+bool X11ImageSender::sendShared(const QImage& image, const QRect& area, QPoint position) {
+  // A server that has not yet read the last round gets these rows in a request meanwhile: it
+  // is not waited for.
+  if (!roundRead()) return false;
+  const std::size_t rowBytes = std::size_t(area.width()) * 4;
+  const std::size_t bytes = rowBytes * std::size_t(area.height());
+  Segment& segment = mSegments[mNext];
+  if (segment.size < bytes && !attach(segment, bytes)) {
+    // A server that would not take a segment will not take the next one either.
+    if (mRoundRead) xcb_discard_reply(mConnection, *mRoundRead);
+    mRoundRead.reset();
+    for (Segment& each : mSegments) detach(each);
+    mSharedMemory = false;
+    return false;
+  }
+  auto* rows = static_cast<std::uint8_t*>(segment.memory);
+  for (int y = 0; y < area.height(); ++y) {
+    std::memcpy(rows + std::size_t(y) * rowBytes,
+                image.constScanLine(area.top() + y) + area.left() * 4, rowBytes);
+  }
+  const auto width = static_cast<std::uint16_t>(area.width());
+  const auto height = static_cast<std::uint16_t>(area.height());
+  xcb_shm_put_image(mConnection, mWindow, mGc, width, height, 0, 0, width, height,
+                    static_cast<std::int16_t>(position.x()),
+                    static_cast<std::int16_t>(position.y()), mDepth, XCB_IMAGE_FORMAT_Z_PIXMAP, 0,
+                    segment.id, 0);
+  if (mNext + 1 == mSegments.size()) {
+    // Answered only once the server has read every segment of this round.
+    mRoundRead = xcb_get_input_focus(mConnection).sequence;
+  }
+  mNext = (mNext + 1) % mSegments.size();
+  xcb_flush(mConnection);
+  return true;
+}
+
+bool X11ImageSender::roundRead() {
+  if (mNext != 0 || !mRoundRead) return true;
+  void* reply = nullptr;
+  xcb_generic_error_t* error = nullptr;
+  if (xcb_poll_for_reply(mConnection, *mRoundRead, &reply, &error) == 0) return false;
+  std::free(reply);
+  std::free(error);
+  mRoundRead.reset();
+  return true;
+}
+
+bool X11ImageSender::attach(Segment& segment, std::size_t bytes) {
+  detach(segment);
+  const std::size_t size = (bytes + kSegmentStep - 1) / kSegmentStep * kSegmentStep;
+  const int fd = memfd_create("lyrabar-rows", MFD_CLOEXEC);
+  if (fd < 0) return false;
+  void* memory = ftruncate(fd, off_t(size)) == 0
+                     ? mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0)
+                     : MAP_FAILED;
+  if (memory == MAP_FAILED) {
+    close(fd);
+    return false;
+  }
+  const std::uint32_t id = xcb_generate_id(mConnection);
+  // The library closes the descriptor once it has gone; the mapping keeps the memory.
+  const xcb_void_cookie_t attached = xcb_shm_attach_fd_checked(mConnection, id, fd, 1);
+  ReplyPointer<xcb_generic_error_t> error(xcb_request_check(mConnection, attached), &std::free);
+  if (error) {
+    munmap(memory, size);
+    return false;
+  }
+  segment = Segment{id, memory, size};
+  return true;
+}
+
+void X11ImageSender::detach(Segment& segment) {
+  // The server reads earlier requests' rows from its own mapping before it detaches.
+  if (segment.id != 0) xcb_shm_detach(mConnection, segment.id);
+  if (segment.memory != nullptr) munmap(segment.memory, segment.size);
+  segment = Segment{};
+}
+
+bool X11ImageSender::sendRequest(const QImage& image, const QRect& area, QPoint position) {
   const std::uint64_t bytes = std::uint64_t(area.width()) * std::uint64_t(area.height()) * 4;
   if (bytes + 64 > mLongestRequest) return false;
   const std::uint8_t* data = image.constScanLine(area.top());
