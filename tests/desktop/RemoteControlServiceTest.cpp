@@ -6,8 +6,11 @@
 #include <QDBusConnection>
 #include <QDBusMessage>
 #include <QDBusVariant>
+#include <QDBusVirtualObject>
+#include <QThread>
 #include <QVariantMap>
 #include <chrono>
+#include <future>
 #include <string>
 #include <vector>
 
@@ -28,6 +31,17 @@ class RecordingHandler : public RemoteControl::Handler {
   std::string shownTitle() const override { return "Evening Sine in A"; }
 };
 
+// Answers every call on a thread of its own: a call to it returns once the connection that
+// serves it has handed on every call that came before.
+class Barrier : public QDBusVirtualObject {
+ public:
+  QString introspect(const QString&) const override { return {}; }
+  bool handleMessage(const QDBusMessage& message, const QDBusConnection& connection) override {
+    connection.send(message.createReply());
+    return true;
+  }
+};
+
 class RemoteControlServiceTest : public test::PrivateBusFixture {
  protected:
   RemoteControl remote;
@@ -35,12 +49,13 @@ class RemoteControlServiceTest : public test::PrivateBusFixture {
   int menusOpened = 0;
   RemoteControlService service{{[this] { ++menusOpened; }, &remote, ":7"}};
   QDBusConnection client{QString()};
+  QDBusConnection served{QString()};
 
   void SetUp() override {
     test::PrivateBusFixture::SetUp();
     if (IsSkipped()) return;
-    ASSERT_EQ(service.publish(connect(), std::chrono::seconds(2)),
-              RemoteControlService::Claim::Ours);
+    served = connect();
+    ASSERT_EQ(service.publish(served, std::chrono::seconds(2)), RemoteControlService::Claim::Ours);
     client = connect();
   }
   QDBusMessage call(const QString& interface, const QString& member,
@@ -60,21 +75,39 @@ class RemoteControlServiceTest : public test::PrivateBusFixture {
 };
 
 // A client that sends the same call over and over makes no more work than one that sends it
-// while the last is still waiting.
+// while the last is still waiting. This loop waits, not turning, until every call has been
+// handed to it, as a busy loop would: how many calls a real client gets in while the loop turns
+// depends on the machine's load.
 TEST_F(RemoteControlServiceTest, CallsThatComeWhileTheSameWaitsAreFoldedIntoIt) {
   remote.setHandler(&handler);
+  QThread barrierThread;
+  Barrier barrier;
+  barrier.moveToThread(&barrierThread);
+  barrierThread.start();
+  ASSERT_TRUE(served.registerVirtualObject(QStringLiteral("/barrier"), &barrier));
   const int sent = 200;
-  meanwhile([&] {
-    QDBusMessage message = QDBusMessage::createMethodCall(
-        RemoteControlService::serviceName(), RemoteControlService::objectPath(),
-        RemoteControlService::interfaceName(), QStringLiteral("Next"));
-    for (int i = 0; i < sent - 1; ++i) client.send(message);
-    return client.call(message, QDBus::Block, 5000).type() == QDBusMessage::ReplyMessage;
+  auto burst = std::async(std::launch::async, [&] {
+    for (const char* name : {"Next", "Previous"}) {
+      const QDBusMessage message = QDBusMessage::createMethodCall(
+          RemoteControlService::serviceName(), RemoteControlService::objectPath(),
+          RemoteControlService::interfaceName(), QString::fromLatin1(name));
+      for (int i = 0; i < sent; ++i) client.send(message);
+    }
+    const QDBusMessage after = QDBusMessage::createMethodCall(RemoteControlService::serviceName(),
+                                                              QStringLiteral("/barrier"), QString(),
+                                                              QStringLiteral("Ping"));
+    return client.call(after, QDBus::Block, 5000).type() == QDBusMessage::ReplyMessage;
   });
-  ASSERT_TRUE(test::pollEventLoop([&] { return !handler.commands.empty(); }));
-  test::pollEventLoop([] { return false; }, std::chrono::milliseconds(100));
-  EXPECT_LT(handler.commands.size(), std::size_t(sent / 4))
-      << "a burst is carried out a few times at most, not once a call";
+  const bool handedOn =
+      burst.wait_for(std::chrono::seconds(10)) == std::future_status::ready && burst.get();
+  served.unregisterObject(QStringLiteral("/barrier"));
+  barrierThread.quit();
+  barrierThread.wait();
+  ASSERT_TRUE(handedOn);
+  ASSERT_TRUE(test::pollEventLoop([&] { return handler.commands.size() >= 2; }));
+  test::pollEventLoop([] { return false; }, std::chrono::milliseconds(50));
+  EXPECT_EQ(handler.commands, (std::vector<std::string>{"next", "previous"}))
+      << "each method once however often it was called, in the order of the first calls";
 }
 
 TEST_F(RemoteControlServiceTest, EachMethodReachesItsCommandFromTheEventLoop) {
