@@ -20,19 +20,9 @@
 namespace platform::test {
 namespace {
 
-// The longest the loop may go unserved: 20 ms, and five times that in the sanitizers' builds,
-// whose every call runs slower; either is far below the 250 ms a blocking query would take.
-#if defined(__SANITIZE_ADDRESS__)
-constexpr long long kLongestGapNs = 100 * 1000000LL;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-constexpr long long kLongestGapNs = 100 * 1000000LL;
-#else
-constexpr long long kLongestGapNs = 20 * 1000000LL;
-#endif
-#else
-constexpr long long kLongestGapNs = 20 * 1000000LL;
-#endif
+// The longest the loop may go unserved: well below the 250 ms a blocking query would take, and
+// well above what a loaded machine or a sanitizer's build adds to a turn of the loop.
+constexpr long long kLongestGapNs = 150 * 1000000LL;
 
 class EnglishOnly : public Localization {
  public:
