@@ -244,14 +244,12 @@ void PainterGraphicsContext::fillRect(const Rect& rect) {
 
 void PainterGraphicsContext::noteFill(const QRectF& target, const QColor& colour, bool opaque) {
   noteDrawnOutside(target);
-  const std::optional<QTransform> toPixels = toPicturePixels(mPainter);
-  if (!opaque || !toPixels) return;
-  const QImage& picture = static_cast<const QImage&>(*mPainter.device());
-  const QRectF onPicture = toPixels->mapRect(target) & QRectF(picture.rect());
+  const std::optional<QRectF> onPicture = picturePixelsOf(target);
+  if (!opaque || !onPicture) return;
   // Every pixel wholly inside holds the colour, however the edges are covered.
   const QRect inner(
-      QPoint(int(std::ceil(onPicture.left())), int(std::ceil(onPicture.top()))),
-      QPoint(int(std::floor(onPicture.right())) - 1, int(std::floor(onPicture.bottom())) - 1));
+      QPoint(int(std::ceil(onPicture->left())), int(std::ceil(onPicture->top()))),
+      QPoint(int(std::floor(onPicture->right())) - 1, int(std::floor(onPicture->bottom())) - 1));
   const auto area = [](const QRect& r) { return r.isEmpty() ? 0 : qint64(r.width()) * r.height(); };
   if (!mFilled || area(inner) > area(mFilled->pixels)) mFilled = MaskLayer::Filled{inner, colour};
 }
@@ -268,17 +266,22 @@ void PainterGraphicsContext::noteDrawnOutside(const QRectF& target) {
   if (mFilled->pixels.isEmpty()) mFilled.reset();
 }
 
-std::optional<QRect> PainterGraphicsContext::reach(const QRectF& target) const {
+std::optional<QRectF> PainterGraphicsContext::picturePixelsOf(const QRectF& target) const {
   const std::optional<QTransform> toPixels = toPicturePixels(mPainter);
   if (!toPixels) return std::nullopt;
   const QImage& picture = static_cast<const QImage&>(*mPainter.device());
-  const QRectF onPicture = toPixels->mapRect(target) & QRectF(picture.rect());
-  if (onPicture.isEmpty()) return QRect();
+  return toPixels->mapRect(target) & QRectF(picture.rect());
+}
+
+std::optional<QRect> PainterGraphicsContext::reach(const QRectF& target) const {
+  const std::optional<QRectF> onPicture = picturePixelsOf(target);
+  if (!onPicture) return std::nullopt;
+  if (onPicture->isEmpty()) return QRect();
   // A pixel the edge crosses may change too; one more on each side for good measure.
   const QRect touched(
-      QPoint(int(std::floor(onPicture.left())) - 1, int(std::floor(onPicture.top())) - 1),
-      QPoint(int(std::ceil(onPicture.right())), int(std::ceil(onPicture.bottom()))));
-  return touched & picture.rect();
+      QPoint(int(std::floor(onPicture->left())) - 1, int(std::floor(onPicture->top())) - 1),
+      QPoint(int(std::ceil(onPicture->right())), int(std::ceil(onPicture->bottom()))));
+  return touched & static_cast<const QImage&>(*mPainter.device()).rect();
 }
 
 void PainterGraphicsContext::willDraw(const std::optional<QRect>& pixels,
@@ -299,13 +302,12 @@ void PainterGraphicsContext::willDraw(const std::optional<QRect>& pixels,
 }
 
 bool PainterGraphicsContext::fillFromKept(const QRectF& target, const QColor& colour) {
-  const std::optional<QTransform> toPixels = toPicturePixels(mPainter);
-  if (!toPixels) return false;
-  const QImage& picture = static_cast<const QImage&>(*mPainter.device());
-  const QRectF onPicture = toPixels->mapRect(target) & QRectF(picture.rect());
+  const std::optional<QRectF> onPicture = picturePixelsOf(target);
+  if (!onPicture) return false;
   // Only a fill of whole pixels leaves nothing but its colour wherever it reaches.
-  const QRect pixels = onPicture.toRect();
-  if (pixels.isEmpty() || QRectF(pixels) != onPicture) return false;
+  const QRect pixels = onPicture->toRect();
+  if (pixels.isEmpty() || QRectF(pixels) != *onPicture) return false;
+  const QImage& picture = static_cast<const QImage&>(*mPainter.device());
   mKeptFillMatched = true;
   if (mKeptFill->holds(picture, pixels, colour)) {
     // The rest still holds it; those places get it back once it is known what covers them.

@@ -77,6 +77,9 @@ class PainterGraphicsContext : public GraphicsContext {
   void finishLayer();
   // Draws the background held back by fillBackground(), if any.
   void drawBackground();
+  // Where target (painter coordinates) falls on the picture, in its pixels, cut to it; absent
+  // where what a draw leaves on the picture cannot be told.
+  std::optional<QRectF> picturePixelsOf(const QRectF& target) const;
   // The picture's pixels a draw onto it at target may change; absent when they cannot be told.
   std::optional<QRect> reach(const QRectF& target) const;
   // Readies pixels of the picture for a draw that may change them (anywhere, when absent): the
