@@ -3,7 +3,7 @@
 # standard output with status 0, and anything else it does not know is named in one line on
 # standard error with status 2, as are two commands for the running instance at once; none of
 # them tries a display. Without a display the program says which display it missed, and how to
-# get one.
+# get one; a Wayland socket where nothing answers is named as such.
 #   command_line.sh LYRABAR
 set -uo pipefail
 lyrabar=$1
@@ -58,8 +58,17 @@ expect 2 err "--next and --previous cannot go together" --next --previous
 # Without a display, each case names what it missed; none speaks of the source tree's scripts.
 expect 1 err 'DISPLAY is not set.*X11 display'
 grep -q 'xvfb-run lyrabar' "$work/err" || fail "no word of a virtual X server: $(cat "$work/err")"
-extra=(WAYLAND_DISPLAY=wayland-0)
-expect 1 err 'Wayland session.*XWayland'
+# A socket where nothing listens is not a compositor without panels; with a display named, the
+# program says so and goes on to it.
+extra=(WAYLAND_DISPLAY=wayland-9)
+expect 1 err '^lyrabar: nothing answers at WAYLAND_DISPLAY \("wayland-9"\), and DISPLAY is not set'
+grep -q 'layer-shell' "$work/err" && fail "a silent socket is said to offer no panels: $(cat "$work/err")"
+extra=(WAYLAND_DISPLAY=wayland-9 DISPLAY=:97)
+run
+if ! grep -qE '^lyrabar: nothing answers at WAYLAND_DISPLAY \("wayland-9"\); the strip is an X11 dock on DISPLAY \(":97"\)' "$work/err" ||
+  ! grep -q 'X11 display ":97"' "$work/err"; then
+  fail "a silent socket with a display named: $(cat "$work/err")"
+fi
 extra=(XDG_SESSION_TYPE=wayland)
 expect 1 err 'Wayland session.*XWayland'
 extra=(DISPLAY=:97)

@@ -30,6 +30,7 @@
 #include "platform/desktop/common/TerminationSignals.h"
 #include "platform/desktop/common/WatchedAlertPanel.h"
 #include "platform/desktop/common/XdgAutostartLists.h"
+#include "platform/desktop/wayland/LayerShellProbe.h"
 #include "platform/desktop/wayland/WaylandDesktop.h"
 #include "platform/desktop/x11/X11Desktop.h"
 #include "platform/foundation/Bundle.h"
@@ -196,11 +197,12 @@ int DesktopApplication::run(int argc, char** argv, const InterfaceLoader& loadIn
     return RemoteCall::run(argc, argv, commandLine.remoteMethod());
   }
   const DesktopChoice::Outcome choice =
-      DesktopChoice::choose(DesktopChoice::fromProcess(), &WaylandDesktop::layerShellOffered);
+      DesktopChoice::choose(DesktopChoice::fromProcess(), &LayerShellProbe::ask);
   if (!choice.desktop) {
     std::fprintf(stderr, "%s\n", choice.error.c_str());
     return 1;
   }
+  if (!choice.notice.empty()) std::fprintf(stderr, "%s\n", choice.notice.c_str());
   std::unique_ptr<Desktop> desktop;
   if (*choice.desktop == DesktopKind::Wayland) {
     desktop = std::make_unique<WaylandDesktop>();

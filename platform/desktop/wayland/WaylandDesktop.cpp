@@ -1,6 +1,5 @@
 #include "platform/desktop/wayland/WaylandDesktop.h"
 
-#include <gtk-layer-shell/gtk-layer-shell.h>
 #include <gtk/gtk.h>
 
 #include <cstdio>
@@ -19,14 +18,6 @@ bool openGtk() {
 }
 
 }  // namespace
-
-bool WaylandDesktop::layerShellOffered() {
-  if (!openGtk()) return false;
-  if (gtk_layer_is_supported() != FALSE) return true;
-  // The X11 desktop will be used: no connection to the compositor is left behind.
-  gdk_display_close(gdk_display_get_default());
-  return false;
-}
 
 bool WaylandDesktop::connect() {
   if (!openGtk()) {

@@ -13,10 +13,6 @@ namespace platform {
 // message dialogs. Qt runs on its offscreen platform in the same loop and only paints the items.
 class WaylandDesktop : public Desktop {
  public:
-  // Opens GTK on the compositor WAYLAND_DISPLAY names and asks whether it offers layer-shell
-  // panels (zwlr_layer_shell_v1); GTK stays open on it only when it does.
-  static bool layerShellOffered();
-
   bool connect() override;
   void applicationStarted() override;
   std::unique_ptr<DesktopPanel> makePanel(StatusBar& bar, RunLoop& runLoop) override;
