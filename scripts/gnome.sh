@@ -66,6 +66,10 @@ gnome_namespace() {
     echo "gnome: no system bus" >&2
     return 1
   }
+  # Before the session bus starts: what it starts (the settings service) must write where the
+  # shell reads.
+  mkdir -p "$work/config" "$work/runtime" && chmod 700 "$work/runtime"
+  export XDG_CONFIG_HOME=$work/config XDG_RUNTIME_DIR=$work/runtime
   wayland_relaunch "$work" "$@"
 }
 

@@ -14,6 +14,7 @@
 #include <optional>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <QCoreApplication>
@@ -53,6 +54,9 @@ std::string call(QDBusInterface& session, const char* method, const QVariantList
   return {};
 }
 
+// Where the pointer was last put; none before the first move.
+std::optional<std::pair<int, int>> gPointer;
+
 std::string runOne(QDBusInterface& session, const std::vector<std::string>& words,
                    std::size_t& at) {
   const std::string verb = words[at++];
@@ -61,11 +65,17 @@ std::string runOne(QDBusInterface& session, const std::vector<std::string>& word
     const auto x = number(next());
     const auto y = number(next());
     if (!x || !y) return "move needs X and Y";
-    std::string failure =
-        call(session, "NotifyPointerMotionRelative", {double(-100000), double(-100000)});
-    if (failure.empty()) {
-      failure = call(session, "NotifyPointerMotionRelative", {double(*x), double(*y)});
+    std::string failure;
+    if (!gPointer) {
+      failure = call(session, "NotifyPointerMotionRelative", {double(-100000), double(-100000)});
+      gPointer = {0, 0};
     }
+    // Straight there from where it is, as a hand would move it.
+    if (failure.empty()) {
+      failure = call(session, "NotifyPointerMotionRelative",
+                     {double(*x - gPointer->first), double(*y - gPointer->second)});
+    }
+    if (failure.empty()) gPointer = {*x, *y};
     return failure;
   }
   if (verb == "press" || verb == "release" || verb == "click") {

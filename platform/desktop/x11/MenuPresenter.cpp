@@ -5,10 +5,11 @@
 
 #include "platform/desktop/common/OpenMenuScope.h"
 #include "platform/desktop/x11/MenuMirror.h"
+#include "platform/desktop/x11/XWaylandPopupGuard.h"
 
 namespace platform {
 
-void MenuPresenter::popUp(Menu& menu, QPoint globalPosition) {
+void MenuPresenter::popUp(Menu& menu, QPoint globalPosition, const QRect& strip) {
   if (mShowing) return;
 
   menu.willOpen();
@@ -18,6 +19,7 @@ void MenuPresenter::popUp(Menu& menu, QPoint globalPosition) {
   {
     OpenMenuScope scope(
         mRunLoop, menu, [&mirror] { mirror.sync(); }, mShowing);
+    XWaylandPopupGuard guard(mirror.qmenu(), strip);
     choice = mirror.choiceFor(mirror.qmenu().exec(globalPosition));
   }
   menu.didClose();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QPoint>
+#include <QRect>
 
 #include "platform/foundation/RunLoop.h"
 #include "platform/interface/Menu.h"
@@ -15,8 +16,9 @@ class MenuPresenter {
  public:
   explicit MenuPresenter(RunLoop& runLoop) : mRunLoop(runLoop) {}
 
-  // globalPosition is where the menu's top-left corner goes, in screen coordinates.
-  void popUp(Menu& menu, QPoint globalPosition);
+  // globalPosition is where the menu's top-left corner goes, and strip the panel it hangs from,
+  // in screen coordinates; strip is empty for a menu that hangs from none.
+  void popUp(Menu& menu, QPoint globalPosition, const QRect& strip = QRect());
   bool isShowing() const { return mShowing; }
 
  private:
