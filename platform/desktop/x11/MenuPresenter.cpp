@@ -9,7 +9,7 @@
 
 namespace platform {
 
-void MenuPresenter::popUp(Menu& menu, QPoint globalPosition, const QRect& strip) {
+void MenuPresenter::popUp(Menu& menu, QPoint globalPosition, QWidget* anchor) {
   if (mShowing) return;
 
   menu.willOpen();
@@ -19,7 +19,7 @@ void MenuPresenter::popUp(Menu& menu, QPoint globalPosition, const QRect& strip)
   {
     OpenMenuScope scope(
         mRunLoop, menu, [&mirror] { mirror.sync(); }, mShowing);
-    XWaylandPopupGuard guard(mirror.qmenu(), strip);
+    XWaylandPopupGuard guard(mirror.qmenu(), anchor);
     choice = mirror.choiceFor(mirror.qmenu().exec(globalPosition));
   }
   menu.didClose();

@@ -1,7 +1,7 @@
 #pragma once
 
 #include <QPoint>
-#include <QRect>
+#include <QWidget>
 
 #include "platform/foundation/RunLoop.h"
 #include "platform/interface/Menu.h"
@@ -16,9 +16,9 @@ class MenuPresenter {
  public:
   explicit MenuPresenter(RunLoop& runLoop) : mRunLoop(runLoop) {}
 
-  // globalPosition is where the menu's top-left corner goes, and strip the panel it hangs from,
-  // in screen coordinates; strip is empty for a menu that hangs from none.
-  void popUp(Menu& menu, QPoint globalPosition, const QRect& strip = QRect());
+  // globalPosition is where the menu's top-left corner goes, in screen coordinates; anchor is
+  // the panel window it hangs from, if any.
+  void popUp(Menu& menu, QPoint globalPosition, QWidget* anchor = nullptr);
   bool isShowing() const { return mShowing; }
 
  private:

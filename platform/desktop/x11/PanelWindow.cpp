@@ -172,7 +172,7 @@ void PanelWindow::rememberPlaces(const std::vector<Slot>& placed) {
 void PanelWindow::popUpMenu(Menu& menu, StatusItem& item) {
   const QRect rect = rectOf(item);
   const QPoint underItem = mapToGlobal(QPoint(rect.isValid() ? rect.left() : 0, height()));
-  mMenus.popUp(menu, underItem, frameGeometry());
+  mMenus.popUp(menu, underItem, this);
   statusItemNeedsDisplay(item);
 }
 

@@ -12,7 +12,6 @@
 #include <QPaintEvent>
 #include <QPainter>
 #include <QScreen>
-#include <QTimer>
 
 namespace platform {
 
@@ -23,20 +22,20 @@ xcb_connection_t* x11Connection() {
   return x11 ? x11->connection() : nullptr;
 }
 
-// A clear window that closes the menu when pressed. The menu's pointer grab normally takes the
-// press first and closes itself; this is for a grab the server did not grant.
-class ClickShield : public QWidget {
+// A window with nothing on it. When pressed it closes the menu, though the menu's pointer grab
+// normally takes the press first and closes itself; this is for a grab the server did not grant.
+class ClearWindow : public QWidget {
  public:
-  explicit ClickShield(std::function<void()> pressed)
-      : QWidget(nullptr, Qt::Tool | Qt::FramelessWindowHint | Qt::X11BypassWindowManagerHint |
-                             Qt::WindowDoesNotAcceptFocus),
-        mPressed(std::move(pressed)) {
+  explicit ClearWindow(Qt::WindowFlags flags, std::function<void()> pressed = {})
+      : QWidget(nullptr, flags), mPressed(std::move(pressed)) {
     setAttribute(Qt::WA_TranslucentBackground);
     setAttribute(Qt::WA_ShowWithoutActivating);
   }
 
  protected:
-  void mousePressEvent(QMouseEvent*) override { mPressed(); }
+  void mousePressEvent(QMouseEvent*) override {
+    if (mPressed) mPressed();
+  }
   // Painted, though clear: XWayland hands the compositor a surface to click on only once the
   // window has content.
   void paintEvent(QPaintEvent* event) override {
@@ -70,8 +69,9 @@ bool XWaylandPopupGuard::onXWayland() {
   return answer;
 }
 
-XWaylandPopupGuard::XWaylandPopupGuard(QWidget& popup, const QRect& strip) : mPopup(&popup) {
+XWaylandPopupGuard::XWaylandPopupGuard(QWidget& popup, QWidget* anchor) : mPopup(&popup) {
   if (!onXWayland()) return;
+  const QRect strip = anchor ? anchor->frameGeometry() : QRect();
   const QScreen* screen = strip.isEmpty() ? QGuiApplication::primaryScreen()
                                           : QGuiApplication::screenAt(strip.center());
   if (screen) {
@@ -83,30 +83,49 @@ XWaylandPopupGuard::XWaylandPopupGuard(QWidget& popup, const QRect& strip) : mPo
       cover(QRect(QPoint(area.left(), strip.bottom() + 1), area.bottomRight()));
     }
   }
-  // After the pop-up's map request, which the server handles first: the focus can only go to a
-  // window on screen.
-  QTimer::singleShot(0, &popup, [this] { takeFocus(); });
+  holdFocus(strip.isEmpty() ? QPoint() : strip.bottomLeft());
 }
 
 XWaylandPopupGuard::~XWaylandPopupGuard() = default;
 
+void XWaylandPopupGuard::holdFocus(QPoint where) {
+  mFocusHolder = std::make_unique<ClearWindow>(Qt::Tool | Qt::FramelessWindowHint);
+  mFocusHolder->setGeometry(QRect(where, QSize(1, 1)));
+  mFocusHolder->show();
+  xcb_connection_t* connection = x11Connection();
+  if (!connection) return;
+  const xcb_intern_atom_cookie_t cookie = xcb_intern_atom(connection, 0, 18, "_NET_ACTIVE_WINDOW");
+  std::unique_ptr<xcb_intern_atom_reply_t, decltype(&std::free)> atom(
+      xcb_intern_atom_reply(connection, cookie, nullptr), &std::free);
+  const xcb_screen_t* root = xcb_setup_roots_iterator(xcb_get_setup(connection)).data;
+  if (!atom || !root) return;
+  // After the map request, so the window manager knows the window by the time it reads this.
+  xcb_client_message_event_t message{};
+  message.response_type = XCB_CLIENT_MESSAGE;
+  message.format = 32;
+  message.window = static_cast<xcb_window_t>(mFocusHolder->winId());
+  message.type = atom->atom;
+  // Asked as a pager would: a window manager grants that without weighing user time.
+  message.data.data32[0] = 2;
+  message.data.data32[1] = XCB_CURRENT_TIME;
+  xcb_send_event(connection, 0, root->root,
+                 XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY | XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT,
+                 reinterpret_cast<const char*>(&message));
+  xcb_flush(connection);
+}
+
 void XWaylandPopupGuard::cover(const QRect& area) {
   if (area.isEmpty()) return;
-  auto shield = std::make_unique<ClickShield>([popup = mPopup] {
-    if (popup) popup->close();
-  });
+  auto shield = std::make_unique<ClearWindow>(Qt::Tool | Qt::FramelessWindowHint |
+                                                  Qt::X11BypassWindowManagerHint |
+                                                  Qt::WindowDoesNotAcceptFocus,
+                                              [popup = mPopup] {
+                                                if (popup) popup->close();
+                                              });
   shield->setGeometry(area);
   // Mapped before the pop-up, so that it lies below it.
   shield->show();
   mShields.push_back(std::move(shield));
-}
-
-void XWaylandPopupGuard::takeFocus() {
-  xcb_connection_t* connection = x11Connection();
-  if (!connection || !mPopup || !mPopup->isVisible()) return;
-  xcb_set_input_focus(connection, XCB_INPUT_FOCUS_PARENT,
-                      static_cast<xcb_window_t>(mPopup->winId()), XCB_CURRENT_TIME);
-  xcb_flush(connection);
 }
 
 }  // namespace platform

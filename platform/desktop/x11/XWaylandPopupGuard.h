@@ -11,17 +11,19 @@
 namespace platform {
 
 // Makes an open pop-up menu behave as one under XWayland, where X11 grabs alone do not: the
-// compositor sends keys to XWayland only while one of its windows has the focus, and clicks
-// only where one of its windows lies. While the guard lasts, the pop-up takes the X input focus
-// once it is mapped (a dock that never takes the focus leaves the menu without Escape or the
-// arrow keys), and clear windows cover the rest of the pop-up's screen, so that a click
-// anywhere else reaches the program and closes the menu. They leave out the strip the menu
-// hangs from, which the compositor would otherwise take for a full-screen window and hide its
-// own top bar for. On other X servers the grabs work as they should, and the guard does nothing.
+// compositor sends keys to XWayland only while one of its windows has the focus, which a dock
+// that never takes the focus does not, and clicks only where one of its windows lies. While the
+// guard lasts, a window of one clear pixel holds the focus, given by the window manager, so the
+// pop-up's keyboard grab gets the keys; when it goes, the window manager gives the focus back to
+// the window that had it. Clear windows cover the rest of the pop-up's screen, so that a click
+// anywhere else reaches the program and closes the menu; they leave out the strip the menu hangs
+// from, since the compositor takes a window the size of the screen for a full-screen one and
+// hides its own top bar for it. On other X servers the grabs work as they should, and the guard
+// does nothing.
 class XWaylandPopupGuard {
  public:
-  // strip is the panel's frame in screen coordinates; empty when the menu hangs from none.
-  XWaylandPopupGuard(QWidget& popup, const QRect& strip);
+  // anchor is the panel the menu hangs from; none for a menu that hangs from none.
+  XWaylandPopupGuard(QWidget& popup, QWidget* anchor);
   ~XWaylandPopupGuard();
   XWaylandPopupGuard(const XWaylandPopupGuard&) = delete;
   XWaylandPopupGuard& operator=(const XWaylandPopupGuard&) = delete;
@@ -30,10 +32,11 @@ class XWaylandPopupGuard {
   static bool onXWayland();
 
  private:
-  void takeFocus();
   void cover(const QRect& area);
+  void holdFocus(QPoint where);
 
   QPointer<QWidget> mPopup;
+  std::unique_ptr<QWidget> mFocusHolder;
   std::vector<std::unique_ptr<QWidget>> mShields;
 };
 
