@@ -46,6 +46,25 @@ QRect devicePixels(const QRect& frame, const QScreen& screen) {
                QSize(scaled(frame.width()), scaled(frame.height())));
 }
 
+// The rectangle in points on screen that holds pixels, a rectangle in device pixels.
+QRect points(const QRect& pixels, const QScreen& screen) {
+  const qreal ratio = screen.devicePixelRatio();
+  const QPoint origin = screen.geometry().topLeft();
+  const auto scaled = [ratio](int length) { return int(std::lround(length / ratio)); };
+  return QRect(
+      origin + QPoint(scaled(pixels.left() - origin.x()), scaled(pixels.top() - origin.y())),
+      QSize(scaled(pixels.width()), scaled(pixels.height())));
+}
+
+// The desktop as far as Qt knows it, where no X server says more: the screens and nothing else.
+DockArea::Desktop screensOnly() {
+  QRect root;
+  for (QScreen* screen : QGuiApplication::screens()) {
+    root |= devicePixels(screen->geometry(), *screen);
+  }
+  return DockArea::Desktop{QSize(root.right() + 1, root.bottom() + 1), {}, std::nullopt};
+}
+
 }  // namespace
 
 PanelWindow::PanelWindow(StatusBar& bar, RunLoop& runLoop)
@@ -74,9 +93,26 @@ PanelWindow::~PanelWindow() {
 
 void PanelWindow::showOnPrimaryScreen() {
   followPrimaryScreen();
-  placeOnScreen();
   X11PanelHints::markAsDock(*this);
-  show();
+  if (!mDocks && QGuiApplication::platformName() == QLatin1String("xcb")) {
+    mDocks = std::make_unique<X11DockWatcher>([this] { placeSoon(); });
+  }
+  mOnScreen = true;
+  placeOnScreen();
+}
+
+void PanelWindow::statusBarPlacementDidChange() {
+  // At once: a strip shown for its menu must be on screen before the menu pops up.
+  if (mOnScreen) placeOnScreen();
+}
+
+void PanelWindow::placeSoon() {
+  if (mPlaceQueued) return;
+  mPlaceQueued = true;
+  QTimer::singleShot(0, this, [this] {
+    mPlaceQueued = false;
+    placeOnScreen();
+  });
 }
 
 void PanelWindow::followPrimaryScreen() {
@@ -102,16 +138,35 @@ void PanelWindow::placeOnScreen() {
           connect(screen, &QScreen::geometryChanged, this, &PanelWindow::placeOnScreen);
     }
   }
-  if (!screen) return;
+  if (!screen || !mOnScreen) return;
+  const StatusBarPlacement& placement = mBar.placement();
+  if (placement.hidden) {
+    // Unmapped, the window's strut no longer counts; it is taken away all the same, for window
+    // managers that keep it.
+    if (mReserved) X11PanelHints::releaseStrut(*this);
+    mReserved.reset();
+    mStrut = QRect();
+    hide();
+    return;
+  }
   // Set first, so that the window takes on the screen's device pixel ratio before it is sized.
   if (this->screen() != screen) setScreen(screen);
-  const QRect area = screen->geometry();
-  const QRect frame(area.left(), area.top(), area.width(), kThickness);
-  setFixedSize(frame.size());
+  // Struts count device pixels.
+  const QRect screenPixels = devicePixels(screen->geometry(), *screen);
+  const int thickness = int(std::lround(kThickness * screen->devicePixelRatio()));
+  const DockArea::Desktop desktop = mDocks && mDocks->isWatching()
+                                        ? mDocks->read({static_cast<xcb_window_t>(winId())})
+                                        : screensOnly();
+  const DockArea::Placement placed =
+      mArea.place(screenPixels, placement.edge, thickness, desktop, mReserved.has_value());
+  const QRect frame = points(placed.frame, *screen);
+  setFixedSize(frame.size().width(), kThickness);
   move(frame.topLeft());
-  // The strut counts device pixels.
-  mStrut = devicePixels(frame, *screen);
-  X11PanelHints::reserveStrut(*this, mStrut);
+  mStrut = placed.frame;
+  // Set only when it changes: each change has the window manager publish a new work area.
+  if (placed != mReserved) X11PanelHints::reserveStrut(*this, placed.strut);
+  mReserved = placed;
+  if (!isVisible()) show();
 }
 
 std::vector<PanelWindow::Slot> PanelWindow::layout() const {
@@ -171,8 +226,13 @@ void PanelWindow::rememberPlaces(const std::vector<Slot>& placed) {
 
 void PanelWindow::popUpMenu(Menu& menu, StatusItem& item) {
   const QRect rect = rectOf(item);
-  const QPoint underItem = mapToGlobal(QPoint(rect.isValid() ? rect.left() : 0, height()));
-  mMenus.popUp(menu, underItem);
+  const int left = rect.isValid() ? rect.left() : 0;
+  // Under the item at the top of the screen, above it at the bottom.
+  if (mBar.placement().edge == StatusBarEdge::Bottom) {
+    mMenus.popUp(menu, mapToGlobal(QPoint(left, 0)), true);
+  } else {
+    mMenus.popUp(menu, mapToGlobal(QPoint(left, height())));
+  }
   statusItemNeedsDisplay(item);
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -11,18 +12,22 @@
 #include <QWidget>
 
 #include "platform/desktop/common/DesktopPanel.h"
+#include "platform/desktop/x11/DockArea.h"
 #include "platform/desktop/x11/ItemPainter.h"
 #include "platform/desktop/x11/MenuPresenter.h"
+#include "platform/desktop/x11/X11DockWatcher.h"
 #include "platform/interface/StatusBar.h"
 #include "platform/interface/StatusItem.h"
 
 namespace platform {
 
-// The status bar on screen: a strip as thick as the bar across the top of the primary screen,
-// a dock window that never takes the focus. It paints the bar's background and its items at
-// the right end, newest rightmost, passes clicks to the item views and pops up their menus.
-// It hosts the bar from construction to destruction. Once shown it follows the primary screen:
-// whichever screen that is, and whatever its size, the strip covers its top and reserves it. An
+// The status bar on screen: a strip as thick as the bar across the primary screen, at the edge
+// the bar's placement names, a dock window that never takes the focus. It paints the bar's
+// background and its items at the right end, newest rightmost, passes clicks to the item views
+// and pops up their menus. It hosts the bar from construction to destruction. Once shown it
+// follows the primary screen and the other docks: whichever screen is primary, whatever its
+// size, the strip lies along its edge directly beside the other docks' reservations and reserves
+// its own rows there; while the placement is hidden it is unmapped and reserves nothing. An
 // item that asks to be redrawn is painted once the event loop is about to wait, straight into
 // the window's backing store, and only the pixels that changed are sent to the screen; where
 // items moved or shrank, the area they left goes to the screen in the same step.
@@ -36,8 +41,8 @@ class PanelWindow : public QWidget, public DesktopPanel {
   void showOnPrimaryScreen();
   void showOnScreen() override { showOnPrimaryScreen(); }
 
-  // The strip last reserved at the top of the screen, in device pixels of the whole desktop;
-  // empty before the window was first placed.
+  // The strip last reserved at the edge of the screen, in device pixels of the whole desktop;
+  // empty before the window was first placed and while it is hidden.
   QRect reservedStrut() const { return mStrut; }
 
   // Where each item sits in the window, left to right.
@@ -47,6 +52,7 @@ class PanelWindow : public QWidget, public DesktopPanel {
   void statusItemsDidChange() override;
   void statusItemNeedsDisplay(StatusItem& item) override;
   void popUpMenu(Menu& menu, StatusItem& item) override;
+  void statusBarPlacementDidChange() override;
 
  protected:
   void paintEvent(QPaintEvent* event) override;
@@ -57,6 +63,8 @@ class PanelWindow : public QWidget, public DesktopPanel {
   static constexpr int kThickness = static_cast<int>(StatusBar::kThickness);
   void followPrimaryScreen();
   void placeOnScreen();
+  // Places the strip again once the events of this step have been seen.
+  void placeSoon();
   QRect rectOf(const StatusItem& item) const;
   void paintPendingItems();
   void rememberPlaces(const std::vector<Slot>& placed);
@@ -73,6 +81,11 @@ class PanelWindow : public QWidget, public DesktopPanel {
   QPointer<QScreen> mScreen;    // the primary screen whose changes of size are followed
   QMetaObject::Connection mScreenGeometry;
   QRect mStrut;
+  bool mOnScreen = false;  // shown on screen: placed from then on
+  std::unique_ptr<X11DockWatcher> mDocks;
+  DockArea mArea;
+  std::optional<DockArea::Placement> mReserved;  // the strut as the server has it
+  bool mPlaceQueued = false;
 };
 
 }  // namespace platform
