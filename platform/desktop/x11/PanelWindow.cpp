@@ -146,6 +146,7 @@ void PanelWindow::placeOnScreen() {
     if (mReserved) X11PanelHints::releaseStrut(*this);
     mReserved.reset();
     mStrut = QRect();
+    mFrame = QRect();
     hide();
     return;
   }
@@ -162,6 +163,7 @@ void PanelWindow::placeOnScreen() {
   const QRect frame = points(placed.frame, *screen);
   setFixedSize(frame.size().width(), kThickness);
   move(frame.topLeft());
+  mFrame = QRect(frame.topLeft(), size());
   mStrut = placed.frame;
   // Set only when it changes: each change has the window manager publish a new work area.
   if (placed != mReserved) X11PanelHints::reserveStrut(*this, placed.strut);
@@ -228,10 +230,13 @@ void PanelWindow::popUpMenu(Menu& menu, StatusItem& item) {
   const QRect rect = rectOf(item);
   const int left = rect.isValid() ? rect.left() : 0;
   // Under the item at the top of the screen, above it at the bottom.
+  // From where the strip was put: a window manager that frames docks may leave Qt's own idea
+  // of the window's place behind.
+  const QPoint origin = mFrame.isValid() ? mFrame.topLeft() : mapToGlobal(QPoint(0, 0));
   if (mBar.placement().edge == StatusBarEdge::Bottom) {
-    mMenus.popUp(menu, mapToGlobal(QPoint(left, 0)), true);
+    mMenus.popUp(menu, origin + QPoint(left, 0), true);
   } else {
-    mMenus.popUp(menu, mapToGlobal(QPoint(left, height())));
+    mMenus.popUp(menu, origin + QPoint(left, height()));
   }
   statusItemNeedsDisplay(item);
 }

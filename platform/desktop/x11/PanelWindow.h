@@ -81,6 +81,7 @@ class PanelWindow : public QWidget, public DesktopPanel {
   QPointer<QScreen> mScreen;    // the primary screen whose changes of size are followed
   QMetaObject::Connection mScreenGeometry;
   QRect mStrut;
+  QRect mFrame;            // where the strip was put, in points on screen
   bool mOnScreen = false;  // shown on screen: placed from then on
   std::unique_ptr<X11DockWatcher> mDocks;
   DockArea mArea;
