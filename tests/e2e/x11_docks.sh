@@ -8,6 +8,11 @@
 #   mpv playing brings it back, --open-menu shows it for as long as the menu is open.
 # - LXDE (openbox and lxpanel at the bottom) with edge=bottom: the strip lies directly above
 #   lxpanel, the work area ends above both, and the menu opens above the item.
+# - A shell's own bar, which only the work area shows (as GNOME's top bar): the strip lies below
+#   it.
+# - Every screen, on two RandR monitors with Xfce's panel on the first: a strip on each, the
+#   first below the panel and the second at the top of its monitor; a click on the second opens
+#   the menu there; the second monitor removed and added again, and its strip goes and comes.
 #   x11_docks.sh LYRABAR SCREENSHOT_DIR
 # Every wait is a bounded poll for a condition; every process started here is ended on exit.
 set -uo pipefail
@@ -17,7 +22,7 @@ source "$(dirname "${BASH_SOURCE[0]}")/../../scripts/headless.sh"
 lyrabar=$1
 shots=$2
 
-headless_require Xvfb dbus-daemon xfwm4 xfce4-panel xfconf-query openbox lxpanel mpv \
+headless_require Xvfb xrandr dbus-daemon xfwm4 xfce4-panel xfconf-query openbox lxpanel mpv \
   ffmpeg playerctl xdotool xprop xwininfo import convert compare "$headless_mpris_script"
 work=$(mktemp -d)
 mkdir -p "$shots"
@@ -42,10 +47,10 @@ addressed() { [[ -s $work/bus ]]; }
 headless_poll 50 0.1 addressed || fail "no private session bus"
 DBUS_SESSION_BUS_ADDRESS=$(head -n1 "$work/bus")
 export DBUS_SESSION_BUS_ADDRESS
-conf=$XDG_CONFIG_HOME/lyrabar/lyrabar.conf
-mkdir -p "${conf%/*}"
 # settings LINE...: the settings file holds these lines besides the answered first-run question.
 settings() {
+  local conf=$XDG_CONFIG_HOME/lyrabar/lyrabar.conf
+  mkdir -p "${conf%/*}"
   { printf '[General]\nshownLaunchAtLoginPrompt=true\n'; (($# == 0)) || printf '%s\n' "$@"; } >"$conf"
 }
 
@@ -60,7 +65,7 @@ workarea() { xprop -root _NET_WORKAREA 2>/dev/null | sed -n 's/.*= //p' | cut -d
 strip=
 strip_mapped() { strip=$(headless_panel) && [[ -n $strip ]]; }
 no_strip() { ! headless_panel >/dev/null; }
-# The visible window of Lyrabar that is not its strip: the menu.
+# The visible window of Lyrabar that is not one of its strips: the menu.
 menu_window() {
   local id
   for id in $(xdotool search --onlyvisible --class '^lyrabar$' 2>/dev/null); do
@@ -184,6 +189,8 @@ mpv_pid=
 expect_hidden "$alone" "mpv has quit"
 "$lyrabar" --open-menu >/dev/null || fail "--open-menu failed"
 menu_open() { menu_window >/dev/null; }
+menu=
+menu_shown() { menu=$(menu_window) && [[ -n $menu ]]; }
 headless_poll 50 0.1 menu_open || fail "--open-menu opened no menu"
 below_panel "--open-menu while hidden"
 shot idle-menu
@@ -208,8 +215,6 @@ expect_strip "0 720 1024 22" "0, 0, 0, 48, 0, 0, 0, 0, 0, 0, 0, 1023" "0 0 1024 
   "above lxpanel"
 shot lxde-bottom
 "$lyrabar" --open-menu >/dev/null || fail "--open-menu failed"
-menu=
-menu_shown() { menu=$(menu_window) && [[ -n $menu ]]; }
 headless_poll 50 0.1 menu_shown || fail "no menu at the bottom edge"
 read -r mx my mw mh <<<"$(geometry "$menu")"
 ((my + mh <= 720 && my >= 0 && mx + mw >= 1000)) ||
@@ -217,6 +222,73 @@ read -r mx my mw mh <<<"$(geometry "$menu")"
 echo "e2e: the menu opens above the item: ${mw}x$mh at $mx,$my"
 shot lxde-bottom-menu
 xdotool key Escape
+stop_lyrabar
+headless_stop "$panel_pid"
+panel_pid=
+headless_stop "$wm_pid"
+wm_pid=
+
+# --- a shell's bar that no window reserves: only the work area says where it ends
+xprop -root -f _NET_WORKAREA 32c -set _NET_WORKAREA "0, 32, 1024, 736" ||
+  fail "xprop could not set the work area"
+xprop -root -remove _NET_CLIENT_LIST 2>/dev/null
+settings
+start_lyrabar
+expect_strip "0 32 1024 22" "0, 0, 54, 0, 0, 0, 0, 0, 0, 1023, 0, 0" "0 32 1024 736" \
+  "below a shell's bar of 32 rows"
+stop_lyrabar
+headless_stop "$headless_xvfb_pid"
+headless_xvfb_pid=
+
+# --- every screen: two monitors side by side, Xfce's panel on the first
+headless_display "$work/two" 2048x768 2>/dev/null || fail "the wide Xvfb did not start"
+{ xrandr --setmonitor first 1024/270x768/200+0+0 screen >/dev/null &&
+  xrandr --setmonitor second 1024/270x768/200+1024+0 none >/dev/null; } ||
+  fail "xrandr could not make two monitors"
+xfwm4 --compositor=off >>"$shots/xfwm4.log" 2>&1 &
+wm_pid=$!
+xfce4-panel >>"$shots/xfce4-panel.log" 2>&1 &
+panel_pid=$!
+panel_strut() { panel_rows_reserved >/dev/null; }
+headless_poll 100 0.1 panel_strut || fail "no panel on the first monitor"
+settings screens=all
+start_lyrabar
+# strips_are "X Y W H STRUT"...: Lyrabar's docks, left to right, with their struts.
+strips_are() {
+  local id found=()
+  for id in $(headless_windows_of DOCK); do found+=("$(geometry "$id") $(strut "$id")"); done
+  seen=$(printf '%s\n' "${found[@]}" | sort -n | paste -sd '|')
+  [[ $seen == "$(printf '%s\n' "$@" | paste -sd '|')" ]]
+}
+rows=$(panel_rows_reserved)
+first="0 $rows 1024 22 0, 0, $((rows + 22)), 0, 0, 0, 0, 0, 0, 1023, 0, 0"
+second="1024 0 1024 22 0, 0, 22, 0, 0, 0, 0, 0, 1024, 2047, 0, 0"
+headless_poll 50 0.1 strips_are "$first" "$second" || fail "not a strip on each monitor ($seen)"
+echo "e2e: every screen: $seen"
+shot every-screen
+xdotool mousemove 2040 10 click 1
+menu=
+headless_poll 50 0.1 menu_shown || fail "a click on the second monitor's strip opened no menu"
+read -r mx my mw mh <<<"$(geometry "$menu")"
+((mx >= 1024 && my == 22)) || fail "the menu is not under the item on the second monitor: $mx $my"
+echo "e2e: the click on the second monitor opened the menu there: ${mw}x$mh at $mx,$my"
+shot every-screen-menu
+xdotool key Escape
+menu_closed() { ! menu_window >/dev/null; }
+headless_poll 50 0.1 menu_closed || fail "the menu did not close"
+# Qt reads the monitors again when the screen changes size.
+xrandr --newmode 1024x768 0 1024 0 0 0 768 0 0 0 2>/dev/null
+{ xrandr --addmode screen 1024x768 && xrandr --delmonitor second >/dev/null &&
+  xrandr --output screen --mode 1024x768; } || fail "xrandr could not take the second monitor away"
+headless_poll 50 0.1 strips_are "$first" || fail "the second monitor's strip stayed ($seen)"
+echo "e2e: the second monitor gone: $seen"
+shot every-screen-one
+{ xrandr --output screen --mode 2048x768 &&
+  xrandr --setmonitor second 1024/270x768/200+1024+0 none >/dev/null; } ||
+  fail "xrandr could not bring the second monitor back"
+headless_poll 50 0.1 strips_are "$first" "$second" || fail "no strip on the monitor back ($seen)"
+echo "e2e: the second monitor back: $seen"
+shot every-screen-again
 stop_lyrabar
 
 echo "e2e: passed; screenshots in $shots"

@@ -36,35 +36,6 @@ void traceFirstFrame() {
   });
 }
 
-// The device pixels of frame, a rectangle in points on screen. Qt keeps each screen's origin where
-// it stands on the desktop and scales only what lies beyond it.
-QRect devicePixels(const QRect& frame, const QScreen& screen) {
-  const qreal ratio = screen.devicePixelRatio();
-  const QPoint origin = screen.geometry().topLeft();
-  const auto scaled = [ratio](int length) { return int(std::lround(length * ratio)); };
-  return QRect(origin + QPoint(scaled(frame.left() - origin.x()), scaled(frame.top() - origin.y())),
-               QSize(scaled(frame.width()), scaled(frame.height())));
-}
-
-// The rectangle in points on screen that holds pixels, a rectangle in device pixels.
-QRect points(const QRect& pixels, const QScreen& screen) {
-  const qreal ratio = screen.devicePixelRatio();
-  const QPoint origin = screen.geometry().topLeft();
-  const auto scaled = [ratio](int length) { return int(std::lround(length / ratio)); };
-  return QRect(
-      origin + QPoint(scaled(pixels.left() - origin.x()), scaled(pixels.top() - origin.y())),
-      QSize(scaled(pixels.width()), scaled(pixels.height())));
-}
-
-// The desktop as far as Qt knows it, where no X server says more: the screens and nothing else.
-DockArea::Desktop screensOnly() {
-  QRect root;
-  for (QScreen* screen : QGuiApplication::screens()) {
-    root |= devicePixels(screen->geometry(), *screen);
-  }
-  return DockArea::Desktop{QSize(root.right() + 1, root.bottom() + 1), {}, std::nullopt};
-}
-
 }  // namespace
 
 PanelWindow::PanelWindow(StatusBar& bar, RunLoop& runLoop)
@@ -139,36 +110,78 @@ void PanelWindow::placeOnScreen() {
     }
   }
   if (!screen || !mOnScreen) return;
+  keepStripsPerScreen(screen);
   const StatusBarPlacement& placement = mBar.placement();
   if (placement.hidden) {
-    // Unmapped, the window's strut no longer counts; it is taken away all the same, for window
-    // managers that keep it.
-    if (mReserved) X11PanelHints::releaseStrut(*this);
-    mReserved.reset();
-    mStrut = QRect();
-    mFrame = QRect();
-    hide();
+    mDock.release(*this);
+    for (const auto& strip : mOtherStrips) strip->dock().release(*strip);
     return;
   }
-  // Set first, so that the window takes on the screen's device pixel ratio before it is sized.
-  if (this->screen() != screen) setScreen(screen);
-  // Struts count device pixels.
-  const QRect screenPixels = devicePixels(screen->geometry(), *screen);
-  const int thickness = int(std::lround(kThickness * screen->devicePixelRatio()));
-  const DockArea::Desktop desktop = mDocks && mDocks->isWatching()
-                                        ? mDocks->read({static_cast<xcb_window_t>(winId())})
-                                        : screensOnly();
-  const DockArea::Placement placed =
-      mArea.place(screenPixels, placement.edge, thickness, desktop, mReserved.has_value());
-  const QRect frame = points(placed.frame, *screen);
-  setFixedSize(frame.size().width(), kThickness);
-  move(frame.topLeft());
-  mFrame = QRect(frame.topLeft(), size());
-  mStrut = placed.frame;
-  // Set only when it changes: each change has the window manager publish a new work area.
-  if (placed != mReserved) X11PanelHints::reserveStrut(*this, placed.strut);
-  mReserved = placed;
-  if (!isVisible()) show();
+  std::vector<xcb_window_t> own{static_cast<xcb_window_t>(winId())};
+  bool ownCounted = mDock.reserves();
+  for (const auto& strip : mOtherStrips) {
+    own.push_back(static_cast<xcb_window_t>(strip->winId()));
+    ownCounted = ownCounted || strip->dock().reserves();
+  }
+  const DockArea::Desktop desktop =
+      mDocks && mDocks->isWatching() ? mDocks->read(own) : StripDock::screensOnly();
+  mDock.place(*this, *screen, placement.edge, desktop, ownCounted);
+  for (const auto& strip : mOtherStrips) {
+    QScreen* target = strip->target();
+    if (placement.screens == StatusBarScreens::All && target != nullptr && target != screen) {
+      strip->dock().place(*strip, *target, placement.edge, desktop, ownCounted);
+    } else {
+      strip->dock().release(*strip);
+    }
+  }
+}
+
+void PanelWindow::keepStripsPerScreen(QScreen* primary) {
+  const bool everyScreen = mBar.placement().screens == StatusBarScreens::All;
+  // Not while a press on one is under way: its menu is open, and the press returns to it.
+  if (mPressedStrip != nullptr) return;
+  // Strips of screens that went, or became primary, go.
+  std::erase_if(mOtherStrips, [&](const std::unique_ptr<ScreenStrip>& strip) {
+    QScreen* target = strip->target();
+    return !everyScreen || target == nullptr || target == primary;
+  });
+  if (!everyScreen) return;
+  for (QScreen* screen : QGuiApplication::screens()) {
+    if (screen == primary) continue;
+    const bool held =
+        std::any_of(mOtherStrips.begin(), mOtherStrips.end(),
+                    [screen](const auto& strip) { return strip->target() == screen; });
+    if (held) continue;
+    auto strip = std::make_unique<ScreenStrip>(*this, *screen);
+    connect(screen, &QScreen::geometryChanged, strip.get(), [this] { placeSoon(); });
+    mOtherStrips.push_back(std::move(strip));
+  }
+}
+
+std::vector<const QWidget*> PanelWindow::otherStrips() const {
+  std::vector<const QWidget*> strips;
+  for (const auto& strip : mOtherStrips) strips.push_back(strip.get());
+  return strips;
+}
+
+void PanelWindow::updateOtherStrips() {
+  for (const auto& strip : mOtherStrips) {
+    if (strip->isVisible()) strip->update();
+  }
+}
+
+void PanelWindow::paintStrip(QPainter& painter, const QRect& dirty, int width) {
+  const QColor background = toQColor(mBar.appearance().background);
+  painter.fillRect(dirty, background);
+  for (const Slot& slot : ItemPlaces::arrange(mBar, width, kThickness)) {
+    if (slot.rect.isEmpty() || !slot.rect.intersects(dirty)) continue;
+    // The panel's own picture of the item, where it keeps one; else the view is drawn here.
+    if (const QImage* picture = mItems.pictureOf(*slot.item)) {
+      painter.drawImage(slot.rect.topLeft(), *picture);
+    } else if (slot.item->view()) {
+      ItemPainter::drawView(painter, slot, background);
+    }
+  }
 }
 
 std::vector<PanelWindow::Slot> PanelWindow::layout() const {
@@ -216,6 +229,8 @@ void PanelWindow::paintPendingItems() {
     for (const Slot& slot : mDue) area += slot.rect;
     update(area);
   }
+  // The other screens show the pictures just painted.
+  if (!mDue.empty() || !vacated.isEmpty()) updateOtherStrips();
   mDue.clear();
   rememberPlaces(placed);
 }
@@ -226,18 +241,25 @@ void PanelWindow::rememberPlaces(const std::vector<Slot>& placed) {
   mPlacesChanged = false;
 }
 
-void PanelWindow::popUpMenu(Menu& menu, StatusItem& item) {
-  const QRect rect = rectOf(item);
+QPoint PanelWindow::menuAnchor(const StatusItem& item) const {
+  const QWidget* strip = mPressedStrip != nullptr ? mPressedStrip : this;
+  const QRect rect =
+      ItemPlaces::rectOf(ItemPlaces::arrange(mBar, strip->width(), kThickness), item);
   const int left = rect.isValid() ? rect.left() : 0;
-  // Under the item at the top of the screen, above it at the bottom.
-  // From where the strip was put: a window manager that frames docks may leave Qt's own idea
-  // of the window's place behind.
-  const QPoint origin = mFrame.isValid() ? mFrame.topLeft() : mapToGlobal(QPoint(0, 0));
-  if (mBar.placement().edge == StatusBarEdge::Bottom) {
-    mMenus.popUp(menu, origin + QPoint(left, 0), true);
-  } else {
-    mMenus.popUp(menu, origin + QPoint(left, height()));
+  // From where the strip was put: a window manager that frames docks may leave Qt's own idea of
+  // the window's place behind.
+  QRect frame = mDock.frame();
+  for (const auto& other : mOtherStrips) {
+    if (other.get() == strip) frame = other->dock().frame();
   }
+  const QPoint origin = frame.isValid() ? frame.topLeft() : strip->mapToGlobal(QPoint(0, 0));
+  const bool above = mBar.placement().edge == StatusBarEdge::Bottom;
+  return origin + QPoint(left, above ? 0 : kThickness);
+}
+
+void PanelWindow::popUpMenu(Menu& menu, StatusItem& item) {
+  // Under the item at the top of the screen, above it at the bottom.
+  mMenus.popUp(menu, menuAnchor(item), mBar.placement().edge == StatusBarEdge::Bottom);
   statusItemNeedsDisplay(item);
 }
 
@@ -256,11 +278,16 @@ void PanelWindow::paintEvent(QPaintEvent* event) {
   }
   // Everything is where it is now, on screen as soon as Qt flushes this paint.
   if (event->rect().contains(rect())) rememberPlaces(placed);
+  updateOtherStrips();
 }
 
 void PanelWindow::mousePressEvent(QMouseEvent* event) {
-  const QPointF position = event->position();
-  for (const Slot& slot : layout()) {
+  pressOn(this, *event);
+}
+
+void PanelWindow::pressOn(const QWidget* strip, const QMouseEvent& event) {
+  const QPointF position = event.position();
+  for (const Slot& slot : ItemPlaces::arrange(mBar, strip->width(), kThickness)) {
     if (position.x() < slot.rect.left() || position.x() >= slot.rect.left() + slot.rect.width()) {
       continue;
     }
@@ -268,33 +295,43 @@ void PanelWindow::mousePressEvent(QMouseEvent* event) {
     const std::shared_ptr<View> view = slot.item->view();
     const std::shared_ptr<StatusItem> item = slot.item;
     if (!view) return;
-    const MouseButton button = event->button() == Qt::RightButton    ? MouseButton::Right
-                               : event->button() == Qt::MiddleButton ? MouseButton::Other
-                                                                     : MouseButton::Left;
+    const MouseButton button = event.button() == Qt::RightButton    ? MouseButton::Right
+                               : event.button() == Qt::MiddleButton ? MouseButton::Other
+                                                                    : MouseButton::Left;
     const MouseEvent mouse{
         button, Point{position.x() - slot.rect.left(), StatusBar::kThickness - position.y()}};
+    // A menu the press opens opens on the strip pressed, which stays until the press is over.
+    mPressedStrip = strip;
     // The side buttons stay unused: on many mice they are thumb keys meant for going back.
-    if (event->button() == Qt::LeftButton) {
+    if (event.button() == Qt::LeftButton) {
       view->mouseDown(mouse);
-    } else if (event->button() == Qt::RightButton) {
+    } else if (event.button() == Qt::RightButton) {
       view->rightMouseDown(mouse);
-    } else if (event->button() == Qt::MiddleButton) {
+    } else if (event.button() == Qt::MiddleButton) {
       view->otherMouseDown(mouse);
     }
+    mPressedStrip = nullptr;
+    // Screens may have gone meanwhile.
+    if (strip != this) placeSoon();
     return;
   }
 }
 
 void PanelWindow::wheelEvent(QWheelEvent* event) {
-  const double x = event->position().x();
-  for (const Slot& slot : layout()) {
+  wheelOn(width(), *event);
+}
+
+void PanelWindow::wheelOn(int width, const QWheelEvent& event) {
+  const double x = event.position().x();
+  for (const Slot& slot : ItemPlaces::arrange(mBar, width, kThickness)) {
     if (x < slot.rect.left() || x >= slot.rect.left() + slot.rect.width()) continue;
     const std::shared_ptr<View> view = slot.item->view();
     // Qt counts a wheel's click as 120 and a turn to the left as positive; buttons 4 to 7 of
     // the X server arrive here the same way.
-    if (view)
+    if (view) {
       view->scrollWheel(
-          ScrollWheelEvent{-event->angleDelta().x() / 120.0, event->angleDelta().y() / 120.0});
+          ScrollWheelEvent{-event.angleDelta().x() / 120.0, event.angleDelta().y() / 120.0});
+    }
     return;
   }
 }
