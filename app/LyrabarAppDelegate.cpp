@@ -194,6 +194,7 @@ void LyrabarAppDelegate::trackInfoDidChange(const platform::Notification* notifi
   updateMenuItemsWithTrackInfo(trackInfo);
   mStatusView->updateTrackInfo(trackInfo);
   if (mMenuIsOpen) updateMenuTrackTime();
+  if (mViewUpdateHandler) mViewUpdateHandler();
 }
 
 void LyrabarAppDelegate::anotherAppDidTerminate(const platform::Notification& notification) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 
 #include "platform/Platform.h"
@@ -39,6 +40,10 @@ class LyrabarAppDelegate : public platform::MenuDelegate, public platform::MenuT
   LyrabarAppDelegate& operator=(const LyrabarAppDelegate&) = delete;
 
   void connect(const Outlets& outlets);
+  // Run each time the view has taken in new track info, after start-up's first.
+  void setViewUpdateHandler(std::function<void()> handler) {
+    mViewUpdateHandler = std::move(handler);
+  }
 
   void applicationDidFinishLaunching();
   void awakeFromNib();
@@ -96,4 +101,5 @@ class LyrabarAppDelegate : public platform::MenuDelegate, public platform::MenuT
   std::shared_ptr<platform::MenuItem> mTimeMenuItem;
   std::shared_ptr<platform::MenuItem> mVersionMenuItem;
   LaunchAtLoginController* mLaunchAtLoginController = nullptr;
+  std::function<void()> mViewUpdateHandler;
 };

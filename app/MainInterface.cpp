@@ -22,6 +22,7 @@ MainInterface::MainInterface(platform::Platform& platform)
       mPlayerStatusLine(platform),
       mTrackNotifier(platform),
       mWheelActions(platform),
+      mPanelPlacement(platform),
       mDelegate(std::make_unique<LyrabarAppDelegate>(platform)) {
   const platform::Bundle& bundle = platform.mainBundle;
   LyrabarAppDelegate* controller = mDelegate.get();
@@ -99,6 +100,19 @@ std::shared_ptr<platform::Menu> MainInterface::makeOptionsMenu() {
   auto wheel = std::make_shared<platform::MenuItem>(bundle.localizedString("Wheel"), "");
   wheel->setSubmenu(mWheelActions.menu());
   menu->addItem(wheel);
+  menu->addItem(platform::MenuItem::separatorItem());
+  // TRANSLATORS: the sub-menu that says along which edge of the screen the strip lies.
+  auto position = std::make_shared<platform::MenuItem>(bundle.localizedString("Position"), "");
+  position->setSubmenu(mPanelPlacement.positionMenu());
+  menu->addItem(position);
+  // TRANSLATORS: the sub-menu that says on which screens the strip shows.
+  auto screens = std::make_shared<platform::MenuItem>(bundle.localizedString("Screens"), "");
+  screens->setSubmenu(mPanelPlacement.screensMenu());
+  menu->addItem(screens);
+  // TRANSLATORS: the strip goes, giving its room to the windows, while no track plays.
+  addItem(*menu, bundle.localizedString("Hide When Nothing Plays"),
+          "toggleHideWhenIdle:", &mPanelPlacement);
+  menu->addItem(platform::MenuItem::separatorItem());
   add(bundle.localizedString("Launch at Login"), "toggleLaunchAtLogin:");
   return menu;
 }
@@ -109,7 +123,14 @@ void MainInterface::awakeFromNib() {
   mPlayerChooser.applyStoredChoice();
   mTrackNotifier.registerDefaults();
   mWheelActions.registerDefaults();
+  mPanelPlacement.registerDefaults();
   mDelegate->awakeFromNib();
+  // Placed before the strip first shows, and kept hidden while it shows nothing but its note.
+  mPanelPlacement.setIdle(mDelegate->statusView()->showsNoteOnly());
+  mDelegate->setViewUpdateHandler(
+      [this] { mPanelPlacement.setIdle(mDelegate->statusView()->showsNoteOnly()); });
+  mDelegate->statusItem()->setMenuTrackingAction(
+      [this](bool open) { mPanelPlacement.setMenuOpen(open); });
   // Once the controller has made the view whose title it tells.
   mRemoteCommands =
       std::make_unique<RemoteCommands>(mPlatform, mPlaybackControls, mPlayerChooser, *mDelegate);

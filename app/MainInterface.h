@@ -4,6 +4,7 @@
 
 #include "app/CoverArt.h"
 #include "app/LyrabarAppDelegate.h"
+#include "app/PanelPlacement.h"
 #include "app/PlaybackControls.h"
 #include "app/PlayerChooser.h"
 #include "app/PlayerIgnoreList.h"
@@ -50,6 +51,7 @@ class MainInterface : public platform::InterfaceFile, public platform::MenuTarge
   PlayerStatusLine mPlayerStatusLine;
   TrackNotifier mTrackNotifier;
   WheelActions mWheelActions;
+  PanelPlacement mPanelPlacement;
   std::unique_ptr<CoverArt> mCoverArt;
   // Declared late so they go first, while the objects they use still exist: the remote
   // commands before the controller whose view they read.

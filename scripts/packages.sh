@@ -31,6 +31,7 @@ LYRABAR_TEST_PACKAGES=(
   desktop-file-utils appstream dpkg-dev file man-db qt6-base-private-dev
   locales tesseract-ocr tesseract-ocr-deu tesseract-ocr-fra
   sway grim foot jq
+  xfwm4 xfce4-panel openbox lxpanel
   gnome-shell mutter gnome-screenshot xwayland libglib2.0-bin dbus-daemon util-linux
 )
 # The locales the translated words are checked in: gettext keeps to English in a locale that

@@ -89,6 +89,8 @@ class LyrabarStatusView : public platform::View {
 
   // Read-only views of the internal state, for tests and benchmarks.
   bool showsPauseIcon() const { return mShowPauseIcon; }
+  // Whether the item shows only the note, having no title to show.
+  bool showsNoteOnly() const { return !mName || mName->empty(); }
   bool isStream() const { return mIsStream; }
   double topRowScrollOffset() const { return mTopRowScrollOffset; }
   double bottomRowScrollOffset() const { return mBottomRowScrollOffset; }

@@ -21,6 +21,12 @@ std::vector<std::shared_ptr<StatusItem>> StatusBar::items() const {
   return live;
 }
 
+void StatusBar::setPlacement(const StatusBarPlacement& placement) {
+  if (placement == mPlacement) return;
+  mPlacement = placement;
+  if (mHost != nullptr) mHost->statusBarPlacementDidChange();
+}
+
 void StatusBar::itemsChanged() {
   std::erase_if(mItems, [](const std::weak_ptr<StatusItem>& weak) { return weak.expired(); });
   if (mHost != nullptr) mHost->statusItemsDidChange();

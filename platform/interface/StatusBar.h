@@ -5,12 +5,13 @@
 
 #include "platform/interface/StatusBarAppearance.h"
 #include "platform/interface/StatusBarHost.h"
+#include "platform/interface/StatusBarPlacement.h"
 
 namespace platform {
 
 class StatusItem;
 
-// The bar across the top of the screen that holds status items, newest at the far right. Without
+// The bar along an edge of the screen that holds status items, newest at the far right. Without
 // a host it lives in memory only: menus then open and close at once.
 class StatusBar {
  public:
@@ -30,6 +31,9 @@ class StatusBar {
   StatusBarHost* host() const { return mHost; }
   const StatusBarAppearance& appearance() const { return mAppearance; }
   void setAppearance(const StatusBarAppearance& appearance) { mAppearance = appearance; }
+  const StatusBarPlacement& placement() const { return mPlacement; }
+  // Tells the host when the placement differs from the one it had.
+  void setPlacement(const StatusBarPlacement& placement);
 
  private:
   friend class StatusItem;
@@ -39,6 +43,7 @@ class StatusBar {
   std::vector<std::weak_ptr<StatusItem>> mItems;
   StatusBarHost* mHost = nullptr;
   StatusBarAppearance mAppearance;
+  StatusBarPlacement mPlacement;
 };
 
 }  // namespace platform

@@ -14,6 +14,9 @@ class StatusBarHost {
   virtual void statusItemNeedsDisplay(StatusItem& item) = 0;
   // Shows the menu under the item and returns once it has closed.
   virtual void popUpMenu(Menu& menu, StatusItem& item) = 0;
+  // The bar's placement changed: its edge, its screens or whether it is hidden. A bar shown again
+  // for its menu is told so before the menu pops up.
+  virtual void statusBarPlacementDidChange() {}
 };
 
 }  // namespace platform

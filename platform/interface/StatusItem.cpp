@@ -35,13 +35,16 @@ void StatusItem::drawStatusBarBackground(GraphicsContext& context, const Rect& r
 }
 
 void StatusItem::popUpStatusItemMenu(Menu& menu) {
+  // Copies: the action may replace itself.
+  if (const std::function<void(bool)> tracking = mMenuTrackingAction) tracking(true);
   if (mBar->host() != nullptr) {
     mBar->host()->popUpMenu(menu, *this);
-    return;
+  } else {
+    // No screen to show it on: the menu opens and closes at once.
+    menu.willOpen();
+    menu.didClose();
   }
-  // No screen to show it on: the menu opens and closes at once.
-  menu.willOpen();
-  menu.didClose();
+  if (const std::function<void(bool)> tracking = mMenuTrackingAction) tracking(menu.isOpen());
 }
 
 void StatusItem::viewFrameDidChange(View&) {

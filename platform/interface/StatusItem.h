@@ -36,6 +36,11 @@ class StatusItem : public ViewHost {
   void setScrollWheelAction(std::function<void(const ScrollWheelEvent&)> action) {
     mScrollWheelAction = std::move(action);
   }
+  // Run with true before the item's menu pops up, and once the pop-up has returned with whether
+  // the menu is still open, so that whoever hides the bar can show it for its menu.
+  void setMenuTrackingAction(std::function<void(bool open)> action) {
+    mMenuTrackingAction = std::move(action);
+  }
   std::shared_ptr<Menu> menu() const { return mMenu; }
   void setView(const std::shared_ptr<View>& view);
   std::shared_ptr<View> view() const { return mView.lock(); }
@@ -57,6 +62,7 @@ class StatusItem : public ViewHost {
   std::weak_ptr<View> mView;
   std::function<void()> mOtherMouseDownAction;
   std::function<void(const ScrollWheelEvent&)> mScrollWheelAction;
+  std::function<void(bool)> mMenuTrackingAction;
 };
 
 }  // namespace platform

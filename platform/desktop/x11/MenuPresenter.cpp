@@ -9,7 +9,7 @@
 
 namespace platform {
 
-void MenuPresenter::popUp(Menu& menu, QPoint globalPosition, QWidget* anchor) {
+void MenuPresenter::popUp(Menu& menu, QPoint globalPosition, bool above, const QRect& strip) {
   if (mShowing) return;
 
   menu.willOpen();
@@ -19,8 +19,11 @@ void MenuPresenter::popUp(Menu& menu, QPoint globalPosition, QWidget* anchor) {
   {
     OpenMenuScope scope(
         mRunLoop, menu, [&mirror] { mirror.sync(); }, mShowing);
-    XWaylandPopupGuard guard(mirror.qmenu(), anchor);
-    choice = mirror.choiceFor(mirror.qmenu().exec(globalPosition));
+    XWaylandPopupGuard guard(mirror.qmenu(), strip);
+    // Measured once the mirror holds the validated items.
+    const QPoint corner =
+        above ? globalPosition - QPoint(0, mirror.qmenu().sizeHint().height()) : globalPosition;
+    choice = mirror.choiceFor(mirror.qmenu().exec(corner));
   }
   menu.didClose();
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include <QPoint>
-#include <QWidget>
+#include <QRect>
 
 #include "platform/foundation/RunLoop.h"
 #include "platform/interface/Menu.h"
@@ -16,9 +16,10 @@ class MenuPresenter {
  public:
   explicit MenuPresenter(RunLoop& runLoop) : mRunLoop(runLoop) {}
 
-  // globalPosition is where the menu's top-left corner goes, in screen coordinates; anchor is
-  // the panel window it hangs from, if any.
-  void popUp(Menu& menu, QPoint globalPosition, QWidget* anchor = nullptr);
+  // globalPosition is where the menu's top-left corner goes, in screen coordinates; above, where
+  // its bottom-left corner goes. strip is the panel it hangs from, in screen coordinates; empty
+  // for a menu that hangs from none.
+  void popUp(Menu& menu, QPoint globalPosition, bool above = false, const QRect& strip = QRect());
   bool isShowing() const { return mShowing; }
 
  private:

@@ -69,9 +69,8 @@ bool XWaylandPopupGuard::onXWayland() {
   return answer;
 }
 
-XWaylandPopupGuard::XWaylandPopupGuard(QWidget& popup, QWidget* anchor) : mPopup(&popup) {
+XWaylandPopupGuard::XWaylandPopupGuard(QWidget& popup, const QRect& strip) : mPopup(&popup) {
   if (!onXWayland()) return;
-  const QRect strip = anchor ? anchor->frameGeometry() : QRect();
   const QScreen* screen = strip.isEmpty() ? QGuiApplication::primaryScreen()
                                           : QGuiApplication::screenAt(strip.center());
   if (screen) {

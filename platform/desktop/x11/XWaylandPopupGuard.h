@@ -22,8 +22,8 @@ namespace platform {
 // does nothing.
 class XWaylandPopupGuard {
  public:
-  // anchor is the panel the menu hangs from; none for a menu that hangs from none.
-  XWaylandPopupGuard(QWidget& popup, QWidget* anchor);
+  // strip is the panel the menu hangs from, in screen coordinates; empty when it hangs from none.
+  XWaylandPopupGuard(QWidget& popup, const QRect& strip);
   ~XWaylandPopupGuard();
   XWaylandPopupGuard(const XWaylandPopupGuard&) = delete;
   XWaylandPopupGuard& operator=(const XWaylandPopupGuard&) = delete;
