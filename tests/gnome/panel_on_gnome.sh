@@ -185,6 +185,15 @@ poll 50 0.1 headless_player_is Paused || fail "choosing Pause did not pause mpv"
 expect_screen "paused nomenu" menu-chosen
 echo "e2e: a right click opened the menu; Pause chosen with the keys closed it"
 
+# --- a sub-menu by the keys: Options, then "Title over Artist" (Play, Previous, Next, Options,
+# and the seventh line of Options, as on every desktop)
+click_until "$item_x" "$item_y" left menu_seen option-menu || fail "the menu did not open for Options ($last_seen)"
+menu_keys Down Down Down Down Right Down Down Down Down Down Down Return
+# Paused, the pause bars reach from one row of text to the other: the stored choice tells.
+expect_screen "paused nomenu" two-rows
+poll 50 0.1 has_line "$conf" 'viewStyle=2' || fail "the option was not stored: $(cat "$conf")"
+echo "e2e: an Options line chosen with the keys"
+
 # --- stderr: one line of Lyrabar's own on the way it went, none of the layer-shell library
 notice='^lyrabar: the compositor at WAYLAND_DISPLAY offers no layer-shell panels \(zwlr_layer_shell_v1\); the strip is an X11 dock on DISPLAY \(":0"\) instead, through XWayland$'
 (($(grep -cE "$notice" "$log") == 1)) || fail "not one line on the XWayland fallback: $(cat "$log")"
