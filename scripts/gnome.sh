@@ -1,6 +1,6 @@
 # shellcheck shell=bash disable=SC2034,SC2317  # variables for the caller; helpers run by polls
-# A private headless GNOME Shell (its Wayland session, with XWayland) for the tests that show
-# Lyrabar on GNOME. Sourced after headless.sh and wayland.sh, whose unprivileged account, staging
+# A private headless GNOME Shell (its Wayland session, with XWayland, or its X11 session on an
+# Xvfb) for the tests that show Lyrabar on GNOME. Sourced after headless.sh and wayland.sh, whose unprivileged account, staging
 # and bounded polls it shares. GNOME Shell wants a system bus and must not see the host's
 # logind seats, and mutter takes the first free X display from :0 with no way to choose: so
 # each run has mount, network and PID namespaces of its own, with its own /tmp, /run/dbus and
@@ -73,23 +73,30 @@ gnome_namespace() {
   wayland_relaunch "$work" "$@"
 }
 
-# gnome_start WORK WIDTHxHEIGHT INPUT: inside the namespaces, as the account: GNOME Shell
-# headless on one virtual monitor, hot corners off, the overview left; exports
-# WAYLAND_DISPLAY=gnome-0 (for the screenshots), DISPLAY and XAUTHORITY for its XWayland, and
-# XDG_* for a GNOME session; starts the input client INPUT (gnome_input_start). Sets gnome_shell_pid; its log is
-# WORK/gnome-shell.log.
-gnome_shell_pid=
-gnome_start() {
-  local work=$1 mode=$2 input=$3
+# gnome_session WORK TYPE: the settings and variables of a GNOME session of TYPE (wayland or
+# x11) for the account, under WORK.
+gnome_session() {
+  local work=$1
   mkdir -p "$work/home" "$work/config" "$work/runtime"
   chmod 700 "$work/runtime"
   export HOME=$work/home XDG_CONFIG_HOME=$work/config XDG_RUNTIME_DIR=$work/runtime
-  export XDG_SESSION_TYPE=wayland XDG_CURRENT_DESKTOP=GNOME
+  export XDG_SESSION_TYPE=$2 XDG_CURRENT_DESKTOP=GNOME
   unset DISPLAY WAYLAND_DISPLAY XAUTHORITY
   # A pointer on its way to the top-left corner would otherwise open the overview, and the
   # shell's banners (it cannot lock the screen here) would lie over what is looked at.
   gsettings set org.gnome.desktop.interface enable-hot-corners false &&
-    gsettings set org.gnome.desktop.notifications show-banners false || return 1
+    gsettings set org.gnome.desktop.notifications show-banners false
+}
+
+# gnome_start WORK WIDTHxHEIGHT INPUT: inside the namespaces, as the account: GNOME Shell's
+# Wayland session headless on one virtual monitor, hot corners off, the overview left; exports
+# WAYLAND_DISPLAY=gnome-0 (for the screenshots), DISPLAY and XAUTHORITY for its XWayland, and
+# XDG_* for a GNOME session; starts the input client INPUT (gnome_input_start). Sets
+# gnome_shell_pid; its log is WORK/gnome-shell.log.
+gnome_shell_pid=
+gnome_start() {
+  local work=$1 mode=$2 input=$3
+  gnome_session "$work" wayland || return 1
   gnome-shell --headless --virtual-monitor "$mode" --wayland --wayland-display "$gnome_display" \
     >"$work/gnome-shell.log" 2>&1 &
   gnome_shell_pid=$!
@@ -107,6 +114,34 @@ gnome_start() {
   gnome_input_start "$input" || return 1
   # It starts in the overview.
   leave_overview() { gnome_keys Escape >/dev/null && headless_poll 10 0.1 gnome_overview_is false; }
+  headless_poll 5 0 leave_overview || {
+    echo "GNOME Shell stayed in its overview" >&2
+    return 1
+  }
+}
+
+# gnome_start_x11 WORK WIDTHxHEIGHT: as gnome_start, GNOME Shell's X11 session on an Xvfb of
+# that size (:0, with GLX for the shell's compositing) instead; input is the X server's own
+# (xdotool). Exports DISPLAY; sets gnome_shell_pid and gnome_xvfb_pid.
+gnome_xvfb_pid=
+gnome_start_x11() {
+  local work=$1 mode=$2
+  gnome_session "$work" x11 || return 1
+  Xvfb :0 -screen 0 "${mode}x24" +extension GLX -nolisten tcp -noreset >"$work/xvfb.log" 2>&1 &
+  gnome_xvfb_pid=$!
+  export DISPLAY=:0
+  x_up() { xprop -root >/dev/null 2>&1; }
+  headless_poll 100 0.1 x_up || {
+    echo "Xvfb did not start: $(cat "$work/xvfb.log")" >&2
+    return 1
+  }
+  gnome-shell --x11 >"$work/gnome-shell.log" 2>&1 &
+  gnome_shell_pid=$!
+  headless_poll 300 0.1 gnome_overview_is true || {
+    echo "GNOME Shell did not start: $(tail -n 20 "$work/gnome-shell.log")" >&2
+    return 1
+  }
+  leave_overview() { xdotool key Escape && headless_poll 10 0.1 gnome_overview_is false; }
   headless_poll 5 0 leave_overview || {
     echo "GNOME Shell stayed in its overview" >&2
     return 1
@@ -146,7 +181,22 @@ gnome_input() {
 }
 gnome_keys() { gnome_input keys "$@"; }
 
-# gnome_shot FILE: a screenshot of the whole screen, as the shell draws it (without the pointer).
+# gnome_click_until X Y BUTTON COMMAND...: clicks BUTTON at X,Y until COMMAND succeeds, at most
+# five times, each followed by a second's poll. The shell hands the pointer to whatever lies
+# under it only at its next frame (a window that appeared under a resting pointer, or a place
+# just moved to), and a press sent at once after a move can go to what lay there before.
+gnome_click_until() {
+  local x=$1 y=$2 button=$3 i
+  shift 3
+  for ((i = 0; i < 5; i++)); do
+    gnome_input move "$x" "$y" click "$button" || return 1
+    headless_poll 10 0.1 "$@" && return 0
+  done
+  return 1
+}
+
+# gnome_shot FILE: a screenshot of the whole screen, as the shell draws it (without the pointer),
+# on either session.
 gnome_shot() { gnome-screenshot -f "$1" >/dev/null 2>&1 && [[ -s $1 ]]; }
 
 # gnome_work_area: "X Y WIDTH HEIGHT" of the window manager's work area on the first desktop.

@@ -52,8 +52,7 @@ size=$(identify -format '%wx%h' "$shots/desktop.png")
 [[ $size == 1280x800 ]] || fail "the screenshot is $size, not 1280x800"
 echo "harness: screenshot of $size"
 
-gnome_input move 50 16 click left || fail "the pointer did not click"
-headless_poll 50 0.1 gnome_overview_is true || fail "a click on Activities did not open the overview"
+gnome_click_until 50 16 left gnome_overview_is true || fail "a click on Activities did not open the overview"
 gnome_shot "$shots/overview.png"
 gnome_keys Escape || fail "the keyboard could not send Escape"
 headless_poll 50 0.1 gnome_overview_is false || fail "Escape did not close the overview"

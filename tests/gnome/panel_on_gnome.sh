@@ -68,19 +68,8 @@ expect_screen() {
   poll 50 0.2 screen_shows "$1" "$2" || fail "$1 not seen ($last_seen); see $shots/$2.png"
   echo "e2e: $1: $last_seen"
 }
-# A window that appears under the pointer gets it only at the shell's next frame, and a press
-# sent at once after a move goes to what lay there before: a click is sent again, within bounds,
-# until what it should do is seen.
-# click_until X Y BUTTON COMMAND...: clicks at X,Y until COMMAND succeeds.
-click_until() {
-  local x=$1 y=$2 button=$3 i
-  shift 3
-  for ((i = 0; i < 5; i++)); do
-    gnome_input move "$x" "$y" click "$button" || fail "the pointer did not click $button at $x,$y"
-    poll 10 0.1 "$@" && return 0
-  done
-  return 1
-}
+# click_until X Y BUTTON COMMAND...: clicks at X,Y until COMMAND succeeds (gnome_click_until).
+click_until() { gnome_click_until "$@"; }
 keys() { gnome_keys "$@" || fail "the keyboard could not send $*"; }
 # menu_keys KEY...: the keys, once the window manager has given one of the program's windows the
 # focus for its open menu; a user sees the menu before typing.
