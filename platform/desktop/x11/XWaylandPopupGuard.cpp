@@ -4,14 +4,11 @@
 
 #include <cstdlib>
 #include <cstring>
-#include <functional>
-#include <utility>
 
 #include <QGuiApplication>
-#include <QMouseEvent>
-#include <QPaintEvent>
-#include <QPainter>
 #include <QScreen>
+
+#include "platform/desktop/x11/ClearWindow.h"
 
 namespace platform {
 
@@ -21,32 +18,6 @@ xcb_connection_t* x11Connection() {
   auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
   return x11 ? x11->connection() : nullptr;
 }
-
-// A window with nothing on it. When pressed it closes the menu, though the menu's pointer grab
-// normally takes the press first and closes itself; this is for a grab the server did not grant.
-class ClearWindow : public QWidget {
- public:
-  explicit ClearWindow(Qt::WindowFlags flags, std::function<void()> pressed = {})
-      : QWidget(nullptr, flags), mPressed(std::move(pressed)) {
-    setAttribute(Qt::WA_TranslucentBackground);
-    setAttribute(Qt::WA_ShowWithoutActivating);
-  }
-
- protected:
-  void mousePressEvent(QMouseEvent*) override {
-    if (mPressed) mPressed();
-  }
-  // Painted, though clear: XWayland hands the compositor a surface to click on only once the
-  // window has content.
-  void paintEvent(QPaintEvent* event) override {
-    QPainter painter(this);
-    painter.setCompositionMode(QPainter::CompositionMode_Source);
-    painter.fillRect(event->rect(), Qt::transparent);
-  }
-
- private:
-  std::function<void()> mPressed;
-};
 
 }  // namespace
 
@@ -93,12 +64,14 @@ void XWaylandPopupGuard::holdFocus(QPoint where) {
   mFocusHolder->show();
   xcb_connection_t* connection = x11Connection();
   if (!connection) return;
-  const xcb_intern_atom_cookie_t cookie = xcb_intern_atom(connection, 0, 18, "_NET_ACTIVE_WINDOW");
+  constexpr const char* kActiveWindow = "_NET_ACTIVE_WINDOW";
+  const xcb_intern_atom_cookie_t cookie =
+      xcb_intern_atom(connection, 0, std::strlen(kActiveWindow), kActiveWindow);
   std::unique_ptr<xcb_intern_atom_reply_t, decltype(&std::free)> atom(
       xcb_intern_atom_reply(connection, cookie, nullptr), &std::free);
   const xcb_screen_t* root = xcb_setup_roots_iterator(xcb_get_setup(connection)).data;
   if (!atom || !root) return;
-  // After the map request, so the window manager knows the window by the time it reads this.
+  // Sent after the map request, so the window manager knows the window when it reads this.
   xcb_client_message_event_t message{};
   message.response_type = XCB_CLIENT_MESSAGE;
   message.format = 32;
@@ -115,6 +88,8 @@ void XWaylandPopupGuard::holdFocus(QPoint where) {
 
 void XWaylandPopupGuard::cover(const QRect& area) {
   if (area.isEmpty()) return;
+  // The menu's pointer grab normally takes the press first and closes the menu; the shield's own
+  // handler is for a grab the server did not grant.
   auto shield = std::make_unique<ClearWindow>(Qt::Tool | Qt::FramelessWindowHint |
                                                   Qt::X11BypassWindowManagerHint |
                                                   Qt::WindowDoesNotAcceptFocus,

@@ -3,7 +3,6 @@
 #include <memory>
 #include <vector>
 
-#include <QMetaObject>
 #include <QPointer>
 #include <QRect>
 #include <QWidget>
