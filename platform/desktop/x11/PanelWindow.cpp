@@ -36,6 +36,12 @@ void traceFirstFrame() {
   });
 }
 
+// Whether screen is one of the desktop's screens now, and not the primary one. A screen being
+// removed is told of while it still exists.
+bool isOtherScreen(QScreen* screen, QScreen* primary) {
+  return screen != nullptr && screen != primary && QGuiApplication::screens().contains(screen);
+}
+
 }  // namespace
 
 PanelWindow::PanelWindow(StatusBar& bar, RunLoop& runLoop)
@@ -128,7 +134,7 @@ void PanelWindow::placeOnScreen() {
   mDock.place(*this, *screen, placement.edge, desktop, ownCounted);
   for (const auto& strip : mOtherStrips) {
     QScreen* target = strip->target();
-    if (placement.screens == StatusBarScreens::All && target != nullptr && target != screen) {
+    if (placement.screens == StatusBarScreens::All && isOtherScreen(target, screen)) {
       strip->dock().place(*strip, *target, placement.edge, desktop, ownCounted);
     } else {
       strip->dock().release(*strip);
@@ -142,8 +148,7 @@ void PanelWindow::keepStripsPerScreen(QScreen* primary) {
   if (mPressedStrip != nullptr) return;
   // Strips of screens that went, or became primary, go.
   std::erase_if(mOtherStrips, [&](const std::unique_ptr<ScreenStrip>& strip) {
-    QScreen* target = strip->target();
-    return !everyScreen || target == nullptr || target == primary;
+    return !everyScreen || !isOtherScreen(strip->target(), primary);
   });
   if (!everyScreen) return;
   for (QScreen* screen : QGuiApplication::screens()) {
