@@ -33,7 +33,8 @@ cleanup() {
   headless_stop_all "$lyrabar_pid" "$mpv_pid" "$panel_pid" "$wm_pid" "$headless_xvfb_pid"
   # Last: the settings daemon it started for the panel goes with it.
   headless_stop_all "$bus_pid"
-  rm -rf "$work"
+  # The panel's plugins, each a process of its own, may still write their last files.
+  headless_poll 50 0.1 rm -rf "$work" 2>/dev/null
 }
 trap cleanup EXIT
 fail() { headless_fail "e2e: FAIL:" "$shots/lyrabar.log" "$*"; }
