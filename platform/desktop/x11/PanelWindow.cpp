@@ -169,9 +169,17 @@ std::vector<const QWidget*> PanelWindow::otherStrips() const {
   return strips;
 }
 
-void PanelWindow::updateOtherStrips() {
+void PanelWindow::updateOtherStrips(const std::vector<Slot>* items) {
   for (const auto& strip : mOtherStrips) {
-    if (strip->isVisible()) strip->update();
+    if (!strip->isVisible()) continue;
+    if (items == nullptr) {
+      strip->update();
+      continue;
+    }
+    // Only where those items stand on that strip, so that a scroll step repaints no more there
+    // than here.
+    const std::vector<Slot> placed = ItemPlaces::arrange(mBar, strip->width(), kThickness);
+    for (const Slot& slot : *items) strip->update(ItemPlaces::rectOf(placed, *slot.item));
   }
 }
 
@@ -191,10 +199,6 @@ void PanelWindow::paintStrip(QPainter& painter, const QRect& dirty, int width) {
 
 std::vector<PanelWindow::Slot> PanelWindow::layout() const {
   return ItemPlaces::arrange(mBar, width(), kThickness);
-}
-
-QRect PanelWindow::rectOf(const StatusItem& item) const {
-  return ItemPlaces::rectOf(layout(), item);
 }
 
 void PanelWindow::statusItemsDidChange() {
@@ -234,8 +238,12 @@ void PanelWindow::paintPendingItems() {
     for (const Slot& slot : mDue) area += slot.rect;
     update(area);
   }
-  // The other screens show the pictures just painted.
-  if (!mDue.empty() || !vacated.isEmpty()) updateOtherStrips();
+  // The other screens show the pictures just painted; where items moved, all of it changed.
+  if (!vacated.isEmpty() || mPlacesChanged) {
+    updateOtherStrips();
+  } else if (!mDue.empty()) {
+    updateOtherStrips(&mDue);
+  }
   mDue.clear();
   rememberPlaces(placed);
 }

@@ -78,12 +78,12 @@ class PanelWindow : public QWidget, public DesktopPanel {
   void placeOnScreen();
   // Places the strip again once the events of this step have been seen.
   void placeSoon();
-  QRect rectOf(const StatusItem& item) const;
   void paintPendingItems();
   void rememberPlaces(const std::vector<Slot>& placed);
   // One strip on each other screen while the bar shows on every screen, none otherwise.
   void keepStripsPerScreen(QScreen* primary);
-  void updateOtherStrips();
+  // Repaints the other screens' strips where items stand, or wholly without items.
+  void updateOtherStrips(const std::vector<Slot>* items = nullptr);
 
   StatusBar& mBar;
   MenuPresenter mMenus;
