@@ -131,11 +131,11 @@ void PanelWindow::placeOnScreen() {
   }
   const DockArea::Desktop desktop =
       mDocks && mDocks->isWatching() ? mDocks->read(own) : StripDock::screensOnly();
-  mDock.place(*this, *screen, placement.edge, desktop, ownCounted);
+  mDock.place(*this, *screen, placement.edge, mArea, desktop, ownCounted);
   for (const auto& strip : mOtherStrips) {
     QScreen* target = strip->target();
     if (placement.screens == StatusBarScreens::All && isOtherScreen(target, screen)) {
-      strip->dock().place(*strip, *target, placement.edge, desktop, ownCounted);
+      strip->dock().place(*strip, *target, placement.edge, mArea, desktop, ownCounted);
     } else {
       strip->dock().release(*strip);
     }

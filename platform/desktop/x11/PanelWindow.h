@@ -96,6 +96,7 @@ class PanelWindow : public QWidget, public DesktopPanel {
   bool mPlacesChanged = false;  // items came, went or changed width since then
   QPointer<QScreen> mScreen;    // the primary screen whose changes of size are followed
   QMetaObject::Connection mScreenGeometry;
+  DockArea mArea;  // for every strip of the bar
   StripDock mDock{kThickness};
   bool mOnScreen = false;  // shown on screen: placed from then on
   std::unique_ptr<X11DockWatcher> mDocks;
