@@ -7,7 +7,8 @@
 # - Hidden while nothing plays: the strip goes and the work area grows back to the panel's edge,
 #   mpv playing brings it back, --open-menu shows it for as long as the menu is open.
 # - LXDE (openbox and lxpanel at the bottom) with edge=bottom: the strip lies directly above
-#   lxpanel, the work area ends above both, and the menu opens above the item.
+#   lxpanel, the work area ends above both, and the menu opens above the item; lxpanel moved to
+#   the top, and the strip lies directly below it.
 # - A shell's own bar, which only the work area shows (as GNOME's top bar): the strip lies below
 #   it.
 # - Every screen, on two RandR monitors with Xfce's panel on the first: a strip on each, the
@@ -32,7 +33,8 @@ cleanup() {
   headless_stop_all "$lyrabar_pid" "$mpv_pid" "$panel_pid" "$wm_pid" "$headless_xvfb_pid"
   # Last: the settings daemon it started for the panel goes with it.
   headless_stop_all "$bus_pid"
-  rm -rf "$work"
+  # The panel's plugins, each a process of its own, may still write their last files.
+  headless_poll 50 0.1 rm -rf "$work" 2>/dev/null
 }
 trap cleanup EXIT
 fail() { headless_fail "e2e: FAIL:" "$shots/lyrabar.log" "$*"; }
@@ -222,6 +224,22 @@ read -r mx my mw mh <<<"$(geometry "$menu")"
 echo "e2e: the menu opens above the item: ${mw}x$mh at $mx,$my"
 shot lxde-bottom-menu
 xdotool key Escape
+stop_lyrabar
+headless_stop "$panel_pid"
+panel_pid=
+# lxpanel moved to the top, as its own settings do it, and the strip at the top below it.
+mkdir -p "$XDG_CONFIG_HOME/lxpanel/default/panels"
+sed 's/edge=bottom/edge=top/' /etc/xdg/lxpanel/default/panels/panel \
+  >"$XDG_CONFIG_HOME/lxpanel/default/panels/panel"
+lxpanel --profile default >>"$shots/lxpanel.log" 2>&1 &
+panel_pid=$!
+lxpanel_on_top() { [[ $(workarea) == "0 26 1024 742" ]]; }
+headless_poll 100 0.1 lxpanel_on_top || fail "lxpanel reserved no 26 rows at the top (work area $(workarea))"
+settings
+start_lyrabar
+expect_strip "0 26 1024 22" "0, 0, 48, 0, 0, 0, 0, 0, 0, 1023, 0, 0" "0 48 1024 720" \
+  "below lxpanel at the top"
+shot lxde-top
 stop_lyrabar
 headless_stop "$panel_pid"
 panel_pid=

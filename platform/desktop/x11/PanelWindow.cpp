@@ -36,6 +36,12 @@ void traceFirstFrame() {
   });
 }
 
+// Whether screen is one of the desktop's screens now, and not the primary one. A screen being
+// removed is told of while it still exists.
+bool isOtherScreen(QScreen* screen, QScreen* primary) {
+  return screen != nullptr && screen != primary && QGuiApplication::screens().contains(screen);
+}
+
 }  // namespace
 
 PanelWindow::PanelWindow(StatusBar& bar, RunLoop& runLoop)
@@ -125,11 +131,11 @@ void PanelWindow::placeOnScreen() {
   }
   const DockArea::Desktop desktop =
       mDocks && mDocks->isWatching() ? mDocks->read(own) : StripDock::screensOnly();
-  mDock.place(*this, *screen, placement.edge, desktop, ownCounted);
+  mDock.place(*this, *screen, placement.edge, mArea, desktop, ownCounted);
   for (const auto& strip : mOtherStrips) {
     QScreen* target = strip->target();
-    if (placement.screens == StatusBarScreens::All && target != nullptr && target != screen) {
-      strip->dock().place(*strip, *target, placement.edge, desktop, ownCounted);
+    if (placement.screens == StatusBarScreens::All && isOtherScreen(target, screen)) {
+      strip->dock().place(*strip, *target, placement.edge, mArea, desktop, ownCounted);
     } else {
       strip->dock().release(*strip);
     }
@@ -142,8 +148,7 @@ void PanelWindow::keepStripsPerScreen(QScreen* primary) {
   if (mPressedStrip != nullptr) return;
   // Strips of screens that went, or became primary, go.
   std::erase_if(mOtherStrips, [&](const std::unique_ptr<ScreenStrip>& strip) {
-    QScreen* target = strip->target();
-    return !everyScreen || target == nullptr || target == primary;
+    return !everyScreen || !isOtherScreen(strip->target(), primary);
   });
   if (!everyScreen) return;
   for (QScreen* screen : QGuiApplication::screens()) {
@@ -164,9 +169,17 @@ std::vector<const QWidget*> PanelWindow::otherStrips() const {
   return strips;
 }
 
-void PanelWindow::updateOtherStrips() {
+void PanelWindow::updateOtherStrips(const std::vector<Slot>* items) {
   for (const auto& strip : mOtherStrips) {
-    if (strip->isVisible()) strip->update();
+    if (!strip->isVisible()) continue;
+    if (items == nullptr) {
+      strip->update();
+      continue;
+    }
+    // Only where those items stand on that strip, so that a scroll step repaints no more there
+    // than here.
+    const std::vector<Slot> placed = ItemPlaces::arrange(mBar, strip->width(), kThickness);
+    for (const Slot& slot : *items) strip->update(ItemPlaces::rectOf(placed, *slot.item));
   }
 }
 
@@ -186,10 +199,6 @@ void PanelWindow::paintStrip(QPainter& painter, const QRect& dirty, int width) {
 
 std::vector<PanelWindow::Slot> PanelWindow::layout() const {
   return ItemPlaces::arrange(mBar, width(), kThickness);
-}
-
-QRect PanelWindow::rectOf(const StatusItem& item) const {
-  return ItemPlaces::rectOf(layout(), item);
 }
 
 void PanelWindow::statusItemsDidChange() {
@@ -229,8 +238,12 @@ void PanelWindow::paintPendingItems() {
     for (const Slot& slot : mDue) area += slot.rect;
     update(area);
   }
-  // The other screens show the pictures just painted.
-  if (!mDue.empty() || !vacated.isEmpty()) updateOtherStrips();
+  // The other screens show the pictures just painted; where items moved, all of it changed.
+  if (!vacated.isEmpty() || mPlacesChanged) {
+    updateOtherStrips();
+  } else if (!mDue.empty()) {
+    updateOtherStrips(&mDue);
+  }
   mDue.clear();
   rememberPlaces(placed);
 }

@@ -78,14 +78,14 @@ class PanelWindow : public QWidget, public DesktopPanel {
   void placeOnScreen();
   // Places the strip again once the events of this step have been seen.
   void placeSoon();
-  QRect rectOf(const StatusItem& item) const;
   // Where strip (this window or another screen's strip) lies on screen, in points.
   QRect stripFrame(const QWidget* strip) const;
   void paintPendingItems();
   void rememberPlaces(const std::vector<Slot>& placed);
   // One strip on each other screen while the bar shows on every screen, none otherwise.
   void keepStripsPerScreen(QScreen* primary);
-  void updateOtherStrips();
+  // Repaints the other screens' strips where items stand, or wholly without items.
+  void updateOtherStrips(const std::vector<Slot>* items = nullptr);
 
   StatusBar& mBar;
   MenuPresenter mMenus;
@@ -98,6 +98,7 @@ class PanelWindow : public QWidget, public DesktopPanel {
   bool mPlacesChanged = false;  // items came, went or changed width since then
   QPointer<QScreen> mScreen;    // the primary screen whose changes of size are followed
   QMetaObject::Connection mScreenGeometry;
+  DockArea mArea;  // for every strip of the bar
   StripDock mDock{kThickness};
   bool mOnScreen = false;  // shown on screen: placed from then on
   std::unique_ptr<X11DockWatcher> mDocks;

@@ -38,7 +38,7 @@ DockArea::Desktop StripDock::screensOnly() {
   return DockArea::Desktop{QSize(root.right() + 1, root.bottom() + 1), {}, std::nullopt};
 }
 
-void StripDock::place(QWidget& window, QScreen& screen, StatusBarEdge edge,
+void StripDock::place(QWidget& window, QScreen& screen, StatusBarEdge edge, DockArea& area,
                       const DockArea::Desktop& desktop, bool ownStrutCounted) {
   // Set first, so that the window takes on the screen's device pixel ratio before it is sized.
   if (window.screen() != &screen) window.setScreen(&screen);
@@ -46,7 +46,7 @@ void StripDock::place(QWidget& window, QScreen& screen, StatusBarEdge edge,
   const QRect screenPixels = devicePixels(screen.geometry(), screen);
   const int thickness = int(std::lround(mThickness * screen.devicePixelRatio()));
   const DockArea::Placement placed =
-      mArea.place(screenPixels, edge, thickness, desktop, ownStrutCounted);
+      area.place(screenPixels, edge, thickness, desktop, ownStrutCounted);
   const QRect frame = points(placed.frame, screen);
   window.setFixedSize(frame.width(), mThickness);
   window.move(frame.topLeft());

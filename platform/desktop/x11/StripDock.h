@@ -11,15 +11,16 @@
 
 namespace platform {
 
-// One strip window's place on its screen: sized and moved to where DockArea puts it, its strut
-// set when that changed, and mapped; or unmapped with its strut taken away.
+// One strip window's place on its screen: sized and moved to where a DockArea puts it, its strut
+// set when that changed, and mapped; or unmapped with its strut taken away. The strips of one
+// bar share one DockArea, which keeps what the work area said for all of them.
 class StripDock {
  public:
   // The strip's thickness in points.
   explicit StripDock(int thickness) : mThickness(thickness) {}
 
-  void place(QWidget& window, QScreen& screen, StatusBarEdge edge, const DockArea::Desktop& desktop,
-             bool ownStrutCounted);
+  void place(QWidget& window, QScreen& screen, StatusBarEdge edge, DockArea& area,
+             const DockArea::Desktop& desktop, bool ownStrutCounted);
   void release(QWidget& window);
 
   bool reserves() const { return mReserved.has_value(); }
@@ -36,7 +37,6 @@ class StripDock {
 
  private:
   int mThickness;
-  DockArea mArea;
   std::optional<DockArea::Placement> mReserved;  // the strut as the server has it
   QRect mFrame;
   QRect mPixels;
