@@ -150,7 +150,7 @@ gnome_start_x11() {
 
 # gnome_overview_is true|false: whether the shell shows its overview.
 gnome_overview_is() {
-  [[ $(gdbus call --session --dest org.gnome.Shell --object-path /org/gnome/Shell \
+  [[ $(gdbus call --session --timeout 5 --dest org.gnome.Shell --object-path /org/gnome/Shell \
     --method org.freedesktop.DBus.Properties.Get org.gnome.Shell OverviewActive 2>/dev/null) == \
     "(<$1>,)" ]]
 }
@@ -197,7 +197,8 @@ gnome_click_until() {
 
 # gnome_shot FILE: a screenshot of the whole screen, as the shell draws it (without the pointer),
 # on either session.
-gnome_shot() { gnome-screenshot -f "$1" >/dev/null 2>&1 && [[ -s $1 ]]; }
+# A shell too busy to answer fails the shot rather than holding the test.
+gnome_shot() { timeout 10 gnome-screenshot -f "$1" >/dev/null 2>&1 && [[ -s $1 ]]; }
 
 # gnome_work_area: "X Y WIDTH HEIGHT" of the window manager's work area on the first desktop.
 gnome_work_area() {

@@ -115,6 +115,7 @@ int main(int argc, char** argv) {
   QCoreApplication application(argc, argv);
   QDBusConnection bus = QDBusConnection::sessionBus();
   QDBusInterface desktop(kService, "/org/gnome/Mutter/RemoteDesktop", kService, bus);
+  desktop.setTimeout(5000);
   const QDBusReply<QDBusObjectPath> created = desktop.call("CreateSession");
   if (!created.isValid()) {
     std::fprintf(stderr, "lyrabar_gnome_input: no remote-desktop session: %s\n",
@@ -123,6 +124,8 @@ int main(int argc, char** argv) {
   }
   QDBusInterface session(kService, created.value().path(), "org.gnome.Mutter.RemoteDesktop.Session",
                          bus);
+  // Within the script's wait for an answer to each line.
+  session.setTimeout(5000);
   if (std::string failure = call(session, "Start", {}); !failure.empty()) {
     std::fprintf(stderr, "lyrabar_gnome_input: %s\n", failure.c_str());
     return 1;
