@@ -183,6 +183,13 @@ expect_screen "paused nomenu" two-rows
 poll 50 0.1 has_line "$conf" 'viewStyle=2' || fail "the option was not stored: $(cat "$conf")"
 echo "e2e: an Options line chosen with the keys"
 
+# --- the menu opened from the command line, with no click, takes the keys as well
+"$lyrabar" --open-menu || fail "lyrabar --open-menu failed"
+expect_screen "menu highlighted" open-menu-command
+menu_keys Escape
+expect_screen "paused nomenu" open-menu-command-closed
+echo "e2e: the menu of lyrabar --open-menu closed on Escape"
+
 # --- stderr: one line of Lyrabar's own on the way it went, none of the layer-shell library
 notice='^lyrabar: the compositor at WAYLAND_DISPLAY offers no layer-shell panels \(zwlr_layer_shell_v1\); the strip is an X11 dock on DISPLAY \(":0"\) instead, through XWayland$'
 (($(grep -cE "$notice" "$log") == 1)) || fail "not one line on the XWayland fallback: $(cat "$log")"
