@@ -1,0 +1,131 @@
+#!/usr/bin/env bash
+# Lyrabar on Wayland on every output: on a sway nested in a headless one (so that an output can
+# go as well as come), with "Every Screen" chosen, each of two outputs shows a strip with the
+# note and keeps its windows below it; a click on the second output's item opens the menu there
+# and not on the first; when an output goes its strip goes, and a new output gets one, the
+# program holding exactly one layer surface an output throughout. Read from each output's
+# screenshot, the workspace areas and the program's protocol log. As root, everything runs as
+# an unprivileged account.
+#   every_output_on_sway.sh LYRABAR PROBE INPUT SCREENSHOT_DIR
+# Every wait is a bounded poll for a condition; every process started here is ended on exit.
+set -uo pipefail
+
+if [[ -z ${LYRABAR_WAYLAND_WORK:-} ]]; then
+  here=$(dirname "${BASH_SOURCE[0]}")
+  # shellcheck source=SCRIPTDIR/../../scripts/headless.sh
+  source "$here/../../scripts/headless.sh"
+  # shellcheck source=SCRIPTDIR/../../scripts/wayland.sh
+  source "$here/../../scripts/wayland.sh"
+  wayland_run_staged "$0" "$1" "$2" "$3" "$4" sway swaymsg grim jq setpriv dbus-run-session
+fi
+
+lyrabar=$1
+probe=$2
+input=$3
+shots=$4
+work=$LYRABAR_WAYLAND_WORK
+# shellcheck source=SCRIPTDIR/../../scripts/headless.sh
+source "$work/stage/headless.sh"
+# shellcheck source=SCRIPTDIR/../../scripts/wayland.sh
+source "$work/stage/wayland.sh"
+
+lyrabar_pid=''
+cleanup() {
+  headless_stop_all "$lyrabar_pid" "$wayland_input_pid" "$wayland_nested_pid" "$wayland_sway_pid"
+}
+trap cleanup EXIT
+log=$shots/lyrabar.log
+protocol=$shots/lyrabar.protocol
+fail() { headless_fail "e2e: FAIL:" "$log" "$*"; }
+poll() { headless_poll "$@"; }
+
+wayland_start "$work" 1600x900 || fail "sway did not start"
+wayland_start_nested "$work" 2 || fail "the nested sway did not start"
+wayland_input_start "$input" || fail "the virtual pointer and keyboard did not start"
+
+mkdir -p "$XDG_CONFIG_HOME/lyrabar"
+printf '[General]\nshownLaunchAtLoginPrompt=true\nscreens=all\n' >"$XDG_CONFIG_HOME/lyrabar/lyrabar.conf"
+WAYLAND_DEBUG=client LYRABAR_DESKTOP=wayland "$lyrabar" >>"$log" \
+  2> >(tee -a "$protocol" | grep --line-buffered -v '^\[ *[0-9.]*\]' >>"$log") &
+lyrabar_pid=$!
+alive() { kill -0 "$lyrabar_pid" 2>/dev/null; }
+
+# Layer surfaces the program holds now.
+held() {
+  awk '/get_layer_surface\(new id/ { n++ } /zwlr_layer_surface_v1@[0-9]*\.destroy\(\)/ { n-- }
+    END { print n + 0 }' "$protocol"
+}
+# The output's place in the layout: "X Y WIDTH HEIGHT".
+rect_of() {
+  swaymsg -t get_outputs -r |
+    jq -r --arg name "$1" '.[] | select(.name == $name) | "\(.rect.x) \(.rect.y) \(.rect.width) \(.rect.height)"'
+}
+# The pointer moves through the layout: the seat's cursor is set, then the virtual pointer
+# clicks where it is.
+click_on() {
+  local x y width _
+  read -r x y width _ <<<"$(rect_of "$1")"
+  swaymsg seat seat0 cursor set $((x + width - 8)) $((y + 11)) >/dev/null &&
+    wayland_input click left && swaymsg seat seat0 cursor set $((x + width / 2)) $((y + 400)) >/dev/null
+}
+
+# on_every "STATES" NAME: every output shows its own strip matching STATES with its workspace
+# below it, and the program holds one layer surface an output. Screenshots stay as
+# NAME-OUTPUT.png.
+seen=
+on_every() {
+  local output count=0 states shot
+  read -ra states <<<"$1"
+  seen=
+  alive || return 1
+  for output in $(wayland_outputs); do
+    count=$((count + 1)) shot=$shots/$2-$output.png
+    wayland_shot_of "$output" "$shot" || return 1
+    seen+="$output: $("$probe" "$shot" "${states[@]}"), workspace at y=$(wayland_top_on "$output"); "
+    "$probe" "$shot" "${states[@]}" >/dev/null && [[ $(wayland_top_on "$output") == 22 ]] || return 1
+  done
+  seen+="$(held) layer surface(s) held"
+  ((count > 0 && $(held) == count))
+}
+expect_on_every() {
+  poll 50 0.2 on_every "$1" "$2" || fail "$2: not a strip on every output as $1 ($seen)"
+  echo "e2e: $2: $seen"
+}
+
+# --- a strip on each output
+expect_on_every "idle nomenu" start
+first=$(wayland_outputs | head -n1) second=$(wayland_outputs | sed -n 2p)
+
+# --- a click on the second output's item opens the menu there, and only there (the item is
+# one: it shows highlighted on both)
+click_on "$second" || fail "the pointer did not click on $second"
+menu_on_second() {
+  wayland_shot_of "$second" "$shots/menu-$second.png" &&
+    wayland_shot_of "$first" "$shots/menu-$first.png" &&
+    "$probe" "$shots/menu-$second.png" menu highlighted >/dev/null &&
+    "$probe" "$shots/menu-$first.png" nomenu >/dev/null
+}
+poll 50 0.2 menu_on_second ||
+  fail "no menu on $second alone: $second $("$probe" "$shots/menu-$second.png" menu), $first $("$probe" "$shots/menu-$first.png" nomenu)"
+echo "e2e: a click on $second opened the menu there: $("$probe" "$shots/menu-$second.png" menu)"
+wayland_keys Escape || fail "the keyboard could not send Escape"
+expect_on_every "idle nomenu" menu-closed
+
+# --- an output goes: its strip goes with it; one comes: it gets one
+wayland_remove_output "$second" || fail "$second could not be removed"
+expect_on_every "idle nomenu" output-gone
+added=$(wayland_add_output) || fail "no output could be added"
+expect_on_every "idle nomenu" output-added
+wayland_top_on "$added" >/dev/null || fail "no workspace on $added"
+made=$(grep -c 'get_layer_surface(new id' "$protocol")
+((made == 3)) || fail "$made layer surfaces made for 3 outputs seen"
+echo "e2e: $made layer surfaces made for 3 outputs, $(held) held"
+
+kill -TERM "$lyrabar_pid"
+exited() { ! alive; }
+poll 50 0.1 exited || fail "lyrabar did not quit on SIGTERM"
+wait "$lyrabar_pid"
+status=$?
+lyrabar_pid=
+((status == 0)) || fail "lyrabar exited with $status on SIGTERM"
+exit 0
