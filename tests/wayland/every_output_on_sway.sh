@@ -121,6 +121,21 @@ made=$(grep -c 'get_layer_surface(new id' "$protocol")
 ((made == 3)) || fail "$made layer surfaces made for 3 outputs seen"
 echo "e2e: $made layer surfaces made for 3 outputs, $(held) held"
 
+# --- Options > Screens > Primary Screen: at once, one strip is left
+click_on "$first" || fail "the pointer did not click on $first"
+keys() { wayland_keys "$@" || fail "the keyboard could not send $*"; }
+# Options is the fifth line that takes the keys; in it, Screens is the second from the end.
+keys Down Down Down Down Right End Up Up Right Return
+one_strip() {
+  local output tops=
+  alive && (($(held) == 1)) || return 1
+  for output in $(wayland_outputs); do tops+="$(wayland_top_on "$output") "; done
+  seen="workspaces at y=$tops; $(held) layer surface(s) held"
+  [[ $tops == "0 22 " || $tops == "22 0 " ]]
+}
+poll 50 0.2 one_strip || fail "Primary Screen did not leave one strip ($seen)"
+echo "e2e: primary screen chosen: $seen"
+
 kill -TERM "$lyrabar_pid"
 exited() { ! alive; }
 poll 50 0.1 exited || fail "lyrabar did not quit on SIGTERM"
