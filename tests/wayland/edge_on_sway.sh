@@ -1,10 +1,10 @@
 #!/usr/bin/env bash
 # Lyrabar on Wayland at the bottom edge: on a headless sway with mpv playing, the strip starts at
-# the top; "Position" > "Bottom" in Options moves it at once, on the same layer surface, to the
-# bottom, where windows end above it; a click there opens the menu above the item; a new start
-# keeps the bottom. The probe reads the top edge, so the bottom one is read from screenshots
-# turned upside down (the menu then hangs "below" the strip). As root, everything runs as an
-# unprivileged account.
+# the top; "Position" > "Bottom" in Options moves it at once, on the same layer surface and with
+# the same item subsurface, to the bottom, where windows end above it; a click there opens the
+# menu above the item; a new start keeps the bottom. The probe reads the top edge, so the bottom
+# one is read from screenshots turned upside down (the menu then hangs "below" the strip). As
+# root, everything runs as an unprivileged account.
 #   edge_on_sway.sh LYRABAR PROBE INPUT SCREENSHOT_DIR
 # Every wait is a bounded poll for a condition; every process started here is ended on exit.
 set -uo pipefail
@@ -69,6 +69,7 @@ stop_lyrabar() {
   ((status == 0)) || fail "lyrabar exited with $status on SIGTERM"
 }
 made() { grep -c 'get_layer_surface(new id' "$protocol"; }
+subsurfaces() { grep -c 'get_subsurface(new id' "$protocol"; }
 room() { swaymsg -t get_workspaces -r | jq -r '.[] | select(.focused) | "\(.rect.y) \(.rect.height)"'; }
 
 # at EDGE "STATES" NAME: the strip lies along EDGE (top or bottom) matching the probe's STATES,
@@ -95,7 +96,7 @@ expect_at() {
 # --- at the top, as by default
 start_lyrabar
 expect_at top "playing nomenu" top
-before=$(made)
+before=$(made) items=$(subsurfaces)
 
 # --- Options > Position > Bottom: the same layer surface moves to the bottom
 wayland_input move 1016 11 click left || fail "the pointer did not click the item"
@@ -105,6 +106,7 @@ expect_at top "menu" top-menu
 keys Down Down Down Down Right End Up Up Up Right Down Return
 expect_at bottom "playing nomenu" bottom
 (($(made) == before)) || fail "the strip was made again to move ($before, then $(made) layer surfaces)"
+(($(subsurfaces) == items)) || fail "the item's subsurface was made again ($items, then $(subsurfaces))"
 grep -q '^edge=bottom$' "$conf" || fail "the edge was not remembered: $(cat "$conf")"
 
 # --- a click at the bottom: the menu opens above the item, and Escape closes it
