@@ -1,11 +1,12 @@
 #!/usr/bin/env bash
 # Lyrabar on Wayland on every output: on a sway nested in a headless one (so that an output can
 # go as well as come), with "Every Screen" chosen, each of two outputs shows a strip with the
-# note and keeps its windows below it; a click on the second output's item opens the menu there
-# and not on the first; when an output goes its strip goes, and a new output gets one, the
-# program holding exactly one layer surface an output throughout. Read from each output's
-# screenshot, the workspace areas and the program's protocol log. As root, everything runs as
-# an unprivileged account.
+# note and keeps its windows below it; mpv's long title scrolls on both, each step a commit of
+# each item's surface and none of the strips'; a click on the second output's item opens the
+# menu there and not on the first; when an output goes its strip goes, and a new output gets
+# one, the program holding one layer surface an output throughout; "Primary Screen" chosen from
+# Options then leaves one strip. Read from each output's screenshot, the workspace areas and
+# the program's protocol log. As root, everything runs as an unprivileged account.
 #   every_output_on_sway.sh LYRABAR PROBE INPUT SCREENSHOT_DIR
 # Every wait is a bounded poll for a condition; every process started here is ended on exit.
 set -uo pipefail
@@ -16,7 +17,8 @@ if [[ -z ${LYRABAR_WAYLAND_WORK:-} ]]; then
   source "$here/../../scripts/headless.sh"
   # shellcheck source=SCRIPTDIR/../../scripts/wayland.sh
   source "$here/../../scripts/wayland.sh"
-  wayland_run_staged "$0" "$1" "$2" "$3" "$4" sway swaymsg grim jq setpriv dbus-run-session
+  wayland_run_staged "$0" "$1" "$2" "$3" "$4" sway swaymsg grim jq setpriv dbus-run-session \
+    mpv ffmpeg playerctl "$headless_mpris_script"
 fi
 
 lyrabar=$1
@@ -29,9 +31,10 @@ source "$work/stage/headless.sh"
 # shellcheck source=SCRIPTDIR/../../scripts/wayland.sh
 source "$work/stage/wayland.sh"
 
-lyrabar_pid=''
+lyrabar_pid='' mpv_pid=''
 cleanup() {
-  headless_stop_all "$lyrabar_pid" "$wayland_input_pid" "$wayland_nested_pid" "$wayland_sway_pid"
+  headless_stop_all "$lyrabar_pid" "$mpv_pid" "$wayland_input_pid" "$wayland_nested_pid" \
+    "$wayland_sway_pid"
 }
 trap cleanup EXIT
 log=$shots/lyrabar.log
@@ -39,7 +42,9 @@ protocol=$shots/lyrabar.protocol
 fail() { headless_fail "e2e: FAIL:" "$log" "$*"; }
 poll() { headless_poll "$@"; }
 
-wayland_start "$work" 1600x900 || fail "sway did not start"
+# Wide enough that each output keeps the left half of its strip plain, as the probe wants, with
+# the wide item of a long title.
+wayland_start "$work" 2560x900 || fail "sway did not start"
 wayland_start_nested "$work" 2 || fail "the nested sway did not start"
 wayland_input_start "$input" || fail "the virtual pointer and keyboard did not start"
 
@@ -95,6 +100,32 @@ expect_on_every() {
 # --- a strip on each output
 expect_on_every "idle nomenu" start
 first=$(wayland_outputs | head -n1) second=$(wayland_outputs | sed -n 2p)
+
+# --- a long title scrolls on both: each step commits both items' surfaces, neither strip's
+headless_track "$work/track.ogg" \
+  "Sine Study in A, for a Very Patient Listener: First and Only Movement" ||
+  fail "ffmpeg could not make the track"
+headless_mpv "$work/mpv.log" "$work/track.ogg" ||
+  fail "mpv did not come onto the bus: $(cat "$work/mpv.log")"
+mpv_pid=$headless_mpv_pid
+expect_on_every "playing nomenu" playing
+surfaces_of() { grep -o "$1" "$protocol" | tail -n2 | grep -o 'wl_surface@[0-9]*$'; }
+read -ra strips <<<"$(surfaces_of 'get_layer_surface(new id [a-z_0-9]*@[0-9]*, wl_surface@[0-9]*' | xargs)"
+read -ra items <<<"$(surfaces_of 'get_subsurface(new id wl_subsurface@[0-9]*, wl_surface@[0-9]*' | xargs)"
+((${#strips[@]} == 2 && ${#items[@]} == 2)) ||
+  fail "not two strips with an item each (strips ${strips[*]}, items ${items[*]})"
+from=$(wc -l <"$protocol")
+commits_of() { tail -n +"$((from + 1))" "$protocol" | grep -c -- "-> $1\.commit()"; }
+stepped() { (($(commits_of "${items[0]}") >= 10 && $(commits_of "${items[1]}") >= 10)); }
+poll 100 0.1 stepped ||
+  fail "the title did not scroll on both (${items[0]}: $(commits_of "${items[0]}"), ${items[1]}: $(commits_of "${items[1]}") commits)"
+for strip in "${strips[@]}"; do
+  (($(commits_of "$strip") == 0)) || fail "strip $strip was committed $(commits_of "$strip") times while the title scrolled"
+done
+echo "e2e: scrolling: ${items[0]} $(commits_of "${items[0]}") and ${items[1]} $(commits_of "${items[1]}") commits, none of the strips'"
+headless_stop "$mpv_pid"
+mpv_pid=
+expect_on_every "idle nomenu" stopped
 
 # --- a click on the second output's item opens the menu there, and only there (the item is
 # one: it shows highlighted on both)
