@@ -127,12 +127,6 @@ const ItemCanvas* LayerShellPanel::pictureOf(const StatusItem& item, QSize size,
   return picture->canvas.get();
 }
 
-bool LayerShellPanel::isHeld(const LayerStrip* strip) const {
-  const auto& strips = mOutputs->strips();
-  return std::any_of(strips.begin(), strips.end(),
-                     [strip](const auto& held) { return held.get() == strip; });
-}
-
 LayerStrip* LayerShellPanel::menuStrip() const {
   LayerStrip* first = nullptr;
   for (const auto& strip : mOutputs->strips()) {
@@ -176,10 +170,14 @@ void LayerShellPanel::popUpMenu(Menu& menu, StatusItem& item) {
   mOutputs->hold(true);
   // The menu's keys reach it only while the strip may have the keyboard.
   strip->takeKeyboard(true);
-  mMenus.popUp(menu, strip->area(), rect.isValid() ? rect : QRect(0, 0, 1, 22), mEdge);
+  mMenus.popUp(menu, strip->area(),
+               rect.isValid() ? rect : QRect(0, 0, 1, static_cast<int>(StatusBar::kThickness)),
+               mEdge);
   strip->takeKeyboard(false);
-  mOutputs->hold(false);
+  // A change asked for meanwhile is given to the keeper while it still holds the strips, so
+  // that they change once.
   if (mPlacementPending) applyPlacement();
+  mOutputs->hold(false);
   statusItemNeedsDisplay(item);
 }
 

@@ -51,7 +51,6 @@ class LayerShellPanel : public DesktopPanel, public LayerStrip::Owner {
   void applyPlacement();
   void paintPendingItems();
   LayerStrip* menuStrip() const;
-  bool isHeld(const LayerStrip* strip) const;
   void waitUntilPlaced(LayerStrip& strip);
 
   const ItemCanvas* pictureOf(const StatusItem& item, QSize size, int ratio) override;
