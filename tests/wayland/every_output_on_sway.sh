@@ -2,11 +2,12 @@
 # Lyrabar on Wayland on every output: on a sway nested in a headless one (so that an output can
 # go as well as come), with "Every Screen" chosen, each of two outputs shows a strip with the
 # note and keeps its windows below it; mpv's long title scrolls on both, each step a commit of
-# each item's surface and none of the strips'; a click on the second output's item opens the
-# menu there and not on the first; when an output goes its strip goes, and a new output gets
-# one, the program holding one layer surface an output throughout; "Primary Screen" chosen from
-# Options then leaves one strip. Read from each output's screenshot, the workspace areas and
-# the program's protocol log. As root, everything runs as an unprivileged account.
+# each item's surface and none of the strips'; with the second output at scale 2 its strip is
+# 44 device pixels tall and the first's unchanged; a click on the second output's item opens
+# the menu there and not on the first; when an output goes its strip goes, and a new output
+# gets one, the program holding one layer surface an output throughout; "Primary Screen"
+# chosen from Options then leaves one strip. Read from each output's screenshot, the workspace
+# areas and the program's protocol log. As root, everything runs as an unprivileged account.
 #   every_output_on_sway.sh LYRABAR PROBE INPUT SCREENSHOT_DIR
 # Every wait is a bounded poll for a condition; every process started here is ended on exit.
 set -uo pipefail
@@ -18,7 +19,7 @@ if [[ -z ${LYRABAR_WAYLAND_WORK:-} ]]; then
   # shellcheck source=SCRIPTDIR/../../scripts/wayland.sh
   source "$here/../../scripts/wayland.sh"
   wayland_run_staged "$0" "$1" "$2" "$3" "$4" sway swaymsg grim jq setpriv dbus-run-session \
-    mpv ffmpeg playerctl "$headless_mpris_script"
+    mpv ffmpeg playerctl convert "$headless_mpris_script"
 fi
 
 lyrabar=$1
@@ -123,6 +124,26 @@ for strip in "${strips[@]}"; do
   (($(commits_of "$strip") == 0)) || fail "strip $strip was committed $(commits_of "$strip") times while the title scrolled"
 done
 echo "e2e: scrolling: ${items[0]} $(commits_of "${items[0]}") and ${items[1]} $(commits_of "${items[1]}") commits, none of the strips'"
+
+# --- the second output at scale 2: its strip 44 device pixels tall with the title, the first's
+# as it was (one picture for each ratio)
+swaymsg output "$second" scale 2 >/dev/null || fail "sway did not scale $second"
+grey_at() { convert "$1" -colorspace gray -format "%[fx:int(255*p{$2,$3}+0.5)]" info:; }
+scaled_seen=
+scaled() {
+  local file=$shots/scale-2-$second.png bar last below
+  wayland_shot_of "$second" "$file" && wayland_shot_of "$first" "$shots/scale-2-$first.png" ||
+    return 1
+  bar=$(grey_at "$file" 1 1) last=$(grey_at "$file" 1 43) below=$(grey_at "$file" 1 44)
+  scaled_seen="$second: grey $bar at row 1, $last at row 43, $below at row 44; $first: $("$probe" "$shots/scale-2-$first.png" playing)"
+  ((bar == last && (below - bar > 20 || bar - below > 20))) &&
+    [[ $(convert "$file" -crop "x44+0+0" +repage -format '%[fx:minima < 0.3]' info:) == 1 ]] &&
+    "$probe" "$shots/scale-2-$first.png" playing >/dev/null
+}
+poll 50 0.2 scaled || fail "no strip 44 pixels tall on $second at scale 2 ($scaled_seen)"
+echo "e2e: scale 2 on $second: $scaled_seen"
+swaymsg output "$second" scale 1 >/dev/null || fail "sway did not scale $second back"
+
 headless_stop "$mpv_pid"
 mpv_pid=
 expect_on_every "idle nomenu" stopped
