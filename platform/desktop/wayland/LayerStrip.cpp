@@ -185,7 +185,6 @@ void LayerStrip::paint(const std::vector<const StatusItem*>& pending) {
     });
     return;
   }
-  const QColor background = toQColor(mBar.appearance().background);
   wl_surface* strip = stripSurface();
   for (const Slot& slot : layout()) {
     if (slot.rect.isEmpty() ||
@@ -196,8 +195,9 @@ void LayerStrip::paint(const std::vector<const StatusItem*>& pending) {
       showOnSubsurface(slot, strip);
       continue;
     }
-    const QRect changed =
-        surfaceOf(slot.item).update(slot.item->view().get(), slot.rect.size(), background, ratio());
+    const ItemCanvas* picture = mOwner.pictureOf(*slot.item, slot.rect.size(), ratio());
+    if (picture == nullptr) continue;
+    const QRect changed = surfaceOf(slot.item).update(*picture);
     if (changed.isEmpty()) continue;
     gtk_widget_queue_draw_area(mArea, slot.rect.left() + changed.left(), changed.top(),
                                changed.width(), changed.height());
@@ -224,7 +224,9 @@ void LayerStrip::draw(cairo_t* context) {
     }
     ItemSurface& surface = surfaceOf(slot.item);
     if (!surface.fits(slot.rect.size(), ratio())) {
-      surface.update(slot.item->view().get(), slot.rect.size(), background, ratio());
+      if (const ItemCanvas* picture = mOwner.pictureOf(*slot.item, slot.rect.size(), ratio())) {
+        surface.update(*picture);
+      }
     }
     surface.draw(context, slot.rect.topLeft());
   }
