@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/interface/StatusItem.h"
+#include "platform/interface/View.h"
 
 namespace platform {
 
@@ -19,6 +20,16 @@ std::vector<std::shared_ptr<StatusItem>> StatusBar::items() const {
     if (auto item = weak.lock()) live.push_back(std::move(item));
   }
   return live;
+}
+
+void StatusBar::setAppearance(const StatusBarAppearance& appearance) {
+  if (appearance == mAppearance) return;
+  mAppearance = appearance;
+  for (const std::shared_ptr<StatusItem>& item : items()) {
+    if (std::shared_ptr<View> view = item->view()) view->viewDidChangeEffectiveAppearance();
+  }
+  // The background between and beside the items changed too.
+  if (mHost != nullptr) mHost->statusItemsDidChange();
 }
 
 void StatusBar::itemsChanged() {
