@@ -3,7 +3,13 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include <QApplication>
 #include <QByteArray>
+#include <QStyleFactory>
+
+#include "platform/desktop/common/ColorSchemeFollower.h"
+#include "platform/desktop/x11/SchemePalette.h"
+#include "platform/desktop/x11/XSettings.h"
 
 #include "platform/desktop/x11/MessageBoxAlertPanel.h"
 #include "platform/desktop/x11/PanelWindow.h"
@@ -34,6 +40,24 @@ bool X11Desktop::connect() {
 
 void X11Desktop::applicationStarted() {
   mProbe.reset();
+  mDesktopPalette = QApplication::palette();
+}
+
+bool X11Desktop::prefersDarkColors() {
+  if (const std::optional<std::string> theme = XSettings::string("Net/ThemeName")) {
+    return ColorSchemeFollower::isDarkThemeName(*theme);
+  }
+  return SchemePalette::isDark(mDesktopPalette);
+}
+
+void X11Desktop::applyColorScheme(bool dark) {
+  if (SchemePalette::isDark(mDesktopPalette) != dark) {
+    // Another style may draw with colours of its own; Fusion draws with the palette's alone.
+    if (QStyle* fusion = QStyleFactory::create(QStringLiteral("Fusion"))) {
+      QApplication::setStyle(fusion);
+    }
+  }
+  QApplication::setPalette(SchemePalette::forScheme(dark, mDesktopPalette));
 }
 
 std::unique_ptr<DesktopPanel> X11Desktop::makePanel(StatusBar& bar, RunLoop& runLoop) {

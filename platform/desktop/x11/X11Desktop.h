@@ -4,6 +4,8 @@
 
 #include <xcb/xcb.h>
 
+#include <QPalette>
+
 #include "platform/desktop/common/Desktop.h"
 
 namespace platform {
@@ -20,11 +22,17 @@ class X11Desktop : public Desktop {
   void applicationStarted() override;
   std::unique_ptr<DesktopPanel> makePanel(StatusBar& bar, RunLoop& runLoop) override;
   std::unique_ptr<AlertPanel> makeAlertPanel() override;
+  // The theme the settings daemon names (XSETTINGS Net/ThemeName), else Qt's palette.
+  bool prefersDarkColors() override;
+  // The application's palette, so its menus and message boxes, in Fusion's style.
+  void applyColorScheme(bool dark) override;
 
  private:
   // Held until Qt has its own: a bare X server resets when its last client leaves, and would
   // refuse Qt while it does.
   std::unique_ptr<xcb_connection_t, decltype(&xcb_disconnect)> mProbe;
+  // Qt's palette for this desktop, as it was before the program set one.
+  QPalette mDesktopPalette;
 };
 
 }  // namespace platform
