@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QByteArray>
+#include <QStyle>
 #include <QStyleFactory>
 
 #include "platform/desktop/common/ColorSchemeFollower.h"
@@ -51,10 +52,13 @@ bool X11Desktop::prefersDarkColors() {
 }
 
 void X11Desktop::applyColorScheme(bool dark) {
-  if (SchemePalette::isDark(mDesktopPalette) != dark) {
+  const bool fusion =
+      QApplication::style() != nullptr &&
+      QApplication::style()->name().compare(QLatin1String("fusion"), Qt::CaseInsensitive) == 0;
+  if (SchemePalette::isDark(mDesktopPalette) != dark && !fusion) {
     // Another style may draw with colours of its own; Fusion draws with the palette's alone.
-    if (QStyle* fusion = QStyleFactory::create(QStringLiteral("Fusion"))) {
-      QApplication::setStyle(fusion);
+    if (QStyle* style = QStyleFactory::create(QStringLiteral("Fusion"))) {
+      QApplication::setStyle(style);
     }
   }
   QApplication::setPalette(SchemePalette::forScheme(dark, mDesktopPalette));
