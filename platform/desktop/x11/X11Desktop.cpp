@@ -11,6 +11,7 @@
 #include "platform/desktop/common/ColorSchemeFollower.h"
 #include "platform/desktop/x11/SchemePalette.h"
 #include "platform/desktop/x11/XSettings.h"
+#include "platform/desktop/x11/XSettingsWatcher.h"
 
 #include "platform/desktop/x11/MessageBoxAlertPanel.h"
 #include "platform/desktop/x11/PanelWindow.h"
@@ -49,6 +50,11 @@ bool X11Desktop::prefersDarkColors() {
     return ColorSchemeFollower::isDarkThemeName(*theme);
   }
   return SchemePalette::isDark(mDesktopPalette);
+}
+
+void X11Desktop::watchColorScheme(std::function<void()> changed) {
+  mSettingsWatcher.reset();
+  if (changed) mSettingsWatcher = std::make_unique<XSettingsWatcher>(std::move(changed));
 }
 
 void X11Desktop::applyColorScheme(bool dark) {

@@ -10,6 +10,8 @@
 
 namespace platform {
 
+class XSettingsWatcher;
+
 // The X11 desktop: Qt on xcb, the strip as a dock window with a strut, Qt's menus and message
 // boxes. Its own connection to the display, made before Qt's, tells an unreachable display apart
 // in words of its own, where Qt would abort.
@@ -26,6 +28,8 @@ class X11Desktop : public Desktop {
   bool prefersDarkColors() override;
   // The application's palette, so its menus and message boxes, in Fusion's style.
   void applyColorScheme(bool dark) override;
+  // The settings daemon's changes, as XSettingsWatcher tells them.
+  void watchColorScheme(std::function<void()> changed) override;
 
  private:
   // Held until Qt has its own: a bare X server resets when its last client leaves, and would
@@ -33,6 +37,7 @@ class X11Desktop : public Desktop {
   std::unique_ptr<xcb_connection_t, decltype(&xcb_disconnect)> mProbe;
   // Qt's palette for this desktop, as it was before the program set one.
   QPalette mDesktopPalette;
+  std::unique_ptr<XSettingsWatcher> mSettingsWatcher;
 };
 
 }  // namespace platform
