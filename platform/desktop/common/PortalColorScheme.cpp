@@ -77,8 +77,7 @@ void PortalColorScheme::read(bool readOne) {
 
 std::optional<bool> PortalColorScheme::prefersDark(const QVariant& value) {
   QVariant inner = value;
-  for (int depth = 0; depth < 4 && inner.canConvert<QDBusVariant>() &&
-                      inner.metaType() == QMetaType::fromType<QDBusVariant>();
+  for (int depth = 0; depth < 4 && inner.metaType() == QMetaType::fromType<QDBusVariant>();
        ++depth) {
     inner = qvariant_cast<QDBusVariant>(inner).variant();
   }

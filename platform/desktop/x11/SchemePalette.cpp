@@ -3,7 +3,6 @@
 #include <QApplication>
 #include <QColor>
 #include <QStyle>
-#include <QStyleFactory>
 
 #include "platform/interface/StatusBarAppearance.h"
 
