@@ -110,6 +110,8 @@ class ColorSchemeOnBus : public test::PrivateBusFixture {
   FakePortal portal;
   QDBusConnection portalConnection{QString()};
   bool desktopDark = false;
+  // A theme forced on the desktop's menus, whatever the scheme.
+  std::optional<bool> forcedTheme;
   std::vector<bool> applied;
 
   void SetUp() override {
@@ -133,7 +135,11 @@ class ColorSchemeOnBus : public test::PrivateBusFixture {
     ASSERT_TRUE(portalConnection.registerService(kPortal));
   }
   ColorSchemeFollower::DesktopColors desktop() {
-    return {[this] { return desktopDark; }, [this](bool dark) { applied.push_back(dark); }};
+    return {[this] { return desktopDark; },
+            [this](bool dark) {
+              applied.push_back(dark);
+              return forcedTheme.value_or(dark);
+            }};
   }
   // The strip's background at its left end, and the darkest and lightest pixels of the item.
   struct Strip {
@@ -182,6 +188,23 @@ TEST_F(ColorSchemeOnBus, TheStripFollowsThePortalWhileRunningAndTheDesktopWhereI
   ASSERT_TRUE(test::pollEventLoop([&] { return colours.isDark(); }));
   EXPECT_TRUE(looksDark(strip())) << "no preference: the desktop's own dark theme";
   EXPECT_EQ(applied, (std::vector<bool>{false, true, false, true}));
+}
+
+TEST_F(ColorSchemeOnBus, TheStripTakesTheSchemeTheMenusCanShow) {
+  serve();
+  portal.scheme = 1;
+  forcedTheme = false;
+  ColorSchemeFollower colours(bar, desktop());
+  colours.connect(connect());
+  ASSERT_TRUE(test::pollEventLoop([&] { return applied.size() == 2; }));
+  EXPECT_TRUE(applied.back()) << "the desktop was asked for dark";
+  EXPECT_FALSE(colours.isDark());
+  EXPECT_TRUE(looksLight(strip())) << "as light as the menus its theme keeps light";
+  // The desktop's theme is set free again, which it says as a change of its settings.
+  forcedTheme.reset();
+  colours.desktopChanged();
+  EXPECT_TRUE(colours.isDark());
+  EXPECT_TRUE(looksDark(strip()));
 }
 
 TEST_F(ColorSchemeOnBus, APortalWithoutReadOneIsAskedWithRead) {

@@ -27,12 +27,11 @@ bool ColorSchemeFollower::isDarkThemeName(std::string_view name) {
 }
 
 void ColorSchemeFollower::decide() {
-  const bool dark =
+  const bool wanted =
       mPortalSays ? *mPortalSays : (mDesktop.prefersDark ? mDesktop.prefersDark() : false);
-  if (mDark == dark) return;
-  mDark = dark;
-  mBar.setAppearance(StatusBarAppearance::forScheme(dark));
-  if (mDesktop.apply) mDesktop.apply(dark);
+  // Asked again each time: the desktop's theme may have changed what its menus can show.
+  mDark = mDesktop.apply ? mDesktop.apply(wanted) : wanted;
+  mBar.setAppearance(StatusBarAppearance::forScheme(mDark));
 }
 
 }  // namespace platform

@@ -13,16 +13,18 @@ class StatusBar;
 
 // Keeps the strip in the desktop's light or dark scheme: the portal's preference where it states
 // one, otherwise the desktop's own (its toolkit settings), read again whenever the desktop says
-// they changed. Each new scheme becomes the bar's appearance and is handed to the desktop, so
-// that its menus and dialogs agree with the strip. The first decision is made at construction,
-// from the desktop's settings alone, so the strip never waits for the bus.
+// they changed. Each scheme is handed to the desktop for its menus and dialogs, and the scheme
+// they then show becomes the bar's appearance, so that strip and menus always agree (a toolkit
+// theme forced on the desktop can outweigh the portal). The first decision is made at
+// construction, from the desktop's settings alone, so the strip never waits for the bus.
 class ColorSchemeFollower {
  public:
   struct DesktopColors {
     // The desktop's own choice, without the portal: true for dark.
     std::function<bool()> prefersDark;
-    // Makes the desktop's menus and dialogs follow the scheme.
-    std::function<void(bool dark)> apply;
+    // Makes the desktop's menus and dialogs follow the scheme; the scheme they show then, true
+    // for dark.
+    std::function<bool(bool dark)> apply;
   };
 
   ColorSchemeFollower(StatusBar& bar, DesktopColors desktop);
@@ -30,7 +32,8 @@ class ColorSchemeFollower {
   void connect(QDBusConnection connection) { mPortal.connect(std::move(connection)); }
   // The desktop's own settings changed.
   void desktopChanged() { decide(); }
-  bool isDark() const { return mDark.value_or(false); }
+  // The scheme the strip is drawn in.
+  bool isDark() const { return mDark; }
 
   // A GTK theme name that names a dark theme or variant ("Adwaita-dark", "Adwaita:dark").
   static bool isDarkThemeName(std::string_view name);
@@ -41,7 +44,7 @@ class ColorSchemeFollower {
   StatusBar& mBar;
   DesktopColors mDesktop;
   std::optional<bool> mPortalSays;
-  std::optional<bool> mDark;
+  bool mDark = false;
   PortalColorScheme mPortal;
 };
 

@@ -28,8 +28,9 @@ class Desktop {
 
   // The desktop's own light or dark choice, asked where no portal states one: true for dark.
   virtual bool prefersDarkColors() { return false; }
-  // Menus and dialogs are drawn in the scheme the strip is drawn in from now on.
-  virtual void applyColorScheme(bool dark) { (void)dark; }
+  // Menus and dialogs are drawn in this scheme from now on, as far as the desktop lets them;
+  // returns the scheme they show, in which the strip is then drawn.
+  virtual bool applyColorScheme(bool dark) { return dark; }
   // changed runs whenever the desktop's own choice may have changed.
   virtual void watchColorScheme(std::function<void()> changed) { (void)changed; }
 };

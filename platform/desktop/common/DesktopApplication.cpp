@@ -120,7 +120,7 @@ int runPanel(Desktop& desktop, SessionBusConnector& sessionBus,
   // Decided from the desktop's settings before anything is drawn; the portal may change it.
   ColorSchemeFollower colours(statusBar,
                               {[&desktop] { return desktop.prefersDarkColors(); },
-                               [&desktop](bool dark) { desktop.applyColorScheme(dark); }});
+                               [&desktop](bool dark) { return desktop.applyColorScheme(dark); }});
   desktop.watchColorScheme([&colours] { colours.desktopChanged(); });
   struct Unwatch {
     Desktop& desktop;

@@ -29,6 +29,14 @@ bool settingsPreferDark(GtkSettings* settings) {
   return preferDark != FALSE;
 }
 
+bool darkThemeNamed(GtkSettings* settings) {
+  gchar* theme = nullptr;
+  g_object_get(settings, "gtk-theme-name", &theme, nullptr);
+  const bool dark = theme != nullptr && ColorSchemeFollower::isDarkThemeName(theme);
+  g_free(theme);
+  return dark;
+}
+
 void settingChanged(GObject*, GParamSpec*, gpointer desktop) {
   static_cast<WaylandDesktop*>(desktop)->colorSettingChanged();
 }
@@ -76,21 +84,22 @@ bool WaylandDesktop::prefersDarkColors() {
   }
   GtkSettings* settings = gtk_settings_get_default();
   if (settings == nullptr) return false;
-  gchar* theme = nullptr;
-  g_object_get(settings, "gtk-theme-name", &theme, nullptr);
-  const bool darkTheme = theme != nullptr && ColorSchemeFollower::isDarkThemeName(theme);
-  g_free(theme);
-  return darkTheme || mUserPrefersDark.value_or(settingsPreferDark(settings));
+  return darkThemeNamed(settings) || mUserPrefersDark.value_or(settingsPreferDark(settings));
 }
 
-void WaylandDesktop::applyColorScheme(bool dark) {
+bool WaylandDesktop::applyColorScheme(bool dark) {
+  if (const char* forced = std::getenv("GTK_THEME"); forced != nullptr && *forced != '\0') {
+    return ColorSchemeFollower::isDarkThemeName(forced);
+  }
   GtkSettings* settings = gtk_settings_get_default();
-  if (settings == nullptr) return;
+  if (settings == nullptr) return dark;
   if (!mUserPrefersDark) mUserPrefersDark = settingsPreferDark(settings);
-  if (settingsPreferDark(settings) == dark) return;
-  mApplying = true;
-  g_object_set(settings, kPreferDark, dark ? TRUE : FALSE, nullptr);
-  mApplying = false;
+  if (settingsPreferDark(settings) != dark) {
+    mApplying = true;
+    g_object_set(settings, kPreferDark, dark ? TRUE : FALSE, nullptr);
+    mApplying = false;
+  }
+  return dark || darkThemeNamed(settings);
 }
 
 void WaylandDesktop::watchColorScheme(std::function<void()> changed) {

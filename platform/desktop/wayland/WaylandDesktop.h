@@ -27,8 +27,9 @@ class WaylandDesktop : public Desktop {
   std::unique_ptr<AlertPanel> makeAlertPanel() override;
   // GTK_THEME when set, else GTK's settings: a dark theme, or its dark variant preferred.
   bool prefersDarkColors() override;
-  // GTK's dark variant is preferred or not, so that the menus and dialogs agree with the strip.
-  void applyColorScheme(bool dark) override;
+  // GTK's dark variant is preferred or not. GTK_THEME outweighs the preference, and a dark
+  // theme has no light variant: the scheme GTK then draws in is returned.
+  bool applyColorScheme(bool dark) override;
   void watchColorScheme(std::function<void()> changed) override;
   // From GTK, when its theme or preferred variant changed.
   void colorSettingChanged();

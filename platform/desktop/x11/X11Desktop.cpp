@@ -57,7 +57,7 @@ void X11Desktop::watchColorScheme(std::function<void()> changed) {
   if (changed) mSettingsWatcher = std::make_unique<XSettingsWatcher>(std::move(changed));
 }
 
-void X11Desktop::applyColorScheme(bool dark) {
+bool X11Desktop::applyColorScheme(bool dark) {
   const bool fusion =
       QApplication::style() != nullptr &&
       QApplication::style()->name().compare(QLatin1String("fusion"), Qt::CaseInsensitive) == 0;
@@ -68,6 +68,7 @@ void X11Desktop::applyColorScheme(bool dark) {
     }
   }
   QApplication::setPalette(SchemePalette::forScheme(dark, mDesktopPalette));
+  return dark;
 }
 
 std::unique_ptr<DesktopPanel> X11Desktop::makePanel(StatusBar& bar, RunLoop& runLoop) {

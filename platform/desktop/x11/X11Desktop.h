@@ -26,8 +26,9 @@ class X11Desktop : public Desktop {
   std::unique_ptr<AlertPanel> makeAlertPanel() override;
   // The theme the settings daemon names (XSETTINGS Net/ThemeName), else Qt's palette.
   bool prefersDarkColors() override;
-  // The application's palette, so its menus and message boxes, in Fusion's style.
-  void applyColorScheme(bool dark) override;
+  // The application's palette, so its menus and message boxes, in Fusion's style; always as
+  // asked.
+  bool applyColorScheme(bool dark) override;
   // The settings daemon's changes, as XSettingsWatcher tells them.
   void watchColorScheme(std::function<void()> changed) override;
 

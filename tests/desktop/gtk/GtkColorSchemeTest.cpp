@@ -163,5 +163,28 @@ TEST_F(GtkColorScheme, TheDesktopsOwnChoiceIsItsThemeOrVariantNotTheProgramsOwn)
   desktop.watchColorScheme(nullptr);
 }
 
+// What GTK draws in, which the strip then takes: GTK_THEME outweighs the preferred variant, and a
+// dark theme stays dark.
+TEST_F(GtkColorScheme, ApplyingTellsTheSchemeGtkDrawsIn) {
+  WaylandDesktop desktop;
+  struct Case {
+    std::optional<std::string> forced;
+    const char* theme;
+    bool asked;
+    bool shown;
+  };
+  const Case cases[] = {
+      {std::nullopt, "Adwaita", true, true},       {std::nullopt, "Adwaita", false, false},
+      {std::nullopt, "Adwaita-dark", false, true}, {"Adwaita", "Adwaita", true, false},
+      {"Adwaita:dark", "Adwaita", false, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.forced.value_or("-") << " " << c.theme << " " << c.asked);
+    ScopedEnvironment forced("GTK_THEME", c.forced);
+    g_object_set(settings, "gtk-theme-name", c.theme, nullptr);
+    EXPECT_EQ(desktop.applyColorScheme(c.asked), c.shown);
+  }
+}
+
 }  // namespace
 }  // namespace platform
