@@ -47,6 +47,8 @@ MainInterface::MainInterface(platform::Platform& platform)
   mMenu->addItem(platform::MenuItem::separatorItem());
   outlets.timeMenuItem =
       addItem(*mMenu, bundle.localizedString("Not Playing"), "trackElapsedTime:", controller);
+  // Validated, so that it counts while the menu is open, yet read as the track lines are.
+  outlets.timeMenuItem->setInformational(true);
   mMenu->addItem(mPlayerStatusLine.item());
   mMenu->addItem(platform::MenuItem::separatorItem());
 

@@ -29,9 +29,10 @@ std::size_t rowLength(const LyrabarStatusView::Row& row) {
   return row ? row->length() : 0;
 }
 
-LyrabarStatusView::Row styled(const std::string& text, std::int64_t flags) {
+LyrabarStatusView::Row styledIn(const std::string& text, std::int64_t flags,
+                                const platform::StatusBarAppearance& look) {
   return std::make_shared<const platform::AttributedString>(
-      AttributedStringAdditions::menuBarAttributedString(text, flags));
+      AttributedStringAdditions::menuBarAttributedString(text, flags, look));
 }
 
 std::string joined(const std::vector<std::string>& parts, const std::string& separator) {
@@ -165,6 +166,10 @@ void LyrabarStatusView::updateAppearance() {
   const std::size_t titleLength = textLength(mName);
   const bool albumShown = mShowAlbum && textLength(mAlbum) > 0;
   const std::int64_t h = mHighlighted ? std::int64_t{MenuBarTextHighlighted} : 0;
+  const platform::StatusBarAppearance look = appearance();
+  const auto styled = [&look](const std::string& text, std::int64_t flags) {
+    return styledIn(text, flags, look);
+  };
 
   setBottomRow(nullptr);
 
@@ -195,6 +200,14 @@ void LyrabarStatusView::updateAppearance() {
   }
 
   updateBounds();
+}
+
+void LyrabarStatusView::viewDidChangeEffectiveAppearance() {
+  updateAppearance();
+}
+
+platform::StatusBarAppearance LyrabarStatusView::appearance() const {
+  return mStatusItem ? mStatusItem->statusBar()->appearance() : platform::StatusBarAppearance{};
 }
 
 void LyrabarStatusView::updateBounds() {
@@ -258,7 +271,12 @@ void LyrabarStatusView::drawRect(platform::GraphicsContext& context, const platf
 
   context.saveGraphicsState();
   context.setShouldSmoothFonts(false);
-  if (!mHighlighted) context.setShadow(menuBarShadow());
+  if (!mHighlighted) {
+    // The shared shadow, in the colour that suits the bar's scheme.
+    platform::Shadow shadow = menuBarShadow();
+    shadow.shadowColor = appearance().shadow;
+    context.setShadow(shadow);
+  }
 
   double leftEdge = 5;
   if (mShowPauseIcon) {
@@ -291,7 +309,8 @@ void LyrabarStatusView::drawTextRow(platform::GraphicsContext& context, const Ro
 }
 
 void LyrabarStatusView::drawPauseIcon(platform::GraphicsContext& context) {
-  context.setFillColor(mHighlighted ? platform::Color::white() : platform::Color::black());
+  const platform::StatusBarAppearance look = appearance();
+  context.setFillColor(mHighlighted ? look.highlightedText : look.text);
   context.fillRect(platform::Rect::make(5, 7, 3, 9));
   context.fillRect(platform::Rect::make(10, 7, 3, 9));
 }

@@ -11,6 +11,7 @@
 #include "platform/graphics/GraphicsContext.h"
 #include "platform/graphics/GreyImage.h"
 #include "platform/graphics/Shadow.h"
+#include "platform/interface/StatusBarAppearance.h"
 #include "platform/interface/StatusItem.h"
 #include "platform/interface/View.h"
 #include "support/TrackInfo.h"
@@ -68,6 +69,10 @@ class LyrabarStatusView : public platform::View {
 
   // Row composition.
   void updateAppearance();
+  // The rows are composed again in the colours of the bar's new scheme.
+  void viewDidChangeEffectiveAppearance() override;
+  // The look of the bar the view stands in; the light one before it has an item.
+  platform::StatusBarAppearance appearance() const;
 
   // Sizing and scrolling.
   void updateBounds();

@@ -4,7 +4,11 @@
 #include <QApplication>
 #include <QColor>
 #include <QImage>
+#include <QMessageBox>
+#include <QPalette>
 #include <QPixmap>
+#include <QStyle>
+#include <QStyleFactory>
 #include <algorithm>
 #include <cmath>
 #include <map>
@@ -13,6 +17,7 @@
 #include <vector>
 
 #include "platform/desktop/x11/MenuMirror.h"
+#include "platform/desktop/x11/X11Desktop.h"
 #include "tests/unit/AppDelegateFixture.h"
 
 namespace platform {
@@ -94,38 +99,76 @@ std::shared_ptr<const Image> redSquare() {
                                        std::vector<std::uint32_t>(side * side, 0xFFFF0000u));
 }
 
-// The program's own menu, with a track and its cover.
-class ProgramMenuPicture : public AppDelegate {};
+// The program's own menu, with a track and its cover, in the desktop's light or dark scheme as
+// the X11 desktop applies it.
+class ProgramMenuPicture : public AppDelegate {
+ protected:
+  ~ProgramMenuPicture() override {
+    QApplication::setStyle(QStyleFactory::create(styleBefore));
+    QApplication::setPalette(paletteBefore);
+  }
+  const QString styleBefore = QApplication::style()->name();
+  const QPalette paletteBefore = QApplication::palette();
+};
 
-TEST_F(ProgramMenuPicture, TheTrackLinesAreDrawnInTheTextColourAndTheCoverInItsOwn) {
+TEST_F(ProgramMenuPicture, TrackAndTimeLinesAreDrawnInTheTextColourInBothSchemes) {
+  playing();
   start();
   postPlayerInfo({{"Name", Value("Evening Sine")},
                   {"Artist", Value("Test Tones")},
                   {"Album", Value("Generated Sounds")}});
   // Set as the cover's reader sets it, which its own tests follow from the player's notice.
   menu().items()[0]->setImage(redSquare());
-  interface->menu()->update();
-  MenuMirror mirror(*interface->menu());
-  const Picture picture = openAndGrab(mirror);
+  X11Desktop desktop;
+  desktop.applicationStarted();
 
-  for (std::size_t line = 0; line < 3; ++line) {
-    SCOPED_TRACE(menu().items()[line]->title());
-    EXPECT_FALSE(mirror.qmenu().actions()[int(line)]->isEnabled()) << "nothing to choose";
-    EXPECT_GE(looksOf(picture.image, picture.lines[line]).textContrast, 4.5);
+  for (const bool dark : {false, true}) {
+    SCOPED_TRACE(dark ? "dark" : "light");
+    desktop.applyColorScheme(dark);
+    openMenu();
+    MenuMirror mirror(*interface->menu());
+    const Picture picture = openAndGrab(mirror);
+    const QList<QAction*> actions = mirror.qmenu().actions();
+    const auto line = [&](const QString& start) {
+      const auto found = std::find_if(actions.begin(), actions.end(), [&](const QAction* action) {
+        return action->text().startsWith(start);
+      });
+      EXPECT_NE(found, actions.end()) << start.toStdString();
+      return std::size_t(found - actions.begin());
+    };
+    const std::size_t time = line(QStringLiteral("1:23 (-2:15)"));
+    const std::size_t version = line(QStringLiteral("Lyrabar "));
+    if (HasFailure()) return;
+
+    for (const std::size_t informational : {std::size_t{0}, std::size_t{1}, std::size_t{2}, time}) {
+      SCOPED_TRACE(actions[int(informational)]->text().toStdString());
+      EXPECT_FALSE(actions[int(informational)]->isEnabled()) << "nothing to choose";
+      EXPECT_GE(looksOf(picture.image, picture.lines[informational]).textContrast, 4.5);
+    }
+    EXPECT_GT(looksOf(picture.image, picture.lines[0]).redPixels,
+              MenuItem::kIconSize * MenuItem::kIconSize / 2);
+    // A disabled line of the same menu, the version line, is drawn as the track lines were.
+    EXPECT_LT(looksOf(picture.image, picture.lines[version]).textContrast, 4.5);
+    // The menu itself is light or dark as the strip is.
+    const QColor background =
+        picture.image.pixelColor(picture.lines[time].center().x(), picture.lines[time].top() + 1);
+    EXPECT_EQ(background.lightness() < 128, dark) << background.name().toStdString();
+    mirror.qmenu().hide();
+    closeMenu();
   }
-  EXPECT_GT(looksOf(picture.image, picture.lines[0]).redPixels,
-            MenuItem::kIconSize * MenuItem::kIconSize / 2);
+}
 
-  // A disabled line of the same menu, the version line, is drawn as the track lines were.
-  const QList<QAction*> actions = mirror.qmenu().actions();
-  const auto version = std::find_if(actions.begin(), actions.end(), [](const QAction* action) {
-    return action->text().startsWith(QLatin1String("Lyrabar "));
-  });
-  ASSERT_NE(version, actions.end());
-  EXPECT_LT(
-      looksOf(picture.image, picture.lines[std::size_t(version - actions.begin())]).textContrast,
-      4.5);
-  mirror.qmenu().hide();
+TEST_F(ProgramMenuPicture, TheFirstRunQuestionTakesTheSchemeToo) {
+  X11Desktop desktop;
+  desktop.applicationStarted();
+  for (const bool dark : {true, false}) {
+    desktop.applyColorScheme(dark);
+    QMessageBox box;
+    box.setText(QStringLiteral("Start Lyrabar at login?"));
+    box.addButton(QMessageBox::Yes);
+    const QImage picture = box.grab().toImage();
+    EXPECT_EQ(QColor(picture.pixel(2, 2)).lightness() < 128, dark) << dark;
+  }
 }
 
 TEST(MenuPictureTest, AnInformationalLineKeepsItsIconsColoursAndIsNeverHighlighted) {

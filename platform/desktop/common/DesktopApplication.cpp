@@ -14,6 +14,7 @@
 #include <QMetaObject>
 
 #include "platform/desktop/common/AccessibilityStarter.h"
+#include "platform/desktop/common/ColorSchemeFollower.h"
 #include "platform/desktop/common/CommandLine.h"
 #include "platform/desktop/common/DeferredMprisBridge.h"
 #include "platform/desktop/common/Desktop.h"
@@ -116,6 +117,15 @@ int runPanel(Desktop& desktop, SessionBusConnector& sessionBus,
 
   StatusBar statusBar;
   const std::unique_ptr<DesktopPanel> panel = desktop.makePanel(statusBar, runLoop);
+  // Decided from the desktop's settings before anything is drawn; the portal may change it.
+  ColorSchemeFollower colours(statusBar,
+                              {[&desktop] { return desktop.prefersDarkColors(); },
+                               [&desktop](bool dark) { return desktop.applyColorScheme(dark); }});
+  desktop.watchColorScheme([&colours] { colours.desktopChanged(); });
+  struct Unwatch {
+    Desktop& desktop;
+    ~Unwatch() { desktop.watchColorScheme(nullptr); }
+  } unwatch{desktop};
 
   NotificationCenter defaultCenter;
   NotificationCenter distributedCenter;
@@ -136,9 +146,10 @@ int runPanel(Desktop& desktop, SessionBusConnector& sessionBus,
     players.busIsMissing();
   });
   sessionBus.deliverTo(
-      [&players, &userNotifications, &instance](QDBusConnection connection) {
+      [&players, &userNotifications, &instance, &colours](QDBusConnection connection) {
         if (!instance.connect(connection)) return;
         userNotifications.connect(connection);
+        colours.connect(connection);
         players.connect(std::move(connection));
       },
       kConnectionWait);
