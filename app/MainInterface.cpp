@@ -108,6 +108,7 @@ void MainInterface::awakeFromNib() {
   mPlayerIgnoreList.applyStoredList();
   mPlayerChooser.applyStoredChoice();
   mTrackNotifier.registerDefaults();
+  mTrackNotifier.notePlayerAtStart();
   mWheelActions.registerDefaults();
   mDelegate->awakeFromNib();
   // Once the controller has made the view whose title it tells.
