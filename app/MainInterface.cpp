@@ -19,7 +19,7 @@ MainInterface::MainInterface(platform::Platform& platform)
       mPlaybackControls(platform),
       mPlayerIgnoreList(platform),
       mPlayerChooser(platform, mPlayerIgnoreList.menu()),
-      mPlayerStatusLine(platform),
+      mPlayerStatusLine(platform, mPlayerChooser.menu()),
       mTrackNotifier(platform),
       mWheelActions(platform),
       mDelegate(std::make_unique<LyrabarAppDelegate>(platform)) {
@@ -43,10 +43,12 @@ MainInterface::MainInterface(platform::Platform& platform)
   addItem(*mMenu, bundle.localizedString("Play"), "playPause:", &mPlaybackControls);
   addItem(*mMenu, bundle.localizedString("Previous"), "previousTrack:", &mPlaybackControls);
   addItem(*mMenu, bundle.localizedString("Next"), "nextTrack:", &mPlaybackControls);
+  // Shown only while no player is followed, when all above is hidden: the menu's first line.
+  mMenu->addItem(mPlayerStatusLine.item());
+  mMenu->addItem(mPlayerStatusLine.choiceItem());
   mMenu->addItem(platform::MenuItem::separatorItem());
   outlets.timeMenuItem =
       addItem(*mMenu, bundle.localizedString("Not Playing"), "trackElapsedTime:", controller);
-  mMenu->addItem(mPlayerStatusLine.item());
   mMenu->addItem(platform::MenuItem::separatorItem());
 
   auto options = std::make_shared<platform::MenuItem>(bundle.localizedString("Options"), "");

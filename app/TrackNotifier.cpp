@@ -1,7 +1,6 @@
 #include "app/TrackNotifier.h"
 
 #include "platform/foundation/FileURL.h"
-#include "platform/services/PlayerApplication.h"
 
 namespace {
 
@@ -36,9 +35,7 @@ void TrackNotifier::registerDefaults() {
 }
 
 void TrackNotifier::notePlayerAtStart() {
-  const std::shared_ptr<platform::PlayerApplication> player =
-      mPlatform.applications.applicationWithBundleIdentifier(kPlayerBundleIdentifier);
-  mAwaitingStartTrack = player && player->isRunning();
+  mAwaitingStartTrack = mPlatform.applications.followedPlayerName().has_value();
 }
 
 TrackNotifier::Track TrackNotifier::trackOf(const platform::Dictionary& info) {

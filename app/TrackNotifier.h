@@ -31,7 +31,7 @@ class TrackNotifier : public platform::MenuTarget {
   TrackNotifier& operator=(const TrackNotifier&) = delete;
 
   void registerDefaults();
-  // Once, before the player is first heard from: the track of a player running now is not new.
+  // Once, before the player is first heard from: the track of a player followed now is not new.
   void notePlayerAtStart();
   void trackInfoDidChange(const platform::Notification& notification);
   void toggleNotifyOnNewTrack(platform::MenuItem* sender);

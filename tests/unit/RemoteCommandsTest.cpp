@@ -26,15 +26,18 @@ class RemoteCommandsTest : public AppDelegate {
   platform::RemoteControl remote;
 };
 
-TEST_F(RemoteCommandsTest, NextPlayerGoesRoundTheRunningPlayersInTheMenusOrderAndIsKept) {
+TEST_F(RemoteCommandsTest, NextPlayerGoesFromAutomaticThroughTheRunningPlayersAndBack) {
   player.followed = "mpv";
   start();
-  EXPECT_EQ(nextPlayers(3), (std::vector<std::string>{"audacious", "vlc", "mpv"}));
+  // "-": Automatic again.
+  EXPECT_EQ(nextPlayers(4), (std::vector<std::string>{"vlc", "mpv", "audacious", "-"}));
+  EXPECT_EQ(defaults.stringForKey("player"), std::nullopt) << "Automatic is no kept choice";
+  EXPECT_EQ(nextPlayers(2), (std::vector<std::string>{"vlc", "mpv"}));
   EXPECT_EQ(defaults.stringForKey("player"), "mpv");
 
-  // A chosen player that has gone stays listed in the menu, but is passed over.
+  // A chosen player that has gone stays listed in the menu, but is let go.
   player.players = {{"vlc", "VLC media player"}, {"audacious", "Audacious"}};
-  EXPECT_EQ(nextPlayers(1), (std::vector<std::string>{"vlc"}));
+  EXPECT_EQ(nextPlayers(2), (std::vector<std::string>{"-", "vlc"}));
 }
 
 TEST_F(RemoteCommandsTest, NextPlayerReachesThePlayersBehindMore) {
@@ -44,12 +47,11 @@ TEST_F(RemoteCommandsTest, NextPlayerReachesThePlayersBehindMore) {
     name += std::to_string(100 + i);
     player.players.push_back({name, ""});
   }
-  player.followed = "p118";
   start();
+  player.chosen = "p118";
   EXPECT_EQ(nextPlayers(3), (std::vector<std::string>{"p119", "p120", "p121"}));
-  player.chosen.reset();
-  player.followed = "p124";
-  EXPECT_EQ(nextPlayers(1), (std::vector<std::string>{"p100"})) << "and comes round again";
+  player.chosen = "p124";
+  EXPECT_EQ(nextPlayers(2), (std::vector<std::string>{"-", "p100"})) << "and comes round again";
 }
 
 TEST_F(RemoteCommandsTest, NextPlayerLeavesAFixedPlayerAndAnEmptyListAlone) {

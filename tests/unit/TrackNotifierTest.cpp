@@ -165,7 +165,7 @@ TEST_F(TrackNotifierTest, WaitsForSettledDetailsAndPassesOverTheTrackPlayingAtSt
     SCOPED_TRACE(scenario.name);
     interface.reset();
     notices.delivered.clear();
-    player.running = scenario.playingAtStart;
+    player.followed = scenario.playingAtStart ? std::optional<std::string>("mpv") : std::nullopt;
     defaults.setBool(scenario.on, "notifyOnNewTrack");
     start();
     for (const Step& step : scenario.steps) {
