@@ -32,6 +32,16 @@ constexpr RemoteOption kRemoteOptions[] = {{"open-menu", "OpenMenu"},
                                            {"previous", "Previous"},
                                            {"next-player", "NextPlayer"}};
 
+// The first option written with a value ("--next=3"), as typed without it.
+std::optional<QString> optionGivenAValue(const QStringList& line) {
+  for (const QString& argument : line.mid(1)) {
+    if (argument == QLatin1String("--")) break;
+    if (!argument.startsWith(QLatin1String("--")) || !argument.contains(QLatin1Char('='))) continue;
+    return argument.left(argument.indexOf(QLatin1Char('=')));
+  }
+  return std::nullopt;
+}
+
 }  // namespace
 
 CommandLine::CommandLine(int argc, char** argv) : CommandLine(argumentList(argc, argv)) {}
@@ -52,15 +62,23 @@ CommandLine::CommandLine(const QStringList& arguments) {
   if (!parser.parse(line)) {
     mRequest = Request::Invalid;
     const QStringList unknown = parser.unknownOptionNames();
-    mError = unknown.isEmpty() ? parser.errorText()
-                               : QStringLiteral("unknown option '%1'").arg(typed(unknown.first()));
+    const std::optional<QString> valued = optionGivenAValue(line);
+    if (!unknown.isEmpty()) {
+      mError = QStringLiteral("unknown option '%1'").arg(typed(unknown.first()));
+    } else if (valued) {
+      mError = QStringLiteral("option '%1' takes no value").arg(*valued);
+    } else {
+      // No option takes a value, so there is nothing else the parser can refuse.
+      mError = QStringLiteral("the command line cannot be read");
+    }
+  } else if (!parser.positionalArguments().isEmpty()) {
+    // Before the help and the version: "--version extra" is as wrong as "extra".
+    mRequest = Request::Invalid;
+    mError = QStringLiteral("unexpected argument '%1'").arg(parser.positionalArguments().first());
   } else if (parser.isSet(help)) {
     mRequest = Request::Help;
   } else if (parser.isSet(version)) {
     mRequest = Request::Version;
-  } else if (!parser.positionalArguments().isEmpty()) {
-    mRequest = Request::Invalid;
-    mError = QStringLiteral("unexpected argument '%1'").arg(parser.positionalArguments().first());
   } else {
     QStringList asked;
     for (const RemoteOption& remote : kRemoteOptions) {
