@@ -90,6 +90,8 @@ std::shared_ptr<platform::Menu> MainInterface::makeOptionsMenu() {
   add(bundle.localizedString("Small Width"), "setSmallViewWidth:");
   menu->addItem(platform::MenuItem::separatorItem());
   add(bundle.localizedString("Scroll Long Text"), "toggleScrollLongText:");
+  // TRANSLATORS: whether long text goes on scrolling while the player is paused.
+  add(bundle.localizedString("Scroll While Paused"), "toggleScrollWhilePaused:");
   // TRANSLATORS: a desktop notification each time another track starts playing.
   addItem(*menu, bundle.localizedString("Notify on New Track"),
           "toggleNotifyOnNewTrack:", &mTrackNotifier);

@@ -121,6 +121,12 @@ void LyrabarStatusView::setShouldScroll(bool shouldScroll) {
   updateAppearance();
 }
 
+void LyrabarStatusView::setScrollWhilePaused(bool scrollWhilePaused) {
+  if (scrollWhilePaused == mScrollWhilePaused) return;
+  mScrollWhilePaused = scrollWhilePaused;
+  updateBounds();
+}
+
 void LyrabarStatusView::updateTrackInfo(const TrackInfo& trackInfo) {
   const Text artist = trackInfo.text("Artist");
   const Text name = trackInfo.text("Name");
@@ -214,8 +220,13 @@ void LyrabarStatusView::updateBounds() {
   mScrollTopRow = topWidth > available;
   mScrollBottomRow = bottomWidth > available;
 
-  if (mShouldScroll && (mScrollTopRow || mScrollBottomRow)) {
+  // Resting costs nothing: no timer wakes the program until the state changes.
+  const bool resting = mShowPauseIcon && !mScrollWhilePaused;
+  if (mShouldScroll && !resting && (mScrollTopRow || mScrollBottomRow)) {
     if (!isScrolling()) startScrolling();
+  } else if (resting && isScrolling()) {
+    stopScrolling();
+    resetScrollOffsets();
   } else if (!mScrollTopRow && !mScrollBottomRow) {
     if (isScrolling()) stopScrolling();
   }

@@ -24,8 +24,8 @@ enum ViewStyle : std::int32_t {
 
 // The view in the status item: the current track's title, artist and album in one or two
 // styled rows, a pause symbol while the player is paused or stopped, sideways scrolling of rows
-// too wide for the width cap, and the status menu on a click. Its scroll timer runs on the run
-// loop it is given, in the default mode only.
+// too wide for the width cap (unless told to rest while paused), and the status menu on a click.
+// Its scroll timer runs on the run loop it is given, in the default mode only.
 class LyrabarStatusView : public platform::View {
  public:
   using Row = std::shared_ptr<const platform::AttributedString>;
@@ -50,6 +50,9 @@ class LyrabarStatusView : public platform::View {
   void setShowArtistShowAlbumViewStyle(bool showArtist, bool showAlbum, std::int32_t viewStyle);
   bool shouldScroll() const { return mShouldScroll; }
   void setShouldScroll(bool shouldScroll);
+  // Off, the rows rest at their start while the pause symbol shows, with no timer running.
+  bool scrollsWhilePaused() const { return mScrollWhilePaused; }
+  void setScrollWhilePaused(bool scrollWhilePaused);
 
   const Text& artist() const { return mArtist; }
   void setArtist(Text artist) { mArtist = std::move(artist); }
@@ -109,6 +112,7 @@ class LyrabarStatusView : public platform::View {
   bool mShowArtist = false;
   bool mShowAlbum = false;
   bool mShouldScroll = false;
+  bool mScrollWhilePaused = true;
   bool mShowPauseIcon = false;
   bool mIsStream = false;
   Text mArtist;
