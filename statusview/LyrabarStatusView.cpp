@@ -135,6 +135,7 @@ void LyrabarStatusView::updateTrackInfo(const TrackInfo& trackInfo) {
   const Text state = trackInfo.text("Player State");
 
   mShowPauseIcon = state == "Stopped" || state == "Paused";
+  mPlayerState = state;
   mIsStream = stream.has_value();
 
   // A stream shows what it plays now as the title and the station's name below it.
@@ -201,6 +202,7 @@ void LyrabarStatusView::updateAppearance() {
   }
 
   updateBounds();
+  if (mAppearanceObserver) mAppearanceObserver();
 }
 
 void LyrabarStatusView::updateBounds() {

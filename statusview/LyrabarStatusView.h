@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -60,6 +61,8 @@ class LyrabarStatusView : public platform::View {
   void setName(Text name) { mName = std::move(name); }
   const Text& album() const { return mAlbum; }
   void setAlbum(Text album) { mAlbum = std::move(album); }
+  // The player's state as last told: "Playing", "Paused", "Stopped", or empty or absent.
+  const Text& playerState() const { return mPlayerState; }
   const Row& topRow() const { return mTopRow; }
   void setTopRow(Row topRow) { mTopRow = std::move(topRow); }
   const Row& bottomRow() const { return mBottomRow; }
@@ -71,6 +74,10 @@ class LyrabarStatusView : public platform::View {
 
   // Row composition.
   void updateAppearance();
+  // Called after each composition of the rows, never for a scrolling step.
+  void setAppearanceObserver(std::function<void()> observer) {
+    mAppearanceObserver = std::move(observer);
+  }
 
   // Sizing and scrolling.
   void updateBounds();
@@ -118,6 +125,8 @@ class LyrabarStatusView : public platform::View {
   Text mArtist;
   Text mName;
   Text mAlbum;
+  Text mPlayerState;
+  std::function<void()> mAppearanceObserver;
   Row mTopRow;
   Row mBottomRow;
   double mTopRowScrollOffset = 0;

@@ -71,6 +71,7 @@ TEST_F(RemoteCommandsTest, PlaysAndTellsWhatTheStripShowsUntilTheInterfaceGoes) 
   start();
   EXPECT_EQ(handler().followedPlayer(), "vlc");
   EXPECT_EQ(handler().shownTitle(), "Live Now") << "a stream's own title, as the strip shows";
+  EXPECT_EQ(handler().playbackState(), "Playing") << "as the start-up query tells it";
 
   player.requests.clear();
   handler().playPause();
@@ -84,6 +85,45 @@ TEST_F(RemoteCommandsTest, PlaysAndTellsWhatTheStripShowsUntilTheInterfaceGoes) 
 
   interface.reset();
   EXPECT_EQ(remote.handler(), nullptr);
+}
+
+TEST_F(RemoteCommandsTest, TellsWhatTheStripShowsAndEachTimeItMayHaveChanged) {
+  int told = 0;
+  remote.setChangeListener([&] { ++told; });
+  player.followed = "mpv";
+  start();
+  EXPECT_EQ(handler().shownText(), "") << "the note alone";
+  EXPECT_EQ(handler().playbackState(), "Stopped") << "a player that has said nothing yet";
+
+  const int before = told;
+  postPlayerInfo({{"Player State", platform::Value("Paused")},
+                  {"Name", platform::Value("Song")},
+                  {"Artist", platform::Value("Artist")},
+                  {"Album", platform::Value("Album")}});
+  EXPECT_GT(told, before);
+  EXPECT_EQ(handler().shownText(), "Song \u2014 Artist") << "the album is not shown by default";
+  EXPECT_EQ(handler().shownArtist(), "Artist");
+  EXPECT_EQ(handler().shownAlbum(), "Album") << "known, though not shown";
+  EXPECT_EQ(handler().playbackState(), "Paused");
+
+  const int shown = told;
+  choose("toggleShowAlbum:");
+  EXPECT_GT(told, shown);
+  EXPECT_EQ(handler().shownText(), "Song \u2014 Artist \u2014 Album");
+
+  // A stream's title first, its station where the album stands.
+  postPlayerInfo({{"Player State", platform::Value("Stopped")},
+                  {"Name", platform::Value("Station")},
+                  {"Stream Title", platform::Value("On Air")}});
+  EXPECT_EQ(handler().shownText(), "On Air \u2014 Station");
+  EXPECT_EQ(handler().playbackState(), "Stopped");
+
+  player.followed.reset();
+  workspace.post(
+      "NSWorkspaceDidTerminateApplicationNotification",
+      platform::Dictionary{{"NSApplicationBundleIdentifier", platform::Value("com.apple.iTunes")}});
+  EXPECT_EQ(handler().shownTitle(), "");
+  EXPECT_EQ(handler().playbackState(), "") << "no player, no state";
 }
 
 }  // namespace
