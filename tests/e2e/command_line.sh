@@ -42,7 +42,7 @@ expect() {
 
 for help in --help -h; do
   expect 0 out '^Usage: lyrabar' "$help"
-  for word in --version --next-player LYRABAR_PLAYER LYRABAR_DESKTOP lyrabar.conf; do
+  for word in --version --next-player --watch --json LYRABAR_PLAYER LYRABAR_DESKTOP lyrabar.conf; do
     grep -q -- "$word" "$work/out" || fail "'$help' does not mention $word"
   done
 done
@@ -53,6 +53,8 @@ expect 2 err "unknown option '-q'" -q
 expect 2 err "unknown option '--frobnicate'" --help --frobnicate
 expect 2 err "unexpected argument 'now'" now
 expect 2 err "--next and --previous cannot go together" --next --previous
+expect 2 err "--next and --watch cannot go together" --watch --next
+expect 2 err "--json goes only with --watch" --json
 expect 2 err "^lyrabar: option '--next' takes no value; see 'lyrabar --help'$" --next=3
 expect 2 err "unknown option '--frobnicate'" --frobnicate=3
 # An argument beside the help or the version is refused as it is alone.

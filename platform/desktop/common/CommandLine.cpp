@@ -55,6 +55,10 @@ CommandLine::CommandLine(const QStringList& arguments) {
   for (const RemoteOption& remote : kRemoteOptions) {
     parser.addOption(QCommandLineOption(QString::fromLatin1(remote.option)));
   }
+  const QCommandLineOption watch(QStringLiteral("watch"));
+  const QCommandLineOption json(QStringLiteral("json"));
+  parser.addOption(watch);
+  parser.addOption(json);
   // The parser would take the program's name from an application object, which does not exist
   // yet; an empty list is a command line without even that.
   const QStringList line = arguments.isEmpty() ? QStringList{QStringLiteral("lyrabar")} : arguments;
@@ -86,11 +90,18 @@ CommandLine::CommandLine(const QStringList& arguments) {
       asked.append(typed(QString::fromLatin1(remote.option)));
       mRemoteMethod = QString::fromLatin1(remote.method);
     }
-    if (asked.size() == 1) {
-      mRequest = Request::Remote;
-    } else if (asked.size() > 1) {
+    if (parser.isSet(watch)) asked.append(typed(watch.names().constFirst()));
+    mJson = parser.isSet(json);
+    if (asked.size() > 1) {
       mRequest = Request::Invalid;
       mError = QStringLiteral("%1 cannot go together").arg(asked.join(QStringLiteral(" and ")));
+    } else if (parser.isSet(watch)) {
+      mRequest = Request::Watch;
+    } else if (mJson) {
+      mRequest = Request::Invalid;
+      mError = QStringLiteral("--json goes only with --watch");
+    } else if (asked.size() == 1) {
+      mRequest = Request::Remote;
     }
   }
 }
@@ -99,6 +110,7 @@ std::optional<int> CommandLine::answer(std::FILE* out, std::FILE* err) const {
   switch (mRequest) {
     case Request::Run:
     case Request::Remote:
+    case Request::Watch:
       return std::nullopt;
     case Request::Help:
       std::fputs(usage().toLocal8Bit().constData(), out);
@@ -115,7 +127,7 @@ std::optional<int> CommandLine::answer(std::FILE* out, std::FILE* err) const {
 
 QString CommandLine::usage() {
   return QStringLiteral(
-      "Usage: lyrabar [--help | --version | COMMAND]\n"
+      "Usage: lyrabar [--help | --version | COMMAND | --watch [--json]]\n"
       "\n"
       "Shows what an MPRIS music player plays in a strip across the top of the primary screen.\n"
       "A second start in the same session opens the running strip's menu and exits.\n"
@@ -132,6 +144,8 @@ QString CommandLine::usage() {
       "  --previous      go to the previous track\n"
       "  --next-player   follow the next running player (Automatic after the last), and keep\n"
       "                  that choice\n"
+      "  --watch         print what its strip shows, a line each time that changes, until\n"
+      "                  interrupted; with --json, one JSON object a line for other bars\n"
       "\n"
       "Environment:\n"
       "  LYRABAR_PLAYER  follow only this player: the end of its MPRIS bus name, such as\n"
