@@ -124,6 +124,8 @@ TEST_F(RemoteCommandsTest, TellsWhatTheStripShowsAndEachTimeItMayHaveChanged) {
       platform::Dictionary{{"NSApplicationBundleIdentifier", platform::Value("com.apple.iTunes")}});
   EXPECT_EQ(handler().shownTitle(), "");
   EXPECT_EQ(handler().playbackState(), "") << "no player, no state";
+  // Its teardown tells the listener too, which counts into this test's frame.
+  interface.reset();
 }
 
 }  // namespace
