@@ -116,7 +116,8 @@ void LyrabarAppDelegate::awakeFromNib() {
                                                  {"maxWidth", platform::Value(500.0)},
                                                  {"showArtist", platform::Value(true)},
                                                  {"showAlbum", platform::Value(false)},
-                                                 {"scroll", platform::Value(true)}});
+                                                 {"scroll", platform::Value(true)},
+                                                 {"scrollWhilePaused", platform::Value(true)}});
 
   if (mVersionMenuItem) {
     // TRANSLATORS: the menu's version line; %@ is the version number.
@@ -144,6 +145,7 @@ void LyrabarAppDelegate::awakeFromNib() {
   mStatusView->setShowArtist(defaults.boolForKey("showArtist"));
   mStatusView->setShowAlbum(defaults.boolForKey("showAlbum"));
   mStatusView->setShouldScroll(defaults.boolForKey("scroll"));
+  mStatusView->setScrollWhilePaused(defaults.boolForKey("scrollWhilePaused"));
 
   const TrackInfo trackInfo = fetchTrackInfo();
   updateMenuItemsWithTrackInfo(trackInfo);
@@ -281,6 +283,10 @@ bool LyrabarAppDelegate::validateMenuItem(platform::MenuItem& item) {
     item.setState(checkMark(twoLine));
   } else if (action == "toggleScrollLongText:") {
     item.setState(checkMark(view.shouldScroll()));
+  } else if (action == "toggleScrollWhilePaused:") {
+    item.setState(checkMark(view.scrollsWhilePaused()));
+    // It says how text scrolls, so it has nothing to say while none does.
+    return view.shouldScroll();
   } else if (action == "setLargeViewWidth:") {
     item.setState(checkMark(view.maxWidth() == kLargeViewWidth));
   } else if (action == "setMediumViewWidth:") {
@@ -383,6 +389,11 @@ void LyrabarAppDelegate::toggleScrollLongText(platform::MenuItem*) {
   mPlatform.userDefaults.setBool(mStatusView->shouldScroll(), "scroll");
 }
 
+void LyrabarAppDelegate::toggleScrollWhilePaused(platform::MenuItem*) {
+  mStatusView->setScrollWhilePaused(!mStatusView->scrollsWhilePaused());
+  mPlatform.userDefaults.setBool(mStatusView->scrollsWhilePaused(), "scrollWhilePaused");
+}
+
 void LyrabarAppDelegate::setMaxWidth(double maxWidth) {
   mStatusView->setMaxWidth(maxWidth);
   mPlatform.userDefaults.setDouble(mStatusView->maxWidth(), "maxWidth");
@@ -427,6 +438,7 @@ void LyrabarAppDelegate::performAction(std::string_view action, platform::MenuIt
       {"setTitleAndArtistStacked:", &LyrabarAppDelegate::setTitleAndArtistStacked},
       {"setTitleArtistAlbumStacked:", &LyrabarAppDelegate::setTitleArtistAlbumStacked},
       {"toggleScrollLongText:", &LyrabarAppDelegate::toggleScrollLongText},
+      {"toggleScrollWhilePaused:", &LyrabarAppDelegate::toggleScrollWhilePaused},
       {"setLargeViewWidth:", &LyrabarAppDelegate::setLargeViewWidth},
       {"setMediumViewWidth:", &LyrabarAppDelegate::setMediumViewWidth},
       {"setSmallViewWidth:", &LyrabarAppDelegate::setSmallViewWidth},

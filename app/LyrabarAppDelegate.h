@@ -72,6 +72,7 @@ class LyrabarAppDelegate : public platform::MenuDelegate, public platform::MenuT
   void setTitleAndArtistStacked(platform::MenuItem* sender);
   void setTitleArtistAlbumStacked(platform::MenuItem* sender);
   void toggleScrollLongText(platform::MenuItem* sender);
+  void toggleScrollWhilePaused(platform::MenuItem* sender);
   void setMaxWidth(double maxWidth);
   void setLargeViewWidth(platform::MenuItem* sender);
   void setMediumViewWidth(platform::MenuItem* sender);

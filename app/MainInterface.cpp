@@ -19,7 +19,7 @@ MainInterface::MainInterface(platform::Platform& platform)
       mPlaybackControls(platform),
       mPlayerIgnoreList(platform),
       mPlayerChooser(platform, mPlayerIgnoreList.menu()),
-      mPlayerStatusLine(platform),
+      mPlayerStatusLine(platform, mPlayerChooser.menu()),
       mTrackNotifier(platform),
       mWheelActions(platform),
       mPanelPlacement(platform),
@@ -44,12 +44,14 @@ MainInterface::MainInterface(platform::Platform& platform)
   addItem(*mMenu, bundle.localizedString("Play"), "playPause:", &mPlaybackControls);
   addItem(*mMenu, bundle.localizedString("Previous"), "previousTrack:", &mPlaybackControls);
   addItem(*mMenu, bundle.localizedString("Next"), "nextTrack:", &mPlaybackControls);
+  // Shown only while no player is followed, when all above is hidden: the menu's first line.
+  mMenu->addItem(mPlayerStatusLine.item());
+  mMenu->addItem(mPlayerStatusLine.choiceItem());
   mMenu->addItem(platform::MenuItem::separatorItem());
   outlets.timeMenuItem =
       addItem(*mMenu, bundle.localizedString("Not Playing"), "trackElapsedTime:", controller);
   // Validated, so that it counts while the menu is open, yet read as the track lines are.
   outlets.timeMenuItem->setInformational(true);
-  mMenu->addItem(mPlayerStatusLine.item());
   mMenu->addItem(platform::MenuItem::separatorItem());
 
   auto options = std::make_shared<platform::MenuItem>(bundle.localizedString("Options"), "");
@@ -91,6 +93,8 @@ std::shared_ptr<platform::Menu> MainInterface::makeOptionsMenu() {
   add(bundle.localizedString("Small Width"), "setSmallViewWidth:");
   menu->addItem(platform::MenuItem::separatorItem());
   add(bundle.localizedString("Scroll Long Text"), "toggleScrollLongText:");
+  // TRANSLATORS: whether long text goes on scrolling while the player is paused.
+  add(bundle.localizedString("Scroll While Paused"), "toggleScrollWhilePaused:");
   // TRANSLATORS: a desktop notification each time another track starts playing.
   addItem(*menu, bundle.localizedString("Notify on New Track"),
           "toggleNotifyOnNewTrack:", &mTrackNotifier);
@@ -124,6 +128,7 @@ void MainInterface::awakeFromNib() {
   mPlayerIgnoreList.applyStoredList();
   mPlayerChooser.applyStoredChoice();
   mTrackNotifier.registerDefaults();
+  mTrackNotifier.notePlayerAtStart();
   mWheelActions.registerDefaults();
   mPanelPlacement.registerDefaults();
   mDelegate->awakeFromNib();

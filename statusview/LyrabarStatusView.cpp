@@ -122,6 +122,12 @@ void LyrabarStatusView::setShouldScroll(bool shouldScroll) {
   updateAppearance();
 }
 
+void LyrabarStatusView::setScrollWhilePaused(bool scrollWhilePaused) {
+  if (scrollWhilePaused == mScrollWhilePaused) return;
+  mScrollWhilePaused = scrollWhilePaused;
+  updateBounds();
+}
+
 void LyrabarStatusView::updateTrackInfo(const TrackInfo& trackInfo) {
   const Text artist = trackInfo.text("Artist");
   const Text name = trackInfo.text("Name");
@@ -130,6 +136,7 @@ void LyrabarStatusView::updateTrackInfo(const TrackInfo& trackInfo) {
   const Text state = trackInfo.text("Player State");
 
   mShowPauseIcon = state == "Stopped" || state == "Paused";
+  mPlayerState = state;
   mIsStream = stream.has_value();
 
   // A stream shows what it plays now as the title and the station's name below it.
@@ -200,6 +207,7 @@ void LyrabarStatusView::updateAppearance() {
   }
 
   updateBounds();
+  if (mAppearanceObserver) mAppearanceObserver();
 }
 
 void LyrabarStatusView::viewDidChangeEffectiveAppearance() {
@@ -227,8 +235,13 @@ void LyrabarStatusView::updateBounds() {
   mScrollTopRow = topWidth > available;
   mScrollBottomRow = bottomWidth > available;
 
-  if (mShouldScroll && (mScrollTopRow || mScrollBottomRow)) {
+  // Resting costs nothing: no timer wakes the program until the state changes.
+  const bool resting = mShowPauseIcon && !mScrollWhilePaused;
+  if (mShouldScroll && !resting && (mScrollTopRow || mScrollBottomRow)) {
     if (!isScrolling()) startScrolling();
+  } else if (resting && isScrolling()) {
+    stopScrolling();
+    resetScrollOffsets();
   } else if (!mScrollTopRow && !mScrollBottomRow) {
     if (isScrolling()) stopScrolling();
   }

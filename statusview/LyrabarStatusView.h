@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -25,8 +26,8 @@ enum ViewStyle : std::int32_t {
 
 // The view in the status item: the current track's title, artist and album in one or two
 // styled rows, a pause symbol while the player is paused or stopped, sideways scrolling of rows
-// too wide for the width cap, and the status menu on a click. Its scroll timer runs on the run
-// loop it is given, in the default mode only.
+// too wide for the width cap (unless told to rest while paused), and the status menu on a click.
+// Its scroll timer runs on the run loop it is given, in the default mode only.
 class LyrabarStatusView : public platform::View {
  public:
   using Row = std::shared_ptr<const platform::AttributedString>;
@@ -51,6 +52,9 @@ class LyrabarStatusView : public platform::View {
   void setShowArtistShowAlbumViewStyle(bool showArtist, bool showAlbum, std::int32_t viewStyle);
   bool shouldScroll() const { return mShouldScroll; }
   void setShouldScroll(bool shouldScroll);
+  // Off, the rows rest at their start while the pause symbol shows, with no timer running.
+  bool scrollsWhilePaused() const { return mScrollWhilePaused; }
+  void setScrollWhilePaused(bool scrollWhilePaused);
 
   const Text& artist() const { return mArtist; }
   void setArtist(Text artist) { mArtist = std::move(artist); }
@@ -58,6 +62,8 @@ class LyrabarStatusView : public platform::View {
   void setName(Text name) { mName = std::move(name); }
   const Text& album() const { return mAlbum; }
   void setAlbum(Text album) { mAlbum = std::move(album); }
+  // The player's state as last told: "Playing", "Paused", "Stopped", or empty or absent.
+  const Text& playerState() const { return mPlayerState; }
   const Row& topRow() const { return mTopRow; }
   void setTopRow(Row topRow) { mTopRow = std::move(topRow); }
   const Row& bottomRow() const { return mBottomRow; }
@@ -73,6 +79,10 @@ class LyrabarStatusView : public platform::View {
   void viewDidChangeEffectiveAppearance() override;
   // The look of the bar the view stands in; the light one before it has an item.
   platform::StatusBarAppearance appearance() const;
+  // Called after each composition of the rows, never for a scrolling step.
+  void setAppearanceObserver(std::function<void()> observer) {
+    mAppearanceObserver = std::move(observer);
+  }
 
   // Sizing and scrolling.
   void updateBounds();
@@ -116,11 +126,14 @@ class LyrabarStatusView : public platform::View {
   bool mShowArtist = false;
   bool mShowAlbum = false;
   bool mShouldScroll = false;
+  bool mScrollWhilePaused = true;
   bool mShowPauseIcon = false;
   bool mIsStream = false;
   Text mArtist;
   Text mName;
   Text mAlbum;
+  Text mPlayerState;
+  std::function<void()> mAppearanceObserver;
   Row mTopRow;
   Row mBottomRow;
   double mTopRowScrollOffset = 0;

@@ -27,6 +27,7 @@
 #include "platform/desktop/common/RunLoopDriver.h"
 #include "platform/desktop/common/SessionBusConnector.h"
 #include "platform/desktop/common/SingleInstance.h"
+#include "platform/desktop/common/StatusWatch.h"
 #include "platform/desktop/common/TerminationDeadline.h"
 #include "platform/desktop/common/TerminationSignals.h"
 #include "platform/desktop/common/WatchedAlertPanel.h"
@@ -205,6 +206,9 @@ int DesktopApplication::run(int argc, char** argv, const InterfaceLoader& loadIn
   if (const std::optional<int> status = commandLine.answer(stdout, stderr)) return *status;
   if (commandLine.request() == CommandLine::Request::Remote) {
     return RemoteCall::run(argc, argv, commandLine.remoteMethod());
+  }
+  if (commandLine.request() == CommandLine::Request::Watch) {
+    return StatusWatch::run(argc, argv, commandLine.json());
   }
   const DesktopChoice::Outcome choice =
       DesktopChoice::choose(DesktopChoice::fromProcess(), &WaylandDesktop::layerShellOffered);

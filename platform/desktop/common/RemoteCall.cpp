@@ -25,7 +25,9 @@ int failed(const char* message) {
   return 1;
 }
 
-int answer(const QDBusMessage& reply) {
+}  // namespace
+
+int RemoteCall::statusOf(const QDBusMessage& reply) {
   if (reply.type() == QDBusMessage::ReplyMessage) return 0;
   const QString name = reply.errorName();
   if (name == QDBusError::errorString(QDBusError::ServiceUnknown) ||
@@ -41,9 +43,14 @@ int answer(const QDBusMessage& reply) {
   return 1;
 }
 
-}  // namespace
-
 int RemoteCall::run(int argc, char** argv, const QString& method) {
+  return onSessionBus(argc, argv, [&method](const QDBusConnection& bus) {
+    return statusOf(RemoteControlService::callRunning(bus, method, kCallWait));
+  });
+}
+
+int RemoteCall::onSessionBus(int argc, char** argv,
+                             const std::function<int(const QDBusConnection&)>& work) {
   const QCoreApplication application(argc, argv);
   int status = 1;
   bool stopped = true;
@@ -55,8 +62,8 @@ int RemoteCall::run(int argc, char** argv, const QString& method) {
     std::optional<QDBusConnection> bus;
     sessionBus.deliverTo([&bus](QDBusConnection connection) { bus = std::move(connection); },
                          kBusWait);
-    status = bus ? answer(RemoteControlService::callRunning(*bus, method, kCallWait))
-                 : failed("no session bus answered, so no running Lyrabar can be reached");
+    status =
+        bus ? work(*bus) : failed("no session bus answered, so no running Lyrabar can be reached");
     stopped = sessionBus.stop(kStopWait);
   }
   if (!stopped) {

@@ -4,6 +4,7 @@
 #include <QDBusMessage>
 #include <QDBusVirtualObject>
 #include <QString>
+#include <QVariantMap>
 #include <chrono>
 #include <functional>
 #include <optional>
@@ -15,9 +16,12 @@ namespace platform {
 
 // The program's own object on the session bus, under its application ID, whose name is also
 // what keeps Lyrabar to one instance per session: the methods OpenMenu, PlayPause, Next,
-// Previous and NextPlayer, and the read-only properties Player, Title and Display. Each call is
-// answered at once and carried out later from the event loop, never inside the bus's callback; a
-// call that comes while the same one still waits is folded into it, so no client can pile up work.
+// Previous and NextPlayer, and the read-only properties Player, Title, Artist, Album, Text,
+// State and Display. Each call is answered at once and carried out later from the event loop,
+// never inside the bus's callback; a call that comes while the same one still waits is folded
+// into it, so no client can pile up work. When the program says its values may have changed,
+// those that did are sent in one PropertiesChanged signal once the event loop turns; nothing
+// is sent while nothing changes.
 class RemoteControlService : public QDBusVirtualObject {
  public:
   static QString serviceName() { return QStringLiteral("org.lyrabar.Lyrabar"); }
@@ -58,6 +62,8 @@ class RemoteControlService : public QDBusVirtualObject {
 
  private:
   void withdraw();
+  void valuesMayHaveChanged();
+  void tellChanges();
   // Puts the object on the bus; false when the bus refuses it.
   bool registerObject(const QDBusConnection& bus);
   static QDBusMessage nameRequest();
@@ -70,6 +76,9 @@ class RemoteControlService : public QDBusVirtualObject {
   Commands mCommands;
   std::optional<QDBusConnection> mBus;
   std::set<QString> mWaiting;
+  // The values as others last heard them, and whether a comparison is due.
+  QVariantMap mSent;
+  bool mCheckPending = false;
   // Counts publications, so that a late answer to an earlier one is passed over.
   unsigned mPublication = 0;
 };
