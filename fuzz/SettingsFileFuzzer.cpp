@@ -4,6 +4,7 @@
 #include <fuzzer/FuzzedDataProvider.h>
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <bit>
@@ -47,8 +48,8 @@ std::string readFile(const std::string& path) {
   return file.readAll().toStdString();
 }
 
-// A file of any bytes: whatever it reads as, one more setting written keeps all of it, and the
-// file that makes reads back to the same settings.
+// A file of any bytes: whatever it reads as, one more setting can be written, and the file that
+// makes reads back to the same settings.
 void readAnyFile(FuzzedDataProvider& input) {
   static const char* const kKeys[] = {"viewStyle", "maxWidth", "showArtist",
                                       "showAlbum", "scroll",   "shownLaunchAtLoginPrompt"};
@@ -67,6 +68,11 @@ void readAnyFile(FuzzedDataProvider& input) {
   QSettingsStore again(path);
   again.write("viewStyle", Value(std::int64_t{2}));
   require(readFile(path) == saved, "a saved file reads back to the same settings");
+  // A file that was no text was kept aside; the next input starts without those copies.
+  const QDir here(folder->path());
+  for (const QString& name : here.entryList({QStringLiteral("any.conf.damaged-*")}, QDir::Files)) {
+    here.remove(name);
+  }
 }
 
 // Keys and values of any bytes: each reads back as it was written, also from a fresh store.
