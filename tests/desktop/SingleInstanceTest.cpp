@@ -5,6 +5,7 @@
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <optional>
 
 #include "platform/desktop/common/RemoteControlService.h"
@@ -100,6 +101,26 @@ TEST_F(SingleInstanceTest, WithoutABusTheLockDecidesAndALateBusStopsNothing) {
   EXPECT_TRUE(third.connect(connect())) << "a strip already shown runs on";
   EXPECT_FALSE(third.anotherRuns());
   EXPECT_EQ(owner(), firstOwner) << "the name stays the first's";
+}
+
+// With no lock to hold and no bus, nothing can tell a later start that this one runs: it runs
+// all the same, and says so once.
+TEST_F(SingleInstanceTest, WithNeitherLockNorNameTheStartRunsAndSaysItCannotBeFound) {
+  SingleInstance alone([] {}, nullptr, std::nullopt);
+  testing::internal::CaptureStderr();
+  alone.started();
+  const std::string said = testing::internal::GetCapturedStderr();
+  EXPECT_FALSE(alone.anotherRuns());
+  EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
+  EXPECT_NE(said.find("cannot be detected"), std::string::npos) << said;
+
+  SingleInstance locked([] {}, nullptr, lockPath());
+  SingleInstance named([] {}, nullptr, std::nullopt);
+  ASSERT_TRUE(named.connect(connect()));
+  testing::internal::CaptureStderr();
+  locked.started();
+  named.started();
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), "") << "either one is enough";
 }
 
 }  // namespace

@@ -3,7 +3,9 @@
 # Lyrabar exits 0 at once with one line saying that Lyrabar already runs, and the first opens
 # its menu as if clicked, still the only strip. Without a bus the lock file in the runtime folder
 # decides, per display: a second start there exits the same way, while a start on another
-# display, a session of its own, shows its strip. The first without a bus says so on stderr.
+# display, a session of its own, shows its strip. The first without a bus says so on stderr; a
+# dangling link in the lock's place is replaced, not followed; without a runtime folder as well
+# the strip shows and says that a second start cannot be detected.
 # While the first asks its first-run question, no menu opens over it.
 #   second_start.sh LYRABAR PROBE SCREENSHOT_DIR
 # Every wait is a bounded poll for a condition; every process started here is ended on exit.
@@ -85,9 +87,15 @@ kill -0 "$first_pid" 2>/dev/null || fail "the first instance has gone"
 headless_stop "$first_pid" || fail "the first instance did not end cleanly"
 first_pid=
 
-# --- without a bus: the lock file decides, per display
+# --- without a bus: the lock file decides, per display, and is never reached through a link
 nobus=(-u DBUS_SESSION_BUS_ADDRESS)
+lock=$XDG_RUNTIME_DIR/lyrabar-$DISPLAY.lock
+chmod 700 "$XDG_RUNTIME_DIR"
+mkdir -p "$work/elsewhere"
+ln -sfn "$work/elsewhere/target" "$lock"
 start_first first-nobus.log "${nobus[@]}"
+[[ ! -e $work/elsewhere/target ]] || fail "the lock's dangling link was followed"
+[[ -f $lock && ! -L $lock ]] || fail "the lock's link was not replaced by a file"
 no_bus_said() { grep -q 'no session bus.*players cannot be found' "$shots/first-nobus.log"; }
 headless_poll 50 0.1 no_bus_said || fail "no word of the missing bus: $(cat "$shots/first-nobus.log")"
 second_start second-nobus.log "${nobus[@]}"
@@ -106,6 +114,14 @@ headless_poll 100 0.1 other_dock || fail "no strip on another display: $(cat "$s
 echo "e2e: another display shows a strip of its own"
 headless_stop_all "$first_pid" "$other_pid"
 first_pid='' other_pid=''
+
+# --- without a lock and without a bus, the strip shows, and a later start cannot find it
+start_first first-alone.log "${nobus[@]}" -u XDG_RUNTIME_DIR
+grep -q 'second start in this session cannot be detected' "$shots/first-alone.log" ||
+  fail "no word that a second start cannot be detected: $(cat "$shots/first-alone.log")"
+headless_stop "$first_pid" || fail "the lone instance did not end cleanly"
+first_pid=
+echo "e2e: without a lock or a bus, the strip shows and says a second start cannot be found"
 
 # --- while the first-run question waits for its answer, no menu opens over it
 rm -f "$XDG_CONFIG_HOME/lyrabar/lyrabar.conf"

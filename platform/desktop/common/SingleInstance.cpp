@@ -1,6 +1,7 @@
 #include "platform/desktop/common/SingleInstance.h"
 
 #include <chrono>
+#include <cstdio>
 
 namespace platform {
 
@@ -25,6 +26,7 @@ bool SingleInstance::connect(const QDBusConnection& bus) {
     const RemoteControlService::Claim claim = mLock.heldElsewhere()
                                                   ? RemoteControlService::Claim::Taken
                                                   : mService.publish(bus, kClaimWait);
+    mNameOurs = claim == RemoteControlService::Claim::Ours;
     if (claim != RemoteControlService::Claim::Taken) return true;
     // Two sessions of one user may share one bus: the name then belongs to the other's strip.
     const std::optional<std::string> theirs = RemoteControlService::runningDisplay(bus, kCallWait);
@@ -38,6 +40,15 @@ bool SingleInstance::connect(const QDBusConnection& bus) {
   // Once the strip shows, nothing waits for the bus: the name is ours if it is free.
   if (!mAnotherRuns) mService.publishWithoutWaiting(bus);
   return !mAnotherRuns;
+}
+
+void SingleInstance::started() {
+  mStarted = true;
+  if (!mLock.held() && !mNameOurs && !mAnotherRuns) {
+    std::fprintf(stderr,
+                 "lyrabar: neither the instance lock nor the bus name could be had; a second "
+                 "start in this session cannot be detected\n");
+  }
 }
 
 std::string SingleInstance::anotherRunsMessage() const {

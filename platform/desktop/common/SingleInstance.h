@@ -27,8 +27,9 @@ class SingleInstance {
   // The session bus has come. False when this start is the second: the first has then been
   // asked to open its menu, and the connection is of no further use.
   bool connect(const QDBusConnection& bus);
-  // From now on the decision stands.
-  void started() { mStarted = true; }
+  // From now on the decision stands. With neither the lock nor the name this start is one a
+  // later one cannot find, which is said on stderr.
+  void started();
   bool anotherRuns() const { return mAnotherRuns || (!mStarted && mLock.heldElsewhere()); }
   // The one line to say so, without its end of line.
   std::string anotherRunsMessage() const;
@@ -40,6 +41,7 @@ class SingleInstance {
   bool mStarted = false;
   bool mAnotherRuns = false;
   bool mMenuOpened = false;
+  bool mNameOurs = false;
 };
 
 }  // namespace platform
