@@ -4,9 +4,13 @@
 
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
+#include <QDBusMessage>
 #include <QTemporaryDir>
 #include <algorithm>
 #include <optional>
+#include <string>
+
+#include <unistd.h>
 
 #include "platform/desktop/common/RemoteControlService.h"
 #include "tests/desktop/PrivateBusFixture.h"
@@ -121,6 +125,71 @@ TEST_F(SingleInstanceTest, WithNeitherLockNorNameTheStartRunsAndSaysItCannotBeFo
   locked.started();
   named.started();
   EXPECT_EQ(testing::internal::GetCapturedStderr(), "") << "either one is enough";
+}
+
+// Flags of RequestName and its answers, as the bus defines them.
+constexpr uint kQueue = 0;
+constexpr uint kDoNotQueue = 4;
+constexpr uint kPrimaryOwner = 1;
+constexpr uint kInQueue = 2;
+
+uint requestName(QDBusConnection& bus, uint flags) {
+  QDBusMessage request = QDBusMessage::createMethodCall(
+      QStringLiteral("org.freedesktop.DBus"), QStringLiteral("/org/freedesktop/DBus"),
+      QStringLiteral("org.freedesktop.DBus"), QStringLiteral("RequestName"));
+  request << RemoteControlService::serviceName() << flags;
+  const QDBusMessage reply = bus.call(request);
+  return reply.arguments().isEmpty() ? 0 : reply.arguments().constFirst().toUInt();
+}
+
+// Another program that holds the name, or inherits it from its queue when Lyrabar ends, answers
+// nothing as Lyrabar: a start then shows its own strip and says who has the name.
+TEST_F(SingleInstanceTest, AProgramHoldingTheNameIsNotTakenForLyrabar) {
+  QDBusConnection foreign = connect();
+  ASSERT_EQ(requestName(foreign, kDoNotQueue), kPrimaryOwner);
+  int opened = 0;
+  SingleInstance start([&] { ++opened; }, nullptr, lockPath());
+  testing::internal::CaptureStderr();
+  EXPECT_TRUE(connectElsewhere(start));
+  const std::string said = testing::internal::GetCapturedStderr();
+  start.started();
+  EXPECT_FALSE(start.anotherRuns());
+  EXPECT_NE(said.find(foreign.baseService().toStdString()), std::string::npos) << said;
+  EXPECT_NE(said.find("process " + std::to_string(::getpid())), std::string::npos) << said;
+  EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
+}
+
+TEST_F(SingleInstanceTest, AProgramThatInheritsTheNameFromItsQueueIsNotTakenForLyrabar) {
+  std::optional<SingleInstance> first(
+      std::in_place, [] {}, nullptr, lockPath());
+  QDBusConnection firstBus = connect();
+  ASSERT_TRUE(first->connect(firstBus));
+  first->started();
+  QDBusConnection foreign = connect();
+  ASSERT_EQ(requestName(foreign, kQueue), kInQueue);
+
+  // The first Lyrabar ends (its connection gives the name up as it closes); the queue hands the
+  // name on.
+  first.reset();
+  QDBusMessage release = QDBusMessage::createMethodCall(
+      QStringLiteral("org.freedesktop.DBus"), QStringLiteral("/org/freedesktop/DBus"),
+      QStringLiteral("org.freedesktop.DBus"), QStringLiteral("ReleaseName"));
+  release << RemoteControlService::serviceName();
+  ASSERT_EQ(firstBus.call(release).type(), QDBusMessage::ReplyMessage);
+  QDBusConnection client = connect();
+  ASSERT_TRUE(test::pollEventLoop([&] {
+    return client.interface()->serviceOwner(RemoteControlService::serviceName()).value() ==
+           foreign.baseService();
+  }));
+
+  int opened = 0;
+  SingleInstance later([&] { ++opened; }, nullptr, lockPath());
+  testing::internal::CaptureStderr();
+  EXPECT_TRUE(connectElsewhere(later)) << "the strip shows";
+  const std::string said = testing::internal::GetCapturedStderr();
+  EXPECT_FALSE(later.anotherRuns());
+  EXPECT_NE(said.find(foreign.baseService().toStdString()), std::string::npos) << said;
+  EXPECT_EQ(opened, 0);
 }
 
 }  // namespace

@@ -7,7 +7,9 @@
 # dangling link in the lock's place is replaced, not followed; without a runtime folder as well
 # the strip shows and says that a second start cannot be detected.
 # While the first asks its first-run question, no menu opens over it.
-#   second_start.sh LYRABAR PROBE SCREENSHOT_DIR
+# A program that holds the bus name, or inherits it from the bus's queue when Lyrabar ends, is
+# not taken for Lyrabar: the next start shows its strip and names the holder and its process.
+#   second_start.sh LYRABAR PROBE SCREENSHOT_DIR NAME_HOLDER
 # Every wait is a bounded poll for a condition; every process started here is ended on exit.
 set -uo pipefail
 # shellcheck source=SCRIPTDIR/../../scripts/headless.sh
@@ -16,6 +18,7 @@ source "$(dirname "${BASH_SOURCE[0]}")/../../scripts/headless.sh"
 lyrabar=$1
 probe=$2
 shots=$3
+holder=$4
 import=/usr/bin/import
 
 headless_require Xvfb dbus-daemon xdotool xprop "$import"
@@ -23,9 +26,10 @@ headless_require Xvfb dbus-daemon xdotool xprop "$import"
 work=$(mktemp -d)
 mkdir -p "$shots"
 rm -f "$shots"/*.png "$shots"/*.log
-bus_pid='' first_pid='' other_pid='' other_xvfb_pid=''
+bus_pid='' first_pid='' other_pid='' other_xvfb_pid='' holder_pid=''
 cleanup() {
-  headless_stop_all "$first_pid" "$other_pid" "$bus_pid" "$other_xvfb_pid" "$headless_xvfb_pid"
+  headless_stop_all "$first_pid" "$other_pid" "$holder_pid" "$bus_pid" "$other_xvfb_pid" \
+    "$headless_xvfb_pid"
   rm -rf "$work"
 }
 trap cleanup EXIT
@@ -86,6 +90,40 @@ headless_poll 50 0.2 shows nomenu menu-closed || fail "the menu did not close on
 kill -0 "$first_pid" 2>/dev/null || fail "the first instance has gone"
 headless_stop "$first_pid" || fail "the first instance did not end cleanly"
 first_pid=
+
+# --- another program with the name, held or inherited from its queue, is not Lyrabar
+# hold_name hold|queue: the holder, until it says it has the name or waits for it.
+hold_name() {
+  : >"$work/holder.out"
+  DBUS_SESSION_BUS_ADDRESS=$address "$holder" org.lyrabar.Lyrabar "$1" >"$work/holder.out" 2>&1 &
+  holder_pid=$!
+  said_holder() { [[ -s $work/holder.out ]]; }
+  headless_poll 50 0.1 said_holder || fail "the name holder said nothing"
+}
+# named_holder LOG: the start said that the holder's process has the name.
+named_holder() {
+  grep -q "org.lyrabar.Lyrabar is held by :[0-9.]* (process $holder_pid)" "$shots/$1"
+}
+hold_name hold
+grep -qx owner "$work/holder.out" || fail "the holder did not get the name: $(cat "$work/holder.out")"
+start_first first-foreign.log DBUS_SESSION_BUS_ADDRESS="$address"
+headless_poll 50 0.1 named_holder first-foreign.log ||
+  fail "the holder was not named: $(cat "$shots/first-foreign.log")"
+headless_stop "$first_pid" || fail "the start beside the holder did not end cleanly"
+headless_stop "$holder_pid"
+first_pid='' holder_pid=''
+
+start_first first-queued.log DBUS_SESSION_BUS_ADDRESS="$address"
+hold_name queue
+grep -qx queued "$work/holder.out" || fail "the holder did not queue: $(cat "$work/holder.out")"
+headless_stop "$first_pid" || fail "the first did not end cleanly"
+start_first after-queue.log DBUS_SESSION_BUS_ADDRESS="$address"
+headless_poll 50 0.1 named_holder after-queue.log ||
+  fail "the heir of the name was not named: $(cat "$shots/after-queue.log")"
+headless_stop "$first_pid" || fail "the start after the queue did not end cleanly"
+headless_stop "$holder_pid"
+first_pid='' holder_pid=''
+echo "e2e: a program holding the name, or inheriting it from its queue, is not taken for Lyrabar"
 
 # --- without a bus: the lock file decides, per display, and is never reached through a link
 nobus=(-u DBUS_SESSION_BUS_ADDRESS)

@@ -66,6 +66,15 @@ RemoteControlService::Claim RemoteControlService::publish(const QDBusConnection&
                                                           std::chrono::milliseconds limit) {
   if (!registerObject(bus)) return Claim::Unanswered;
   const Claim claim = claimIn(mBus->call(nameRequest(), QDBus::Block, milliseconds(limit)));
+  if (claim == Claim::Unanswered) {
+    // The bus may still grant what it did not answer in time, and the name would then rest with
+    // a strip that does not answer for it.
+    QDBusMessage release = QDBusMessage::createMethodCall(
+        QStringLiteral("org.freedesktop.DBus"), QStringLiteral("/org/freedesktop/DBus"),
+        QStringLiteral("org.freedesktop.DBus"), QStringLiteral("ReleaseName"));
+    release << serviceName();
+    mBus->send(release);
+  }
   if (claim != Claim::Ours) withdraw();
   return claim;
 }

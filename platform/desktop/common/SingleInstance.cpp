@@ -1,5 +1,9 @@
 #include "platform/desktop/common/SingleInstance.h"
 
+#include <QDBusMessage>
+#include <QString>
+#include <QVariant>
+
 #include <chrono>
 #include <cstdio>
 
@@ -11,6 +15,30 @@ namespace {
 constexpr std::chrono::milliseconds kClaimWait(500);
 // The first instance answers from its event loop, which a dialog of its own may hold a while.
 constexpr std::chrono::milliseconds kCallWait(1000);
+
+const QString kBusService = QStringLiteral("org.freedesktop.DBus");
+
+// A call to the bus itself that answers with one value, waiting at most kClaimWait.
+QVariant askTheBus(const QDBusConnection& bus, const QString& method, const QString& argument) {
+  QDBusMessage call = QDBusMessage::createMethodCall(
+      kBusService, QStringLiteral("/org/freedesktop/DBus"), kBusService, method);
+  call << argument;
+  const QDBusMessage reply = bus.call(call, QDBus::Block, int(kClaimWait.count()));
+  if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty()) return {};
+  return reply.arguments().constFirst();
+}
+
+// Who holds the name, as the bus knows it: its unique name, and its process where the bus says.
+std::string nameHolder(const QDBusConnection& bus) {
+  const QString owner =
+      askTheBus(bus, QStringLiteral("GetNameOwner"), RemoteControlService::serviceName())
+          .toString();
+  if (owner.isEmpty()) return "a program that has gone";
+  std::string holder = owner.toStdString();
+  const QVariant process = askTheBus(bus, QStringLiteral("GetConnectionUnixProcessID"), owner);
+  if (process.isValid()) holder += " (process " + std::to_string(process.toUInt()) + ")";
+  return holder;
+}
 
 }  // namespace
 
@@ -28,13 +56,27 @@ bool SingleInstance::connect(const QDBusConnection& bus) {
                                                   : mService.publish(bus, kClaimWait);
     mNameOurs = claim == RemoteControlService::Claim::Ours;
     if (claim != RemoteControlService::Claim::Taken) return true;
-    // Two sessions of one user may share one bus: the name then belongs to the other's strip.
+    // Only an owner that answers as Lyrabar, with its display, is one: another program may hold
+    // the name, or have inherited it from a queue when an earlier Lyrabar ended.
     const std::optional<std::string> theirs = RemoteControlService::runningDisplay(bus, kCallWait);
-    if (!mLock.heldElsewhere() && theirs && *theirs != mDisplay) return true;
+    if (!mLock.heldElsewhere()) {
+      if (!theirs) {
+        std::fprintf(stderr,
+                     "lyrabar: %s is held by %s, which does not answer as Lyrabar; running "
+                     "without the name\n",
+                     qPrintable(RemoteControlService::serviceName()), nameHolder(bus).c_str());
+        return true;
+      }
+      // Two sessions of one user may share one bus: the name then belongs to the other's strip.
+      if (*theirs != mDisplay) return true;
+    }
     mAnotherRuns = true;
-    const QDBusMessage reply =
-        RemoteControlService::callRunning(bus, QStringLiteral("OpenMenu"), kCallWait);
-    mMenuOpened = reply.type() == QDBusMessage::ReplyMessage;
+    // The lock tells that a Lyrabar runs here; its menu is asked for only of one that answers.
+    if (theirs) {
+      const QDBusMessage reply =
+          RemoteControlService::callRunning(bus, QStringLiteral("OpenMenu"), kCallWait);
+      mMenuOpened = reply.type() == QDBusMessage::ReplyMessage;
+    }
     return false;
   }
   // Once the strip shows, nothing waits for the bus: the name is ours if it is free.

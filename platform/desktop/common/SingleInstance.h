@@ -15,7 +15,9 @@ namespace platform {
 // without a bus is caught too. A second start asks the first, over the bus, to open its menu as
 // if it had been clicked. A bus that comes only after the start can no longer stop the strip;
 // it is then used without the name if another instance holds it. An instance that holds the name
-// for another display is another session's, and this one runs on without the name.
+// for another display is another session's, and this one runs on without the name. An owner that
+// does not answer as Lyrabar (its interface and its Display) is another program, which may have
+// inherited the name from a queue: this start runs without the name and says who holds it.
 class SingleInstance {
  public:
   // openMenu and remoteControl are what the program's bus object offers once it is first.
