@@ -128,7 +128,6 @@ echo "e2e: a program holding the name, or inheriting it from its queue, is not t
 # --- without a bus: the lock file decides, per display, and is never reached through a link
 nobus=(-u DBUS_SESSION_BUS_ADDRESS)
 lock=$XDG_RUNTIME_DIR/lyrabar-$DISPLAY.lock
-chmod 700 "$XDG_RUNTIME_DIR"
 mkdir -p "$work/elsewhere"
 ln -sfn "$work/elsewhere/target" "$lock"
 start_first first-nobus.log "${nobus[@]}"
