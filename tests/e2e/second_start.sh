@@ -8,7 +8,8 @@
 # the strip shows and says that a second start cannot be detected.
 # While the first asks its first-run question, no menu opens over it.
 # A program that holds the bus name, or inherits it from the bus's queue when Lyrabar ends, is
-# not taken for Lyrabar: the next start shows its strip and names the holder and its process.
+# not taken for Lyrabar: the next start shows its strip and names the holder and its process, as
+# --open-menu does.
 #   second_start.sh LYRABAR PROBE SCREENSHOT_DIR NAME_HOLDER
 # Every wait is a bounded poll for a condition; every process started here is ended on exit.
 set -uo pipefail
@@ -109,6 +110,11 @@ grep -qx owner "$work/holder.out" || fail "the holder did not get the name: $(ca
 start_first first-foreign.log DBUS_SESSION_BUS_ADDRESS="$address"
 headless_poll 50 0.1 named_holder first-foreign.log ||
   fail "the holder was not named: $(cat "$shots/first-foreign.log")"
+DBUS_SESSION_BUS_ADDRESS=$address timeout 10 "$lyrabar" --open-menu 2>"$shots/open-menu-foreign.log"
+status=$?
+((status == 1)) || fail "--open-menu to the holder exited with $status"
+named_holder open-menu-foreign.log && grep -q 'which is not Lyrabar' "$shots/open-menu-foreign.log" ||
+  fail "--open-menu did not name the holder: $(cat "$shots/open-menu-foreign.log")"
 headless_stop "$first_pid" || fail "the start beside the holder did not end cleanly"
 headless_stop "$holder_pid"
 first_pid='' holder_pid=''

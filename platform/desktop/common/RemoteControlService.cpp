@@ -114,6 +114,25 @@ std::optional<std::string> RemoteControlService::runningDisplay(const QDBusConne
   return value.toString().toStdString();
 }
 
+std::string RemoteControlService::nameHolder(const QDBusConnection& bus,
+                                             std::chrono::milliseconds limit) {
+  const auto ask = [&](const char* method, const QString& argument) -> QVariant {
+    QDBusMessage call = QDBusMessage::createMethodCall(
+        QStringLiteral("org.freedesktop.DBus"), QStringLiteral("/org/freedesktop/DBus"),
+        QStringLiteral("org.freedesktop.DBus"), QString::fromLatin1(method));
+    call << argument;
+    const QDBusMessage reply = bus.call(call, QDBus::Block, milliseconds(limit));
+    if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty()) return {};
+    return reply.arguments().constFirst();
+  };
+  const QString owner = ask("GetNameOwner", serviceName()).toString();
+  if (owner.isEmpty()) return "a program that has gone";
+  std::string holder = owner.toStdString();
+  const QVariant process = ask("GetConnectionUnixProcessID", owner);
+  if (process.isValid()) holder += " (process " + std::to_string(process.toUInt()) + ")";
+  return holder;
+}
+
 void RemoteControlService::withdraw() {
   if (!mBus) return;
   mBus->unregisterObject(objectPath());

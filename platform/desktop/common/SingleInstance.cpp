@@ -1,8 +1,6 @@
 #include "platform/desktop/common/SingleInstance.h"
 
 #include <QDBusMessage>
-#include <QString>
-#include <QVariant>
 
 #include <chrono>
 #include <cstdio>
@@ -15,30 +13,6 @@ namespace {
 constexpr std::chrono::milliseconds kClaimWait(500);
 // The first instance answers from its event loop, which a dialog of its own may hold a while.
 constexpr std::chrono::milliseconds kCallWait(1000);
-
-const QString kBusService = QStringLiteral("org.freedesktop.DBus");
-
-// A call to the bus itself that answers with one value, waiting at most kClaimWait.
-QVariant askTheBus(const QDBusConnection& bus, const QString& method, const QString& argument) {
-  QDBusMessage call = QDBusMessage::createMethodCall(
-      kBusService, QStringLiteral("/org/freedesktop/DBus"), kBusService, method);
-  call << argument;
-  const QDBusMessage reply = bus.call(call, QDBus::Block, int(kClaimWait.count()));
-  if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty()) return {};
-  return reply.arguments().constFirst();
-}
-
-// Who holds the name, as the bus knows it: its unique name, and its process where the bus says.
-std::string nameHolder(const QDBusConnection& bus) {
-  const QString owner =
-      askTheBus(bus, QStringLiteral("GetNameOwner"), RemoteControlService::serviceName())
-          .toString();
-  if (owner.isEmpty()) return "a program that has gone";
-  std::string holder = owner.toStdString();
-  const QVariant process = askTheBus(bus, QStringLiteral("GetConnectionUnixProcessID"), owner);
-  if (process.isValid()) holder += " (process " + std::to_string(process.toUInt()) + ")";
-  return holder;
-}
 
 }  // namespace
 
@@ -64,7 +38,8 @@ bool SingleInstance::connect(const QDBusConnection& bus) {
         std::fprintf(stderr,
                      "lyrabar: %s is held by %s, which does not answer as Lyrabar; running "
                      "without the name\n",
-                     qPrintable(RemoteControlService::serviceName()), nameHolder(bus).c_str());
+                     qPrintable(RemoteControlService::serviceName()),
+                     RemoteControlService::nameHolder(bus, kClaimWait).c_str());
         return true;
       }
       // Two sessions of one user may share one bus: the name then belongs to the other's strip.
