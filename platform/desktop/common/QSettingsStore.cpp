@@ -101,6 +101,7 @@ void QSettingsStore::load() {
       break;
     case Contents::Text:
       mValues = IniDocument(file.text, kSection).values();
+      mOnDisk = true;
       break;
     case Contents::Unreadable:
       std::fprintf(stderr, "lyrabar: cannot read %s; using no stored settings\n", mPath.c_str());
@@ -121,9 +122,17 @@ void QSettingsStore::load() {
 
 void QSettingsStore::reload() {
   const File file = readFile(mPath);
-  // What cannot be read now tells nothing about the settings: those in memory stand.
-  if (file.contents == Contents::Missing) mValues.clear();
-  if (file.contents == Contents::Text) mValues = IniDocument(file.text, kSection).values();
+  // What cannot be read now tells nothing about the settings: those in memory stand. So do
+  // changes that never reached a file, as where its folder cannot be made.
+  if (file.contents == Contents::Missing && mOnDisk) {
+    mValues.clear();
+    mOnDisk = false;
+  }
+  if (file.contents == Contents::Text) {
+    mValues = IniDocument(file.text, kSection).values();
+    mOnDisk = true;
+    mSaving = true;  // a file refused before has been mended, or put in its place
+  }
 }
 
 void QSettingsStore::save(const std::function<void(IniDocument&)>& change) {
@@ -134,6 +143,8 @@ void QSettingsStore::save(const std::function<void(IniDocument&)>& change) {
   if (error) {
     std::fprintf(stderr, "lyrabar: cannot save settings to %s: %s\n", mPath.c_str(),
                  error->c_str());
+  } else {
+    mOnDisk = true;
   }
 }
 

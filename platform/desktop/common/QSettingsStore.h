@@ -59,6 +59,8 @@ class QSettingsStore : public SettingsStore {
   std::string mPath;
   std::map<std::string, std::string> mValues;
   bool mSaving = true;
+  // The values came from the file, or reached it: a file that goes then takes them along.
+  bool mOnDisk = false;
   std::unique_ptr<FolderWatcher> mWatcher;
 };
 
