@@ -4,7 +4,9 @@
 
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
+#include <QDBusError>
 #include <QDBusMessage>
+#include <QDBusVirtualObject>
 #include <QTemporaryDir>
 #include <algorithm>
 #include <optional>
@@ -190,6 +192,36 @@ TEST_F(SingleInstanceTest, AProgramThatInheritsTheNameFromItsQueueIsNotTakenForL
   EXPECT_FALSE(later.anotherRuns());
   EXPECT_NE(said.find(foreign.baseService().toStdString()), std::string::npos) << said;
   EXPECT_EQ(opened, 0);
+}
+
+// A program's object at Lyrabar's path that answers every call with an error, counting them.
+class ForeignObject : public QDBusVirtualObject {
+ public:
+  int openMenuCalls = 0;
+  QString introspect(const QString&) const override { return {}; }
+  bool handleMessage(const QDBusMessage& message, const QDBusConnection& connection) override {
+    if (message.member() == QLatin1String("OpenMenu")) ++openMenuCalls;
+    connection.send(message.createErrorReply(QDBusError::UnknownMethod, QStringLiteral("no")));
+    return true;
+  }
+};
+
+// The lock still tells that a Lyrabar runs on this display, but the menu is not asked of the
+// program that holds the name.
+TEST_F(SingleInstanceTest, WithTheLockHeldAProgramHoldingTheNameIsNotAskedForTheMenu) {
+  SingleInstance first([] {}, nullptr, lockPath());
+  first.started();
+  QDBusConnection foreign = connect();
+  ForeignObject object;
+  ASSERT_TRUE(foreign.registerVirtualObject(RemoteControlService::objectPath(), &object));
+  ASSERT_EQ(requestName(foreign, kDoNotQueue), kPrimaryOwner);
+  SingleInstance second([] {}, nullptr, lockPath());
+  EXPECT_FALSE(connectElsewhere(second));
+  EXPECT_TRUE(second.anotherRuns());
+  EXPECT_EQ(second.anotherRunsMessage().find("menu"), std::string::npos)
+      << second.anotherRunsMessage();
+  EXPECT_EQ(object.openMenuCalls, 0);
+  foreign.unregisterObject(RemoteControlService::objectPath());
 }
 
 }  // namespace
