@@ -198,6 +198,9 @@ TEST_F(QSettingsStoreTest, OddLinesAreReadAroundAndKeptThroughAWrite) {
        {{"Interval", "300"}},
        "[General]\nName=fresh\nInterval=300\n"},
       {"[General\nName=x\n", {{"Name", "x"}}, "[General\nName=fresh\n"},
+      {"[General]\nInterval=1\n  [Other] \t\nName=theirs\n",
+       {{"Interval", "1"}},
+       "[General]\nInterval=1\nName=fresh\n  [Other] \t\nName=theirs\n"},
   };
   for (const Case& test : cases) {
     SCOPED_TRACE(test.file.toStdString());
@@ -205,7 +208,11 @@ TEST_F(QSettingsStoreTest, OddLinesAreReadAroundAndKeptThroughAWrite) {
     ::testing::internal::CaptureStderr();
     QSettingsStore store(path);
     for (const auto& [key, value] : test.read) EXPECT_EQ(store.read(key), Value(value)) << key;
-    EXPECT_FALSE(store.read("Launch"));
+    for (const char* key : {"Name", "Interval", "Launch"}) {
+      if (!test.read.count(key)) {
+        EXPECT_FALSE(store.read(key)) << key;
+      }
+    }
     store.write("Name", Value("fresh"));
     EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
     EXPECT_EQ(readFile(), test.afterWrite);

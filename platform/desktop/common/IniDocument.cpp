@@ -138,8 +138,13 @@ IniDocument::IniDocument(std::string_view text, std::string generalSection)
     start = end + 1;
     std::string_view content = line.raw;
     if (!content.empty() && content.back() == '\r') content.remove_suffix(1);
-    if (content.size() >= 2 && content.front() == '[' && content.back() == ']') {
-      inGeneral = content.substr(1, content.size() - 2) == mGeneral;
+    // A header with blanks around it is still one: its keys must not pass for ours.
+    std::string_view trimmed = content;
+    trimmed.remove_prefix(std::min(trimmed.find_first_not_of(" \t"), trimmed.size()));
+    trimmed.remove_suffix(trimmed.size() -
+                          std::min(trimmed.find_last_not_of(" \t") + 1, trimmed.size()));
+    if (trimmed.size() >= 2 && trimmed.front() == '[' && trimmed.back() == ']') {
+      inGeneral = trimmed.substr(1, trimmed.size() - 2) == mGeneral;
       line.header = true;
     } else if (!content.empty() && content.front() != ';' && content.front() != '#') {
       if (const std::size_t separator = findSeparator(content);
