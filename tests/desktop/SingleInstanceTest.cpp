@@ -157,7 +157,9 @@ TEST_F(SingleInstanceTest, AProgramHoldingTheNameIsNotTakenForLyrabar) {
   start.started();
   EXPECT_FALSE(start.anotherRuns());
   EXPECT_NE(said.find(foreign.baseService().toStdString()), std::string::npos) << said;
-  EXPECT_NE(said.find("process " + std::to_string(::getpid())), std::string::npos) << said;
+  std::string process = "process ";  // appended: g++ 12 warns falsely on "..." + std::string
+  process += std::to_string(::getpid());
+  EXPECT_NE(said.find(process), std::string::npos) << said;
   EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
 }
 

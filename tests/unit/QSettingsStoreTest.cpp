@@ -335,6 +335,15 @@ TEST_F(QSettingsStoreTest, ChangesMergeWithTheFileAsItIsOnDisk) {
   EXPECT_EQ(first.read("myKey"), Value("edited"));
 }
 
+// Appended piecewise: g++ 12 warns falsely (-Wrestrict) on "w" + std::string at -O2.
+std::string writerKey(int writer, int key) {
+  std::string name = "w";
+  name += std::to_string(writer);
+  name += 'k';
+  name += std::to_string(key);
+  return name;
+}
+
 // Two processes writing at once take turns on the file, so no change is lost between one's read
 // and the other's rename.
 TEST_F(QSettingsStoreTest, WritersInTwoProcessesAtOnceLoseNoChange) {
@@ -348,7 +357,7 @@ TEST_F(QSettingsStoreTest, WritersInTwoProcessesAtOnceLoseNoChange) {
     if (child == 0) {
       QSettingsStore store(path);
       for (int key = 0; key < kKeys; ++key) {
-        store.write("w" + std::to_string(writer) + "k" + std::to_string(key), Value(key));
+        store.write(writerKey(writer, key), Value(key));
       }
       ::_exit(0);
     }
@@ -362,7 +371,7 @@ TEST_F(QSettingsStoreTest, WritersInTwoProcessesAtOnceLoseNoChange) {
   QSettingsStore reread(path);
   for (int writer = 0; writer < kWriters; ++writer) {
     for (int key = 0; key < kKeys; ++key) {
-      const std::string name = "w" + std::to_string(writer) + "k" + std::to_string(key);
+      const std::string name = writerKey(writer, key);
       EXPECT_EQ(reread.read(name), Value(std::to_string(key))) << name;
     }
   }

@@ -198,7 +198,11 @@ void IniDocument::set(const std::string& key, const std::string& value) {
   // No general section yet: one of its own, before the others and after any opening comment.
   const auto firstHeader =
       std::find_if(mLines.begin(), mLines.end(), [](const Line& line) { return line.header; });
-  Line header{"[" + mGeneral + "]", true, true, std::nullopt, std::nullopt};
+  // Appended piecewise: g++ 12 warns falsely (-Wrestrict) on "[" + std::string at -O2.
+  std::string title = "[";
+  title += mGeneral;
+  title += ']';
+  Line header{std::move(title), true, true, std::nullopt, std::nullopt};
   const auto at = mLines.insert(firstHeader, std::move(header));
   mLines.insert(std::next(at), entryLine(key, value));
 }

@@ -129,7 +129,11 @@ std::string RemoteControlService::nameHolder(const QDBusConnection& bus,
   if (owner.isEmpty()) return "a program that has gone";
   std::string holder = owner.toStdString();
   const QVariant process = ask("GetConnectionUnixProcessID", owner);
-  if (process.isValid()) holder += " (process " + std::to_string(process.toUInt()) + ")";
+  if (process.isValid()) {
+    holder += " (process ";
+    holder += std::to_string(process.toUInt());
+    holder += ')';
+  }
   return holder;
 }
 
