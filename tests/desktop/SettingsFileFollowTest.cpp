@@ -5,8 +5,10 @@
 #include <QSaveFile>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <chrono>
 #include <string>
+#include <vector>
 
 #include "platform/desktop/common/QSettingsStore.h"
 #include "tests/support/PollEventLoop.h"
@@ -50,6 +52,46 @@ TEST(SettingsFileFollowTest, ChangesMadeFromOutsideAreReadWhileRunning) {
   EXPECT_TRUE(
       test::pollEventLoop([&] { return !store.read("maxWidth"); }, std::chrono::seconds(20)))
       << "a removed file leaves the defaults";
+}
+
+// Each key someone else changed is told once its value reads, also one merged in by our own
+// write; our own changes are not.
+TEST(SettingsFileFollowTest, KeysChangedElsewhereAreToldAndOurOwnAreNot) {
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  const std::string path = (dir.path() + "/lyrabar/lyrabar.conf").toStdString();
+  QSettingsStore store(path);
+  store.followChanges();
+  std::vector<std::string> told;
+  store.setChangeHandler([&](const std::string& key) {
+    told.push_back(key + "=" + store.read(key).value_or(Value("(none)")).toText());
+  });
+  QSettingsStore other(path);
+  const auto tells = [&](std::vector<std::string> expected) {
+    const bool came = test::pollEventLoop([&] { return told.size() >= expected.size(); },
+                                          std::chrono::seconds(20));
+    std::sort(told.begin(), told.end());
+    std::sort(expected.begin(), expected.end());
+    const bool same = came && told == expected;
+    if (!same) ADD_FAILURE() << testing::PrintToString(told);
+    told.clear();
+    return same;
+  };
+
+  store.write("viewStyle", Value(1));
+  other.write("showAlbum", Value(true));
+  other.write("viewStyle", Value(1));  // as we have it: no news
+  EXPECT_TRUE(tells({"showAlbum=true"}));
+
+  other.write("maxWidth", Value(300.0));
+  store.write("scroll", Value(false));  // merges maxWidth in before the watch reports it
+  other.remove("showAlbum");
+  EXPECT_TRUE(tells({"maxWidth=300", "showAlbum=(none)"}));
+
+  // One reading tells both, so our own change would be among them.
+  store.write("viewStyle", Value(2));
+  other.write("notifyOnNewTrack", Value(true));
+  EXPECT_TRUE(tells({"notifyOnNewTrack=true"}));
 }
 
 }  // namespace

@@ -17,6 +17,7 @@
 #include <cstdio>
 #include <cstring>
 #include <string_view>
+#include <vector>
 
 namespace platform {
 
@@ -58,12 +59,14 @@ std::optional<Value> QSettingsStore::read(const std::string& key) const {
 void QSettingsStore::write(const std::string& key, const Value& value) {
   const std::string text = value.toText();
   mValues.insert_or_assign(key, text);
+  mKnown.insert_or_assign(key, text);
   save([&](IniDocument& document) { document.set(key, text); });
 }
 
 void QSettingsStore::remove(const std::string& key) {
   // Also when it is not here: another instance may have written it since we last read.
   mValues.erase(key);
+  mKnown.erase(key);
   save([&](IniDocument& document) { document.remove(key); });
 }
 
@@ -118,6 +121,7 @@ void QSettingsStore::load() {
       mSaving = false;
       break;
   }
+  mKnown = mValues;
 }
 
 void QSettingsStore::reload() {
@@ -132,6 +136,19 @@ void QSettingsStore::reload() {
     mValues = IniDocument(file.text, kSection).values();
     mOnDisk = true;
     mSaving = true;  // a file refused before has been mended, or put in its place
+  }
+  std::vector<std::string> changed;
+  for (const auto& [key, value] : mValues) {
+    const auto known = mKnown.find(key);
+    if (known == mKnown.end() || known->second != value) changed.push_back(key);
+  }
+  for (const auto& [key, value] : mKnown) {
+    if (!mValues.contains(key)) changed.push_back(key);
+  }
+  mKnown = mValues;
+  // Told once every value reads anew, so that a handler reading another key sees it too.
+  if (mChangeHandler) {
+    for (const std::string& key : changed) mChangeHandler(key);
   }
 }
 

@@ -34,12 +34,14 @@ class QSettingsStore : public SettingsStore {
   const std::string& path() const { return mPath; }
 
   // From now on the file is read again whenever its folder changes (from the Qt event loop), so
-  // that reads see what another instance or an editor wrote.
+  // that reads see what another instance or an editor wrote, and the change handler hears of it.
   void followChanges();
 
   std::optional<Value> read(const std::string& key) const override;
   void write(const std::string& key, const Value& value) override;
   void remove(const std::string& key) override;
+  // Told from the reading that follows a change on disk, so only once followChanges is on.
+  void setChangeHandler(ChangeHandler handler) override { mChangeHandler = std::move(handler); }
 
  private:
   enum class Contents { Missing, Text, Unreadable, Damaged, TooLarge };
@@ -58,6 +60,10 @@ class QSettingsStore : public SettingsStore {
 
   std::string mPath;
   std::map<std::string, std::string> mValues;
+  // The values as the program last knew them: what it read or wrote itself. A change merged in
+  // by a write is told at the reading that follows it, against these.
+  std::map<std::string, std::string> mKnown;
+  ChangeHandler mChangeHandler;
   bool mSaving = true;
   // The values came from the file, or reached it: a file that goes then takes them along.
   bool mOnDisk = false;
