@@ -22,6 +22,9 @@ constexpr double kMediumViewWidth = 300;
 constexpr double kSmallViewWidth = 210;
 // A stored width below this leaves no room for the note and a few letters beside it.
 constexpr double kSmallestStoredWidth = 50;
+// The keys of the display options, which the view follows.
+constexpr const char* kViewOptionKeys[] = {"viewStyle", "maxWidth", "showArtist",
+                                           "showAlbum", "scroll",   "scrollWhilePaused"};
 
 std::string playerStateText(std::uint32_t code) {
   if (code == platform::kPlayerStateStopped) return "Stopped";
@@ -69,6 +72,7 @@ LyrabarAppDelegate::LyrabarAppDelegate(platform::Platform& platform) : mPlatform
 LyrabarAppDelegate::~LyrabarAppDelegate() {
   mPlatform.distributedCenter.removeObserver(this);
   mPlatform.workspaceCenter.removeObserver(this);
+  for (const char* key : kViewOptionKeys) mPlatform.userDefaults.removeObserver(this, key);
   if (mMenuUpdateTimer) mMenuUpdateTimer->invalidate();
   mMenuUpdateTimer.reset();
   mStatusItem.reset();
@@ -140,12 +144,7 @@ void LyrabarAppDelegate::awakeFromNib() {
   mStatusView = std::make_shared<LyrabarStatusView>(mPlatform.runLoop);
   mStatusView->setStatusItem(mStatusItem);
 
-  mStatusView->setViewStyle(std::int32_t(defaults.integerForKey("viewStyle")));
-  mStatusView->setMaxWidth(readableStoredWidth(defaults.doubleForKey("maxWidth")));
-  mStatusView->setShowArtist(defaults.boolForKey("showArtist"));
-  mStatusView->setShowAlbum(defaults.boolForKey("showAlbum"));
-  mStatusView->setShouldScroll(defaults.boolForKey("scroll"));
-  mStatusView->setScrollWhilePaused(defaults.boolForKey("scrollWhilePaused"));
+  applyStoredViewOptions();
 
   const TrackInfo trackInfo = fetchTrackInfo();
   updateMenuItemsWithTrackInfo(trackInfo);
@@ -159,6 +158,26 @@ void LyrabarAppDelegate::awakeFromNib() {
   mPlatform.workspaceCenter.addObserver(
       this, kDidTerminateNotification,
       [this](const platform::Notification& notification) { anotherAppDidTerminate(notification); });
+  // Another instance or an editor may change them in the settings file while the strip shows.
+  for (const char* key : kViewOptionKeys) {
+    defaults.addObserver(this, key,
+                         [this](const std::string&, platform::KeyValueObservable::Phase phase) {
+                           if (phase == platform::KeyValueObservable::Phase::DidChange) {
+                             applyStoredViewOptions();
+                           }
+                         });
+  }
+}
+
+void LyrabarAppDelegate::applyStoredViewOptions() {
+  if (!mStatusView) return;
+  const platform::UserDefaults& defaults = mPlatform.userDefaults;
+  mStatusView->setViewStyle(std::int32_t(defaults.integerForKey("viewStyle")));
+  mStatusView->setMaxWidth(readableStoredWidth(defaults.doubleForKey("maxWidth")));
+  mStatusView->setShowArtist(defaults.boolForKey("showArtist"));
+  mStatusView->setShowAlbum(defaults.boolForKey("showAlbum"));
+  mStatusView->setShouldScroll(defaults.boolForKey("scroll"));
+  mStatusView->setScrollWhilePaused(defaults.boolForKey("scrollWhilePaused"));
 }
 
 TrackInfo LyrabarAppDelegate::fetchTrackInfo() {

@@ -88,6 +88,9 @@ class LyrabarAppDelegate : public platform::MenuDelegate, public platform::MenuT
   const std::shared_ptr<platform::Timer>& menuUpdateTimer() const { return mMenuUpdateTimer; }
 
  private:
+  // The stored display options onto the view, at start and whenever someone else changes them.
+  void applyStoredViewOptions();
+
   platform::Platform& mPlatform;
 
   std::shared_ptr<platform::StatusItem> mStatusItem;

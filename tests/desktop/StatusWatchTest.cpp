@@ -90,7 +90,7 @@ TEST_F(StatusWatchTest, WithNoLyrabarRunningItSaysWhy) {
   watch->start();
   ASSERT_TRUE(test::pollEventLoop([&] { return refused.has_value(); }));
   ::testing::internal::CaptureStderr();
-  EXPECT_EQ(RemoteCall::statusOf(*refused), 1);
+  EXPECT_EQ(RemoteCall::statusOf(connect(), *refused), 1);
   EXPECT_EQ(::testing::internal::GetCapturedStderr(),
             "lyrabar: Lyrabar is not running in this session\n");
   EXPECT_TRUE(lines.empty());

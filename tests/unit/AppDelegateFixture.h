@@ -44,6 +44,15 @@ class RecordingSettingsStore : public platform::MemorySettingsStore {
     platform::MemorySettingsStore::write(key, value);
     writes.push_back(key + "=" + value.toText());
   }
+  void setChangeHandler(ChangeHandler handler) override { mChanged = std::move(handler); }
+  // As another instance or an editor changes the file: stored, and told, but no write of ours.
+  void changeElsewhere(const std::string& key, const platform::Value& value) {
+    platform::MemorySettingsStore::write(key, value);
+    if (mChanged) mChanged(key);
+  }
+
+ private:
+  ChangeHandler mChanged;
 };
 
 // Notes what the bar showed each time its items changed.

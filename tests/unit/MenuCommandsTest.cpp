@@ -71,6 +71,31 @@ TEST_F(MenuCommands, ScrollWhilePausedIsKeptAndOffersItselfOnlyWhileTextScrolls)
   EXPECT_TRUE(checked("toggleScrollWhilePaused:")) << "the choice stays for when text scrolls";
 }
 
+// Another Lyrabar or an editor changes the display options in the file: the view follows, the
+// menu's check marks with it, and nothing is written back.
+TEST_F(MenuCommands, DisplayOptionsChangedElsewhereReachTheViewAndTheMenu) {
+  start();
+  store->changeElsewhere("showAlbum", platform::Value(true));
+  store->changeElsewhere("viewStyle", platform::Value(2));
+  store->changeElsewhere("maxWidth", platform::Value(300.0));
+  store->changeElsewhere("scroll", platform::Value(false));
+  EXPECT_TRUE(view().showAlbum());
+  EXPECT_EQ(view().viewStyle(), 2);
+  EXPECT_EQ(view().maxWidth(), 300.0);
+  EXPECT_FALSE(view().shouldScroll());
+  store->changeElsewhere("showArtist", platform::Value(false));
+  EXPECT_FALSE(view().showArtist());
+  store->changeElsewhere("showArtist", platform::Value("not a boolean"));
+  EXPECT_TRUE(view().showArtist()) << "an unreadable value leaves the default";
+  store->changeElsewhere("notOurs", platform::Value(1));
+  EXPECT_TRUE(store->writes.empty()) << testing::PrintToString(store->writes);
+
+  openMenu();
+  EXPECT_TRUE(checked("toggleShowAlbum:"));
+  EXPECT_TRUE(checked("setMediumViewWidth:"));
+  EXPECT_FALSE(checked("toggleScrollLongText:"));
+}
+
 TEST_F(MenuCommands, TheTwoRowSwitchGoesToTwoRowsFromAnyOtherStyleAndBackToOne) {
   store->write("viewStyle", platform::Value(1));
   start();

@@ -103,7 +103,10 @@ int runPanel(Desktop& desktop, SessionBusConnector& sessionBus,
   RunLoop runLoop(clock);
   RunLoopDriver driver(runLoop);
 
-  UserDefaults userDefaults(std::make_shared<QSettingsStore>(QSettingsStore::defaultPath()));
+  // Another instance or an editor may change the file while this one runs.
+  auto settings = std::make_shared<QSettingsStore>(QSettingsStore::defaultPath());
+  settings->followChanges();
+  UserDefaults userDefaults(settings);
 
   const QString executable = QCoreApplication::applicationFilePath();
   const QString localeDirectory =

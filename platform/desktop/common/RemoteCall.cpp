@@ -27,12 +27,21 @@ int failed(const char* message) {
 
 }  // namespace
 
-int RemoteCall::statusOf(const QDBusMessage& reply) {
+int RemoteCall::statusOf(const QDBusConnection& bus, const QDBusMessage& reply) {
   if (reply.type() == QDBusMessage::ReplyMessage) return 0;
   const QString name = reply.errorName();
   if (name == QDBusError::errorString(QDBusError::ServiceUnknown) ||
       name == QLatin1String("org.freedesktop.DBus.Error.NameHasNoOwner")) {
     return failed("Lyrabar is not running in this session");
+  }
+  // Another program holds the name: it has no such object, or no such method on it.
+  if (name == QDBusError::errorString(QDBusError::UnknownObject) ||
+      name == QDBusError::errorString(QDBusError::UnknownInterface) ||
+      name == QDBusError::errorString(QDBusError::UnknownMethod)) {
+    std::fprintf(stderr, "lyrabar: %s is held by %s, which is not Lyrabar\n",
+                 qPrintable(RemoteControlService::serviceName()),
+                 RemoteControlService::nameHolder(bus, kBusWait).c_str());
+    return 1;
   }
   if (name == QDBusError::errorString(QDBusError::NoReply) ||
       name == QDBusError::errorString(QDBusError::Timeout)) {
@@ -45,7 +54,7 @@ int RemoteCall::statusOf(const QDBusMessage& reply) {
 
 int RemoteCall::run(int argc, char** argv, const QString& method) {
   return onSessionBus(argc, argv, [&method](const QDBusConnection& bus) {
-    return statusOf(RemoteControlService::callRunning(bus, method, kCallWait));
+    return statusOf(bus, RemoteControlService::callRunning(bus, method, kCallWait));
   });
 }
 

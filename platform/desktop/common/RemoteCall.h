@@ -19,9 +19,9 @@ class RemoteCall {
   // is the exit status; without a bus, says so with status 1. work may run the event loop.
   static int onSessionBus(int argc, char** argv,
                           const std::function<int(const QDBusConnection&)>& work);
-  // For a reply that is not an answer, the one line on stderr that says why, and status 1;
-  // 0 for an answer.
-  static int statusOf(const QDBusMessage& reply);
+  // For a reply that is not an answer, the one line on stderr that says why (naming a program
+  // that holds the name without being Lyrabar), and status 1; 0 for an answer.
+  static int statusOf(const QDBusConnection& bus, const QDBusMessage& reply);
 };
 
 }  // namespace platform

@@ -76,6 +76,15 @@ RemoteControlService::Claim RemoteControlService::publish(const QDBusConnection&
                                                           std::chrono::milliseconds limit) {
   if (!registerObject(bus)) return Claim::Unanswered;
   const Claim claim = claimIn(mBus->call(nameRequest(), QDBus::Block, milliseconds(limit)));
+  if (claim == Claim::Unanswered) {
+    // The bus may still grant what it did not answer in time, and the name would then rest with
+    // a strip that does not answer for it.
+    QDBusMessage release = QDBusMessage::createMethodCall(
+        QStringLiteral("org.freedesktop.DBus"), QStringLiteral("/org/freedesktop/DBus"),
+        QStringLiteral("org.freedesktop.DBus"), QStringLiteral("ReleaseName"));
+    release << serviceName();
+    mBus->send(release);
+  }
   if (claim != Claim::Ours) withdraw();
   return claim;
 }
@@ -113,6 +122,29 @@ std::optional<std::string> RemoteControlService::runningDisplay(const QDBusConne
   const QVariant value = qvariant_cast<QDBusVariant>(reply.arguments().constFirst()).variant();
   if (value.metaType().id() != QMetaType::QString) return std::nullopt;
   return value.toString().toStdString();
+}
+
+std::string RemoteControlService::nameHolder(const QDBusConnection& bus,
+                                             std::chrono::milliseconds limit) {
+  const auto ask = [&](const char* method, const QString& argument) -> QVariant {
+    QDBusMessage call = QDBusMessage::createMethodCall(
+        QStringLiteral("org.freedesktop.DBus"), QStringLiteral("/org/freedesktop/DBus"),
+        QStringLiteral("org.freedesktop.DBus"), QString::fromLatin1(method));
+    call << argument;
+    const QDBusMessage reply = bus.call(call, QDBus::Block, milliseconds(limit));
+    if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty()) return {};
+    return reply.arguments().constFirst();
+  };
+  const QString owner = ask("GetNameOwner", serviceName()).toString();
+  if (owner.isEmpty()) return "a program that has gone";
+  std::string holder = owner.toStdString();
+  const QVariant process = ask("GetConnectionUnixProcessID", owner);
+  if (process.isValid()) {
+    holder += " (process ";
+    holder += std::to_string(process.toUInt());
+    holder += ')';
+  }
+  return holder;
 }
 
 void RemoteControlService::withdraw() {

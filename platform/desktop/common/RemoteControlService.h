@@ -9,6 +9,7 @@
 #include <functional>
 #include <optional>
 #include <set>
+#include <string>
 
 #include "platform/services/RemoteControl.h"
 
@@ -56,6 +57,10 @@ class RemoteControlService : public QDBusVirtualObject {
   // The display of the instance that owns the name; absent when it does not say in time.
   static std::optional<std::string> runningDisplay(const QDBusConnection& bus,
                                                    std::chrono::milliseconds limit);
+
+  // Who holds the name, as the bus tells: its unique name, with its process id where the bus
+  // gives one; each question waits at most limit.
+  static std::string nameHolder(const QDBusConnection& bus, std::chrono::milliseconds limit);
 
   QString introspect(const QString& path) const override;
   bool handleMessage(const QDBusMessage& message, const QDBusConnection& connection) override;

@@ -136,8 +136,8 @@ int StatusWatch::run(int argc, char** argv, bool json) {
           // A bar reads each line as it comes, through a pipe.
           std::fflush(stdout);
         },
-        [](const QDBusMessage& refused) {
-          if (RemoteCall::statusOf(refused) == 0) {
+        [&bus](const QDBusMessage& refused) {
+          if (RemoteCall::statusOf(bus, refused) == 0) {
             std::fprintf(stderr, "lyrabar: the running Lyrabar told nothing of what it shows\n");
           }
           QCoreApplication::exit(1);
