@@ -23,9 +23,10 @@ LYRABAR_CHECK_PACKAGES=(
 # are shown in and OCR that reads those languages. Qt's private headers let the scaled-screen
 # tests lay out the offscreen platform's screens. On Wayland: a headless compositor with its
 # screenshots, a terminal to tile below the panel, and JSON reading for the compositor's answers.
-# busctl (systemd) reads back the program's own bus object.
+# busctl (systemd) reads back the program's own bus object. fontconfig's fc-list checks that the
+# tests' fonts are DejaVu's alone.
 LYRABAR_TEST_PACKAGES=(
-  xvfb dbus-daemon mpv mpv-mpris playerctl imagemagick x11-utils x11-xserver-utils xdotool ffmpeg
+  xvfb dbus-daemon fontconfig mpv mpv-mpris playerctl imagemagick x11-utils x11-xserver-utils xdotool ffmpeg
   systemd
   desktop-file-utils appstream dpkg-dev file man-db qt6-base-private-dev
   locales tesseract-ocr tesseract-ocr-deu tesseract-ocr-fra

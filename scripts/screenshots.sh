@@ -24,7 +24,7 @@ committed=$root/data/screenshots
 }
 
 if [[ -z ${LYRABAR_SCREENSHOTS_PRIVATE_BUS:-} ]]; then
-  exec dbus-run-session -- env LYRABAR_SCREENSHOTS_PRIVATE_BUS=1 bash "$0" ${check:+--check} "$lyrabar"
+  exec dbus-run-session --config-file="$headless_bus_conf" -- env LYRABAR_SCREENSHOTS_PRIVATE_BUS=1 bash "$0" ${check:+--check} "$lyrabar"
 fi
 
 work=$(mktemp -d)

@@ -32,7 +32,7 @@ fail() { headless_fail "e2e: FAIL:" "$shots/first.log" "$*"; }
 headless_display "$work" 2>/dev/null || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
 mkdir -p "$XDG_CONFIG_HOME/lyrabar"
 printf '[General]\nshownLaunchAtLoginPrompt=true\n' >"$XDG_CONFIG_HOME/lyrabar/lyrabar.conf"
-dbus-daemon --session --nofork --print-address=3 3>"$work/bus" 2>/dev/null &
+dbus-daemon --config-file="$headless_bus_conf" --nofork --print-address=3 3>"$work/bus" 2>/dev/null &
 bus_pid=$!
 addressed() { [[ -s $work/bus ]]; }
 headless_poll 50 0.1 addressed || fail "no private session bus"
@@ -85,10 +85,11 @@ kill -0 "$first_pid" 2>/dev/null || fail "the first instance has gone"
 headless_stop "$first_pid" || fail "the first instance did not end cleanly"
 first_pid=
 
-# --- without a bus: the lock file decides, per display
-nobus=(-u DBUS_SESSION_BUS_ADDRESS)
+# --- without a bus: the lock file decides, per display. An address where nothing answers, not
+# none: with none and a display, libdbus would start a bus through the X server (dbus-x11).
+nobus=(DBUS_SESSION_BUS_ADDRESS="unix:path=$work/no-bus")
 start_first first-nobus.log "${nobus[@]}"
-no_bus_said() { grep -q 'no session bus.*players cannot be found' "$shots/first-nobus.log"; }
+no_bus_said() { grep -q 'session bus at .* cannot be reached.*players cannot be found' "$shots/first-nobus.log"; }
 headless_poll 50 0.1 no_bus_said || fail "no word of the missing bus: $(cat "$shots/first-nobus.log")"
 second_start second-nobus.log "${nobus[@]}"
 one_dock || fail "$(docks) strips after the second start without a bus"
