@@ -6,6 +6,7 @@
 #include <map>
 #include <utility>
 
+#include "app/ItemDescription.h"
 #include "platform/foundation/StringFormat.h"
 #include "platform/interface/AlertPanel.h"
 #include "platform/services/PlayerApplication.h"
@@ -138,6 +139,8 @@ void LyrabarAppDelegate::awakeFromNib() {
 
   mStatusView = std::make_shared<LyrabarStatusView>(mPlatform.runLoop);
   mStatusView->setStatusItem(mStatusItem);
+  mStatusView->setAppearanceObserver([this] { describeStatusItem(); });
+  mStatusItem->setToolTip([this] { return statusItemToolTip(); });
 
   mStatusView->setViewStyle(std::int32_t(defaults.integerForKey("viewStyle")));
   mStatusView->setMaxWidth(readableStoredWidth(defaults.doubleForKey("maxWidth")));
@@ -231,6 +234,21 @@ std::optional<std::string> LyrabarAppDelegate::timeStringFromTrackInfo(
   const std::int64_t remaining = wholeSeconds(std::round(duration) - double(position));
   const std::string remainingText = LBDurationFormatter::hoursMinutesSecondsFromSeconds(remaining);
   return platform::StringFormat::format("%@ (-%@)", {elapsed, remainingText});
+}
+
+void LyrabarAppDelegate::describeStatusItem() {
+  if (mStatusItem && mStatusView) {
+    mStatusItem->setAccessibilityDescription(
+        ItemDescription::spoken(*mStatusView, mPlatform.mainBundle));
+  }
+}
+
+std::string LyrabarAppDelegate::statusItemToolTip() {
+  // The menu shows all of it, and a tip would cover the menu.
+  if (mMenuIsOpen) return {};
+  const TrackInfo trackInfo = fetchTrackInfo();
+  return ItemDescription::toolTip(trackInfo,
+                                  timeStringFromTrackInfo(trackInfo, mPlatform.mainBundle));
 }
 
 void LyrabarAppDelegate::updateMenuTrackTime() {

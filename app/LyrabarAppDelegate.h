@@ -51,6 +51,10 @@ class LyrabarAppDelegate : public platform::MenuDelegate, public platform::MenuT
   bool validateMenuItem(platform::MenuItem& item) override;
   void updateMenuItemsWithTrackInfo(const TrackInfo& trackInfo);
   void updateMenuTrackTime();
+  // The status item's accessibility description, from what the view shows now.
+  void describeStatusItem();
+  // The status item's tool tip as the player stands now; none while the menu is open.
+  std::string statusItemToolTip();
   void menuUpdateTimerFired(platform::Timer& timer);
   void menuWillOpen(platform::Menu& menu) override;
   void menuDidClose(platform::Menu& menu) override;

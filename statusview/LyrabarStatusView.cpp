@@ -195,6 +195,8 @@ void LyrabarStatusView::updateAppearance() {
   }
 
   updateBounds();
+  // A copy: the observer may replace itself.
+  if (const std::function<void()> observer = mAppearanceObserver) observer();
 }
 
 void LyrabarStatusView::updateBounds() {

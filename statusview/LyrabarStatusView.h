@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -63,6 +64,10 @@ class LyrabarStatusView : public platform::View {
   void setBottomRow(Row bottomRow) { mBottomRow = std::move(bottomRow); }
 
   void updateTrackInfo(const TrackInfo& trackInfo);
+  // Run whenever the rows are composed anew: what the view shows may have changed.
+  void setAppearanceObserver(std::function<void()> observer) {
+    mAppearanceObserver = std::move(observer);
+  }
   void mouseDown(const platform::MouseEvent& event) override;
   void rightMouseDown(const platform::MouseEvent& event) override;
 
@@ -103,6 +108,7 @@ class LyrabarStatusView : public platform::View {
   platform::RunLoop& mRunLoop;
 
   std::shared_ptr<platform::StatusItem> mStatusItem;
+  std::function<void()> mAppearanceObserver;
   bool mHighlighted = false;
   std::int32_t mViewStyle = 0;
   double mMaxWidth = 0;

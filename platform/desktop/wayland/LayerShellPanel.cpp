@@ -13,6 +13,7 @@
 #include <QAbstractEventDispatcher>
 #include <QColor>
 
+#include "platform/desktop/wayland/StripArea.h"
 #include "platform/interface/MouseEvent.h"
 
 namespace platform {
@@ -66,7 +67,12 @@ LayerShellPanel::LayerShellPanel(StatusBar& bar, RunLoop& runLoop)
     : mBar(bar),
       mMenus(runLoop),
       mWindow(gtk_window_new(GTK_WINDOW_TOPLEVEL)),
-      mArea(gtk_drawing_area_new()),
+      mArea(StripArea::make([this] {
+        // Posted: the menu runs until it closes, and the screen reader's call must be answered
+        // first.
+        QMetaObject::invokeMethod(
+            &mPosted, [this] { pressNewestItem(); }, Qt::QueuedConnection);
+      })),
       mTraceFirstFrame(qEnvironmentVariableIsSet("LYRABAR_TRACE_FIRST_PAINT")),
       mOutputs(std::make_unique<OutputKeeper>(mWindow)) {
   GtkWindow* window = GTK_WINDOW(mWindow);
@@ -87,6 +93,8 @@ LayerShellPanel::LayerShellPanel(StatusBar& bar, RunLoop& runLoop)
   g_signal_connect(mArea, "draw", G_CALLBACK(onDraw), this);
   g_signal_connect(mArea, "button-press-event", G_CALLBACK(onButtonPress), this);
   g_signal_connect(mArea, "scroll-event", G_CALLBACK(onScroll), this);
+  gtk_widget_set_has_tooltip(mArea, TRUE);
+  g_signal_connect(mArea, "query-tooltip", G_CALLBACK(onQueryTooltip), this);
   g_signal_connect(mArea, "notify::scale-factor", G_CALLBACK(onScaleChanged), this);
   g_signal_connect(mArea, "unmap", G_CALLBACK(onUnmap), this);
   mGlobals = SubsurfaceGlobals::bind(gtk_widget_get_display(mWindow));
@@ -163,6 +171,10 @@ void LayerShellPanel::statusItemsDidChange() {
   // A new view or a new width: every picture is painted afresh with the whole strip.
   for (auto& entry : mSurfaces) entry.second = std::make_unique<ItemSurface>();
   gtk_widget_queue_draw(mArea);
+  // The newest item may be another, described before the strip was its host.
+  const std::vector<std::shared_ptr<StatusItem>> items = mBar.items();
+  StripArea::describe(mArea,
+                      items.empty() ? std::string() : items.back()->accessibilityDescription());
 }
 
 void LayerShellPanel::statusItemNeedsDisplay(StatusItem& item) {
@@ -290,6 +302,41 @@ void LayerShellPanel::scroll(GdkEventScroll& event) {
   }
 }
 
+bool LayerShellPanel::fillToolTip(int x, GtkTooltip& tooltip) {
+  // The menu says all that the tip would, and the tip would stand over it.
+  if (mMenus.isShowing()) return false;
+  for (const Slot& slot : layout()) {
+    if (x < slot.rect.left() || x >= slot.rect.left() + slot.rect.width()) continue;
+    const std::string text = slot.item->toolTip();
+    if (text.empty()) return false;
+    gtk_tooltip_set_text(&tooltip, text.c_str());
+    const GdkRectangle area{slot.rect.left(), slot.rect.top(), slot.rect.width(),
+                            slot.rect.height()};
+    gtk_tooltip_set_tip_area(&tooltip, &area);
+    return true;
+  }
+  return false;
+}
+
+void LayerShellPanel::statusItemDescriptionDidChange(StatusItem& item) {
+  // The area speaks for the newest item, the one the program shows.
+  const std::vector<std::shared_ptr<StatusItem>> items = mBar.items();
+  if (!items.empty() && items.back().get() == &item) {
+    StripArea::describe(mArea, item.accessibilityDescription());
+  }
+}
+
+void LayerShellPanel::pressNewestItem() {
+  const std::vector<Slot> slots = layout();
+  if (slots.empty()) return;
+  // Held for the whole click, as a real click holds them.
+  const std::shared_ptr<StatusItem> item = slots.back().item;
+  const std::shared_ptr<View> view = item->view();
+  if (!view) return;
+  const Size size = view->frame().size;
+  view->mouseDown(MouseEvent{MouseButton::Left, Point{size.width / 2, size.height / 2}});
+}
+
 void LayerShellPanel::popUpMenu(Menu& menu, StatusItem& item) {
   // A request while a menu is open is ignored; the keyboard stays the open menu's.
   if (mMenus.isShowing()) return;
@@ -316,6 +363,10 @@ int LayerShellPanel::onButtonPress(GtkWidget*, GdkEventButton* event, void* pane
 int LayerShellPanel::onScroll(GtkWidget*, GdkEventScroll* event, void* panel) {
   static_cast<LayerShellPanel*>(panel)->scroll(*event);
   return TRUE;
+}
+
+int LayerShellPanel::onQueryTooltip(GtkWidget*, int x, int, int, GtkTooltip* tooltip, void* panel) {
+  return static_cast<LayerShellPanel*>(panel)->fillToolTip(x, *tooltip) ? TRUE : FALSE;
 }
 
 void LayerShellPanel::onScaleChanged(void*, void*, void* panel) {

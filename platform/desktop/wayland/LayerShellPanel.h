@@ -5,6 +5,7 @@
 #include <vector>
 
 #include <QMetaObject>
+#include <QObject>
 #include <QRect>
 
 #include "platform/desktop/common/DesktopPanel.h"
@@ -19,6 +20,7 @@
 typedef struct _GtkWidget GtkWidget;
 typedef struct _GdkEventButton GdkEventButton;
 typedef struct _GdkEventScroll GdkEventScroll;
+typedef struct _GtkTooltip GtkTooltip;
 struct wl_surface;
 
 namespace platform {
@@ -30,8 +32,9 @@ namespace platform {
 // their menus. An item that asks to be redrawn is painted once the event loop is about to wait, and
 // only the part of it that changed is sent: on a subsurface of the item's own where the compositor
 // offers them, so that GTK redraws the strip only when its layout changes, else drawn by GTK. It
-// follows the outputs: when its own goes away it moves to one that exists. It hosts the bar from
-// construction to destruction.
+// follows the outputs: when its own goes away it moves to one that exists. It shows an item's tool
+// tip while no menu is open, and screen readers see the strip's item (StripArea). It hosts the
+// bar from construction to destruction.
 class LayerShellPanel : public DesktopPanel {
  public:
   LayerShellPanel(StatusBar& bar, RunLoop& runLoop);
@@ -42,6 +45,7 @@ class LayerShellPanel : public DesktopPanel {
   void showOnScreen() override;
   void statusItemsDidChange() override;
   void statusItemNeedsDisplay(StatusItem& item) override;
+  void statusItemDescriptionDidChange(StatusItem& item) override;
   void popUpMenu(Menu& menu, StatusItem& item) override;
 
  private:
@@ -58,10 +62,14 @@ class LayerShellPanel : public DesktopPanel {
   void draw(cairo_t* context);
   void press(const GdkEventButton& event);
   void scroll(GdkEventScroll& event);
+  bool fillToolTip(int x, GtkTooltip& tooltip);
+  void pressNewestItem();
 
   static int onDraw(GtkWidget* widget, cairo_t* context, void* panel);
   static int onButtonPress(GtkWidget* widget, GdkEventButton* event, void* panel);
   static int onScroll(GtkWidget* widget, GdkEventScroll* event, void* panel);
+  static int onQueryTooltip(GtkWidget* widget, int x, int y, int keyboard, GtkTooltip* tooltip,
+                            void* panel);
   static void onScaleChanged(void* object, void* property, void* panel);
   static void onUnmap(GtkWidget* widget, void* panel);
 
@@ -76,6 +84,7 @@ class LayerShellPanel : public DesktopPanel {
   std::vector<std::pair<std::weak_ptr<StatusItem>, std::unique_ptr<ItemSubsurface>>> mSubsurfaces;
   std::vector<const StatusItem*> mPendingItems;  // asked to be redrawn since the last paint
   QMetaObject::Connection mAboutToBlock;
+  QObject mPosted;  // the context of calls posted to the event loop, ended with the panel
 };
 
 }  // namespace platform
