@@ -86,6 +86,28 @@ headless_display() {
   unset QT_QPA_PLATFORM
 }
 
+# The accessibility bus's launcher, as at-spi2-core installs it.
+headless_a11y_launcher=/usr/libexec/at-spi-bus-launcher
+
+# headless_screen_reader WORK: the accessibility bus for the session bus in
+# DBUS_SESSION_BUS_ADDRESS, started as a desktop starts it (the tests' bus starts no services),
+# and the mark a screen reader sets on it, which tells toolkits to show it their widgets; sets
+# headless_a11y_pid. The launcher keeps its settings in memory; its log is WORK/a11y.log.
+headless_a11y_pid=
+headless_screen_reader() {
+  local work=$1
+  GSETTINGS_BACKEND=memory "$headless_a11y_launcher" >"$work/a11y.log" 2>&1 &
+  headless_a11y_pid=$!
+  a11y_bus() {
+    dbus-send --session --print-reply --dest=org.a11y.Bus /org/a11y/bus org.a11y.Bus.GetAddress \
+      >/dev/null 2>&1
+  }
+  headless_poll 50 0.1 a11y_bus || return 1
+  dbus-send --session --print-reply --dest=org.a11y.Bus /org/a11y/bus \
+    org.freedesktop.DBus.Properties.Set string:org.a11y.Status string:ScreenReaderEnabled \
+    variant:boolean:true >/dev/null
+}
+
 # headless_panel: the id of Lyrabar's visible panel (its dock window), if there is one.
 headless_panel() {
   local id

@@ -1,0 +1,32 @@
+# shellcheck shell=bash disable=SC2154,SC2317  # the caller's variables; helpers run by polls
+# The checks of a screen reader's view that both desktops share, sourced by screen_reader.sh
+# and tests/wayland/screen_reader_on_sway.sh once Lyrabar plays mpv's "Read Aloud" by "Test
+# Tones" there. The caller gives reader, probe, shots, fail and shows STATES NAME (a screenshot
+# of the whole screen, NAME.png, matched by the probe).
+
+# described_as TEXT: the button is there and its description is TEXT.
+described=
+described_as() {
+  described=$("$reader" describe 2>/dev/null) || return 1
+  [[ $(sed -n 3p <<<"$described") == "$1" ]]
+}
+
+screen_reader_checks() {
+  headless_poll 100 0.1 described_as "Read Aloud, Test Tones" ||
+    fail "no button saying what the strip shows: $described"
+  [[ $(sed -n 1p <<<"$described") == "push button" && $(sed -n 2p <<<"$described") == Lyrabar ]] ||
+    fail "not a push button named Lyrabar: $described"
+  grep -qw press <<<"$(sed -n 4p <<<"$described")" || fail "no press action: $described"
+  echo "e2e: a screen reader finds: $(tr '\n' '|' <<<"$described")"
+
+  playerctl -p mpv pause || fail "mpv did not pause"
+  headless_poll 50 0.1 described_as "Read Aloud, Test Tones, paused" ||
+    fail "the description did not follow the pause: $described"
+  echo "e2e: paused, it says: $(sed -n 3p <<<"$described")"
+
+  headless_poll 20 0.2 shows nomenu before-press || fail "a menu is open before the press"
+  "$reader" press || fail "the button could not be pressed"
+  headless_poll 50 0.2 shows menu menu-pressed ||
+    fail "the press opened no menu ($last_seen); see $shots/menu-pressed.png"
+  echo "e2e: the press opened the menu"
+}
