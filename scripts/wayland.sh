@@ -234,9 +234,11 @@ wayland_relaunch() {
 }
 
 # wayland_run_staged SCRIPT LYRABAR PROBE INPUT SHOTS TOOL...: the start of a Wayland test run by
-# the caller, as root or not: checks that each TOOL is there, stages the three programs, runs
-# SCRIPT again as the account with the staged ones and a folder for its screenshots, copies the
-# screenshots and sway's log to SHOTS, and exits with SCRIPT's status.
+# the caller, as root or not: checks that each TOOL is there, stages the three programs (and the
+# files in wayland_also_staged, which SCRIPT finds in WORK/stage), runs SCRIPT again as the
+# account with the staged ones and a folder for its screenshots, copies the screenshots and
+# sway's log to SHOTS, and exits with SCRIPT's status.
+wayland_also_staged=()
 wayland_run_staged() {
   local script=$1 lyrabar=$2 probe=$3 input=$4 shots=$5 work stage status
   shift 5
@@ -246,7 +248,7 @@ wayland_run_staged() {
   work=$(mktemp -d)
   mkdir "$work/shots"
   wayland_stage "$work" "$lyrabar" "$probe" "$input" "$(dirname "${BASH_SOURCE[0]}")/headless.sh" \
-    "${BASH_SOURCE[0]}" >/dev/null || exit 1
+    "${BASH_SOURCE[0]}" "${wayland_also_staged[@]}" >/dev/null || exit 1
   stage=$work/stage
   wayland_relaunch "$work" "$script" "$stage/$(basename "$lyrabar")" \
     "$stage/$(basename "$probe")" "$stage/$(basename "$input")" "$work/shots"

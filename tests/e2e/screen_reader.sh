@@ -14,7 +14,8 @@ headless_require Xvfb dbus-run-session dbus-send mpv ffmpeg playerctl xdotool xp
   /usr/bin/python3 "$headless_a11y_launcher" "$headless_mpris_script"
 if [[ -z ${LYRABAR_E2E_PRIVATE_BUS:-} ]]; then
   # A bus of our own: dbus-run-session ends it, and the accessibility bus with it.
-  exec dbus-run-session --config-file="$headless_bus_conf" -- env LYRABAR_E2E_PRIVATE_BUS=1 bash "$0" "$@"
+  exec dbus-run-session --config-file="$headless_bus_conf" -- \
+    env LYRABAR_E2E_PRIVATE_BUS=1 bash "$0" "$@"
 fi
 
 lyrabar=$1
@@ -25,6 +26,7 @@ work=$(mktemp -d)
 mkdir -p "$shots"
 rm -f "$shots"/*.png "$shots"/*.log
 mpv_pid='' lyrabar_pid=''
+# shellcheck disable=SC2317  # run by the trap
 cleanup() {
   headless_stop_all "$lyrabar_pid" "$mpv_pid" "$headless_a11y_pid" "$headless_xvfb_pid"
   rm -rf "$work"
@@ -43,6 +45,7 @@ printf '[General]\nshownLaunchAtLoginPrompt=true\n' >"$XDG_CONFIG_HOME/lyrabar/l
 "$lyrabar" >"$log" 2>&1 &
 lyrabar_pid=$!
 last_seen=
+# shellcheck disable=SC2317  # run by polls
 shows() {
   local states
   read -ra states <<<"$1"
