@@ -3,7 +3,9 @@
 # and session bus, with the accessibility bus started as a desktop starts it and marked as a
 # screen reader marks it, and mpv playing, Lyrabar's item is a push button named "Lyrabar" whose
 # description is what the strip shows, with "paused" beside it once the player pauses, and whose
-# press action opens the menu. As root, everything runs as an unprivileged account.
+# press action opens the menu. Before that, the pointer resting on the item brings up its tool
+# tip, read by OCR: the title, artist and album and the time line. As root, everything runs as an
+# unprivileged account.
 #   screen_reader_on_sway.sh LYRABAR PROBE INPUT READER SCREENSHOT_DIR
 # Every wait is a bounded poll for a condition; every process started here is ended on exit.
 set -uo pipefail
@@ -16,7 +18,7 @@ if [[ -z ${LYRABAR_WAYLAND_WORK:-} ]]; then
   source "$here/../../scripts/wayland.sh"
   wayland_also_staged=("$4" "$here/../e2e/screen_reader_checks.sh")
   wayland_run_staged "$0" "$1" "$2" "$3" "$5" sway swaymsg grim jq setpriv dbus-run-session \
-    dbus-send mpv ffmpeg playerctl /usr/bin/python3 "$headless_a11y_launcher" \
+    dbus-send mpv ffmpeg playerctl convert tesseract /usr/bin/python3 "$headless_a11y_launcher" \
     "$headless_mpris_script"
 fi
 
@@ -64,6 +66,23 @@ lyrabar_pid=$!
 
 # shellcheck source=SCRIPTDIR/../e2e/screen_reader_checks.sh
 source "$work/stage/screen_reader_checks.sh"
+
+# tip_reads: the screen below the strip's right end, read by OCR, holds the whole tip.
+tip=
+tip_reads() {
+  wayland_shot "$shots/tip.png" &&
+    convert "$shots/tip.png" -crop 500x140+524+22 +repage -colorspace Gray -resize 200% \
+      "$work/tip-ocr.png" &&
+    tesseract "$work/tip-ocr.png" "$work/tip" --psm 6 quiet 2>/dev/null || return 1
+  tip=$(tr '\n' ' ' <"$work/tip.txt")
+  [[ $tip == *"Read Aloud"*"Test Tones"*"Generated"*[0-9]:[0-9][0-9]*"(-"* ]]
+}
+headless_poll 100 0.1 described_as "Read Aloud, Test Tones" || fail "no button: $described"
+wayland_input move 990 10 || fail "the pointer did not move"
+headless_poll 30 0.3 tip_reads || fail "no tip with the track and the time: '$tip'; see $shots/tip.png"
+echo "e2e: the tip reads: $tip"
+wayland_input move 4 764 || fail "the pointer did not move"
+
 screen_reader_checks
 wayland_keys Escape || fail "the keyboard could not send Escape"
 headless_poll 50 0.2 shows nomenu menu-closed || fail "the menu did not close on Escape"
