@@ -19,10 +19,17 @@ screen_reader_checks() {
   grep -qw press <<<"$(sed -n 4p <<<"$described")" || fail "no press action: $described"
   echo "e2e: a screen reader finds: $(tr '\n' '|' <<<"$described")"
 
+  # A screen reader hears of the change, as well as reading it anew.
+  local watcher
+  "$reader" watch "Read Aloud, Test Tones, paused" 20 >"$shots/watch.log" 2>&1 &
+  watcher=$!
+  listening() { grep -qx listening "$shots/watch.log"; }
+  headless_poll 50 0.1 listening || fail "the listener did not start: $(cat "$shots/watch.log")"
   playerctl -p mpv pause || fail "mpv did not pause"
   headless_poll 50 0.1 described_as "Read Aloud, Test Tones, paused" ||
     fail "the description did not follow the pause: $described"
-  echo "e2e: paused, it says: $(sed -n 3p <<<"$described")"
+  wait "$watcher" || fail "no event told of the new description: $(cat "$shots/watch.log")"
+  echo "e2e: paused, it says: $(sed -n 3p <<<"$described"), and a listener heard so"
 
   headless_poll 20 0.2 shows nomenu before-press || fail "a menu is open before the press"
   "$reader" press || fail "the button could not be pressed"
