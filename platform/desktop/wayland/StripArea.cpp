@@ -103,7 +103,11 @@ GtkWidget* StripArea::make(std::function<void()> press) {
 }
 
 void StripArea::describe(GtkWidget* area, const std::string& description) {
-  atk_object_set_description(gtk_widget_get_accessible(area), description.c_str());
+  AtkObject* accessible = gtk_widget_get_accessible(area);
+  // ATK tells screen readers of every setting, the same text again included.
+  const gchar* current = atk_object_get_description(accessible);
+  if (current != nullptr && description == current) return;
+  atk_object_set_description(accessible, description.c_str());
 }
 
 }  // namespace platform

@@ -17,6 +17,7 @@ class StripArea {
 
   // A new drawing area, floating as GTK makes widgets.
   static GtkWidget* make(std::function<void()> press);
+  // Gives the area's button the description; the same one again tells screen readers nothing.
   static void describe(GtkWidget* area, const std::string& description);
 };
 
