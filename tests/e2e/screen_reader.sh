@@ -3,7 +3,8 @@
 # session bus, with the accessibility bus started as a desktop starts it and marked as a screen
 # reader marks it, and mpv playing, Lyrabar's item is a push button named "Lyrabar" whose
 # description is what the strip shows ("Title, Artist"), with "paused" beside it once the player
-# pauses, and whose press action opens the menu.
+# pauses, and whose press action opens the menu. Before that, the pointer resting on the item
+# brings up its tool tip, read by OCR: the title, artist and album and the time line.
 #   screen_reader.sh LYRABAR PROBE READER SCREENSHOT_DIR
 # Every wait is a bounded poll for a condition; every process started here is ended on exit.
 set -uo pipefail
@@ -11,7 +12,7 @@ set -uo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/../../scripts/headless.sh"
 import=/usr/bin/import
 headless_require Xvfb dbus-run-session dbus-send mpv ffmpeg playerctl xdotool xprop "$import" \
-  /usr/bin/python3 "$headless_a11y_launcher" "$headless_mpris_script"
+  convert tesseract /usr/bin/python3 "$headless_a11y_launcher" "$headless_mpris_script"
 if [[ -z ${LYRABAR_E2E_PRIVATE_BUS:-} ]]; then
   # A bus of our own: dbus-run-session ends it, and the accessibility bus with it.
   exec dbus-run-session --config-file="$headless_bus_conf" -- \
@@ -53,8 +54,12 @@ shows() {
     last_seen=$("$probe" "$shots/$2.png" "${states[@]}")
 }
 
+point_at() { xdotool mousemove "$1" "$2"; }
+shoot() { "$import" -window root "$1" 2>/dev/null; }
+
 # shellcheck source=SCRIPTDIR/screen_reader_checks.sh
 source "$(dirname "${BASH_SOURCE[0]}")/screen_reader_checks.sh"
+tip_checks
 screen_reader_checks
 headless_stop "$lyrabar_pid" || fail "Lyrabar did not end cleanly"
 lyrabar_pid=

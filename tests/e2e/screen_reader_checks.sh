@@ -1,14 +1,36 @@
 # shellcheck shell=bash disable=SC2154,SC2317  # the caller's variables; helpers run by polls
 # The checks of a screen reader's view that both desktops share, sourced by screen_reader.sh
 # and tests/wayland/screen_reader_on_sway.sh once Lyrabar plays mpv's "Read Aloud" by "Test
-# Tones" there. The caller gives reader, probe, shots, fail and shows STATES NAME (a screenshot
-# of the whole screen, NAME.png, matched by the probe).
+# Tones" there. The caller gives reader, probe, shots, work, fail, shows STATES NAME (a
+# screenshot of the whole screen, NAME.png, matched by the probe), shoot FILE (a screenshot) and
+# point_at X Y (the pointer moved there, on a 1024x768 screen).
 
 # described_as TEXT: the button is there and its description is TEXT.
 described=
 described_as() {
   described=$("$reader" describe 2>/dev/null) || return 1
   [[ $(sed -n 3p <<<"$described") == "$1" ]]
+}
+
+# tip_reads: the screen below the strip's right end, read by OCR, holds the whole tip.
+tip=
+tip_reads() {
+  shoot "$shots/tip.png" &&
+    convert "$shots/tip.png" -crop 500x140+524+22 +repage -colorspace Gray -resize 200% \
+      "$work/tip-ocr.png" &&
+    tesseract "$work/tip-ocr.png" "$work/tip" --psm 6 quiet 2>/dev/null || return 1
+  tip=$(tr '\n' ' ' <"$work/tip.txt")
+  [[ $tip == *"Read Aloud"*"Test Tones"*"Generated"*[0-9]:[0-9][0-9]*"(-"* ]]
+}
+
+# tip_checks: the pointer resting on the item brings up its tip, with the title, the artist, the
+# album and the time line; the pointer then goes back to the screen's far corner.
+tip_checks() {
+  headless_poll 100 0.1 described_as "Read Aloud, Test Tones" || fail "no button: $described"
+  point_at 990 10 || fail "the pointer did not move"
+  headless_poll 30 0.3 tip_reads || fail "no tip with the track and the time: '$tip'; see $shots/tip.png"
+  echo "e2e: the tip reads: $tip"
+  point_at 4 764 || fail "the pointer did not move"
 }
 
 screen_reader_checks() {

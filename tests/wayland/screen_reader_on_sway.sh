@@ -67,22 +67,9 @@ lyrabar_pid=$!
 # shellcheck source=SCRIPTDIR/../e2e/screen_reader_checks.sh
 source "$work/stage/screen_reader_checks.sh"
 
-# tip_reads: the screen below the strip's right end, read by OCR, holds the whole tip.
-tip=
-tip_reads() {
-  wayland_shot "$shots/tip.png" &&
-    convert "$shots/tip.png" -crop 500x140+524+22 +repage -colorspace Gray -resize 200% \
-      "$work/tip-ocr.png" &&
-    tesseract "$work/tip-ocr.png" "$work/tip" --psm 6 quiet 2>/dev/null || return 1
-  tip=$(tr '\n' ' ' <"$work/tip.txt")
-  [[ $tip == *"Read Aloud"*"Test Tones"*"Generated"*[0-9]:[0-9][0-9]*"(-"* ]]
-}
-headless_poll 100 0.1 described_as "Read Aloud, Test Tones" || fail "no button: $described"
-wayland_input move 990 10 || fail "the pointer did not move"
-headless_poll 30 0.3 tip_reads || fail "no tip with the track and the time: '$tip'; see $shots/tip.png"
-echo "e2e: the tip reads: $tip"
-wayland_input move 4 764 || fail "the pointer did not move"
-
+point_at() { wayland_input move "$1" "$2"; }
+shoot() { wayland_shot "$1"; }
+tip_checks
 screen_reader_checks
 wayland_keys Escape || fail "the keyboard could not send Escape"
 headless_poll 50 0.2 shows nomenu menu-closed || fail "the menu did not close on Escape"
