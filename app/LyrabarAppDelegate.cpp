@@ -6,6 +6,7 @@
 #include <map>
 #include <utility>
 
+#include "app/ItemDescription.h"
 #include "platform/foundation/StringFormat.h"
 #include "platform/interface/AlertPanel.h"
 #include "platform/services/PlayerApplication.h"
@@ -143,6 +144,11 @@ void LyrabarAppDelegate::awakeFromNib() {
 
   mStatusView = std::make_shared<LyrabarStatusView>(mPlatform.runLoop);
   mStatusView->setStatusItem(mStatusItem);
+  mStatusView->setAppearanceObserver([this] {
+    describeStatusItem();
+    if (mViewUpdateHandler) mViewUpdateHandler();
+  });
+  mStatusItem->setToolTip([this] { return statusItemToolTip(); });
 
   applyStoredViewOptions();
 
@@ -215,7 +221,6 @@ void LyrabarAppDelegate::trackInfoDidChange(const platform::Notification* notifi
   updateMenuItemsWithTrackInfo(trackInfo);
   mStatusView->updateTrackInfo(trackInfo);
   if (mMenuIsOpen) updateMenuTrackTime();
-  if (mViewUpdateHandler) mViewUpdateHandler();
 }
 
 void LyrabarAppDelegate::anotherAppDidTerminate(const platform::Notification& notification) {
@@ -253,6 +258,21 @@ std::optional<std::string> LyrabarAppDelegate::timeStringFromTrackInfo(
   const std::int64_t remaining = wholeSeconds(std::round(duration) - double(position));
   const std::string remainingText = LBDurationFormatter::hoursMinutesSecondsFromSeconds(remaining);
   return platform::StringFormat::format("%@ (-%@)", {elapsed, remainingText});
+}
+
+void LyrabarAppDelegate::describeStatusItem() {
+  if (mStatusItem && mStatusView) {
+    mStatusItem->setAccessibilityDescription(
+        ItemDescription::spoken(*mStatusView, mPlatform.mainBundle));
+  }
+}
+
+std::string LyrabarAppDelegate::statusItemToolTip() {
+  // The menu shows all of it, and a tip would cover the menu.
+  if (mMenuIsOpen) return {};
+  const TrackInfo trackInfo = fetchTrackInfo();
+  return ItemDescription::toolTip(trackInfo,
+                                  timeStringFromTrackInfo(trackInfo, mPlatform.mainBundle));
 }
 
 void LyrabarAppDelegate::updateMenuTrackTime() {

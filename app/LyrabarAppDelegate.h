@@ -40,7 +40,8 @@ class LyrabarAppDelegate : public platform::MenuDelegate, public platform::MenuT
   LyrabarAppDelegate& operator=(const LyrabarAppDelegate&) = delete;
 
   void connect(const Outlets& outlets);
-  // Run each time the view has taken in new track info, after start-up's first.
+  // Run each time the view has composed its rows anew (new track info, another display option
+  // or scheme), after start-up's first.
   void setViewUpdateHandler(std::function<void()> handler) {
     mViewUpdateHandler = std::move(handler);
   }
@@ -56,6 +57,10 @@ class LyrabarAppDelegate : public platform::MenuDelegate, public platform::MenuT
   bool validateMenuItem(platform::MenuItem& item) override;
   void updateMenuItemsWithTrackInfo(const TrackInfo& trackInfo);
   void updateMenuTrackTime();
+  // The status item's accessibility description, from what the view shows now.
+  void describeStatusItem();
+  // The status item's tool tip as the player stands now; none while the menu is open.
+  std::string statusItemToolTip();
   void menuUpdateTimerFired(platform::Timer& timer);
   void menuWillOpen(platform::Menu& menu) override;
   void menuDidClose(platform::Menu& menu) override;

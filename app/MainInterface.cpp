@@ -134,8 +134,11 @@ void MainInterface::awakeFromNib() {
   mDelegate->awakeFromNib();
   // Placed before the strip first shows, and kept hidden while it shows nothing but its note.
   mPanelPlacement.setIdle(mDelegate->statusView()->showsNoteOnly());
-  mDelegate->setViewUpdateHandler(
-      [this] { mPanelPlacement.setIdle(mDelegate->statusView()->showsNoteOnly()); });
+  mDelegate->setViewUpdateHandler([this] {
+    mPanelPlacement.setIdle(mDelegate->statusView()->showsNoteOnly());
+    // Every change of what the strip shows, or of the player, recomposes the rows.
+    if (mRemoteCommands) mRemoteCommands->shownValuesMayHaveChanged();
+  });
   mDelegate->statusItem()->setMenuTrackingAction(
       [this](bool open) { mPanelPlacement.setMenuOpen(open); });
   // Once the controller has made the view whose title it tells.

@@ -7,7 +7,6 @@ RemoteCommands::RemoteCommands(platform::Platform& platform, PlaybackControls& p
     : mPlatform(platform), mPlayback(playback), mChooser(chooser), mController(controller) {}
 
 RemoteCommands::~RemoteCommands() {
-  if (const auto& view = mController.statusView()) view->setAppearanceObserver(nullptr);
   if (mPlatform.remoteControl && mPlatform.remoteControl->handler() == this) {
     mPlatform.remoteControl->setHandler(nullptr);
   }
@@ -17,10 +16,10 @@ void RemoteCommands::install() {
   platform::RemoteControl* remote = mPlatform.remoteControl;
   if (!remote) return;
   remote->setHandler(this);
-  // Every change of what the strip shows, or of the player, recomposes the rows.
-  if (const auto& view = mController.statusView()) {
-    view->setAppearanceObserver([remote] { remote->valuesMayHaveChanged(); });
-  }
+}
+
+void RemoteCommands::shownValuesMayHaveChanged() {
+  if (mPlatform.remoteControl) mPlatform.remoteControl->valuesMayHaveChanged();
 }
 
 std::string RemoteCommands::followedPlayer() const {

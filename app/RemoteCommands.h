@@ -22,6 +22,8 @@ class RemoteCommands : public platform::RemoteControl::Handler {
 
   // From now on the platform's remote control reaches this object; once the view is made.
   void install();
+  // The strip composed its rows anew: what it shows, or the player, may have changed.
+  void shownValuesMayHaveChanged();
 
   void playPause() override { mPlayback.playPause(nullptr); }
   void nextTrack() override { mPlayback.nextTrack(nullptr); }

@@ -31,7 +31,7 @@ fake_portal=$(dirname "$lyrabar")/lyrabar_e2e_fake_portal
 }
 
 if [[ -z ${LYRABAR_SCREENSHOTS_PRIVATE_BUS:-} ]]; then
-  exec dbus-run-session -- env LYRABAR_SCREENSHOTS_PRIVATE_BUS=1 bash "$0" ${check:+--check} "$lyrabar"
+  exec dbus-run-session --config-file="$headless_bus_conf" -- env LYRABAR_SCREENSHOTS_PRIVATE_BUS=1 bash "$0" ${check:+--check} "$lyrabar"
 fi
 
 work=$(mktemp -d)

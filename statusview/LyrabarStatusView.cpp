@@ -207,7 +207,8 @@ void LyrabarStatusView::updateAppearance() {
   }
 
   updateBounds();
-  if (mAppearanceObserver) mAppearanceObserver();
+  // A copy: the observer may replace itself.
+  if (const std::function<void()> observer = mAppearanceObserver) observer();
 }
 
 void LyrabarStatusView::viewDidChangeEffectiveAppearance() {

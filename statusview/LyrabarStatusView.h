@@ -70,6 +70,11 @@ class LyrabarStatusView : public platform::View {
   void setBottomRow(Row bottomRow) { mBottomRow = std::move(bottomRow); }
 
   void updateTrackInfo(const TrackInfo& trackInfo);
+  // Run whenever the rows are composed anew (never for a scrolling step): what the view shows may
+  // have changed.
+  void setAppearanceObserver(std::function<void()> observer) {
+    mAppearanceObserver = std::move(observer);
+  }
   void mouseDown(const platform::MouseEvent& event) override;
   void rightMouseDown(const platform::MouseEvent& event) override;
 
@@ -79,10 +84,6 @@ class LyrabarStatusView : public platform::View {
   void viewDidChangeEffectiveAppearance() override;
   // The look of the bar the view stands in; the light one before it has an item.
   platform::StatusBarAppearance appearance() const;
-  // Called after each composition of the rows, never for a scrolling step.
-  void setAppearanceObserver(std::function<void()> observer) {
-    mAppearanceObserver = std::move(observer);
-  }
 
   // Sizing and scrolling.
   void updateBounds();
@@ -120,6 +121,7 @@ class LyrabarStatusView : public platform::View {
   platform::RunLoop& mRunLoop;
 
   std::shared_ptr<platform::StatusItem> mStatusItem;
+  std::function<void()> mAppearanceObserver;
   bool mHighlighted = false;
   std::int32_t mViewStyle = 0;
   double mMaxWidth = 0;
@@ -133,7 +135,6 @@ class LyrabarStatusView : public platform::View {
   Text mName;
   Text mAlbum;
   Text mPlayerState;
-  std::function<void()> mAppearanceObserver;
   Row mTopRow;
   Row mBottomRow;
   double mTopRowScrollOffset = 0;

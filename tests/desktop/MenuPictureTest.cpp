@@ -11,6 +11,7 @@
 #include <QStyleFactory>
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <map>
 #include <memory>
 #include <string>
@@ -28,6 +29,46 @@ struct Picture {
   QImage image;
   std::vector<QRect> lines;
 };
+
+// Columns [left, right] of a picture.
+struct Span {
+  int left;
+  int right;
+  int width() const { return right - left + 1; }
+};
+
+// The words in a line's picture, left to right: runs of columns with ink (a pixel unlike the
+// line's top-left one), apart where more than a few columns in a row have none, as a space
+// leaves and no gap inside a word does.
+std::vector<Span> wordsOf(const QImage& line) {
+  constexpr int kWordGap = 3;
+  const QRgb background = line.pixel(0, 0);
+  const auto inked = [&](int x) {
+    for (int y = 0; y < line.height(); ++y) {
+      const QRgb pixel = line.pixel(x, y);
+      const int difference = std::abs(qRed(pixel) - qRed(background)) +
+                             std::abs(qGreen(pixel) - qGreen(background)) +
+                             std::abs(qBlue(pixel) - qBlue(background));
+      if (difference > 60) return true;
+    }
+    return false;
+  };
+  std::vector<Span> words;
+  int blank = kWordGap + 1;
+  for (int x = 0; x < line.width(); ++x) {
+    if (!inked(x)) {
+      ++blank;
+      continue;
+    }
+    if (blank > kWordGap || words.empty()) {
+      words.push_back({x, x});
+    } else {
+      words.back().right = x;
+    }
+    blank = 0;
+  }
+  return words;
+}
 
 // Opens the mirror's menu, as the desktop shows it, and takes its picture.
 Picture openAndGrab(MenuMirror& mirror) {
@@ -207,7 +248,17 @@ TEST(MenuPictureTest, ALineThatBeginsRightToLeftIsLaidOutRightToLeft) {
   const QImage first = picture.image.copy(picture.lines[0].adjusted(2, 2, -2, -2));
   const QImage second = picture.image.copy(picture.lines[1].adjusted(2, 2, -2, -2));
   ASSERT_GT(looksOf(picture.image, picture.lines[0]).textContrast, 1.5) << "the line shows text";
-  EXPECT_EQ(first, second);
+  // The same words in the same places, to a pixel or two: glyphs may fall on other fractions
+  // of a pixel in the two directions, so the pictures need not be equal.
+  const std::vector<Span> words = wordsOf(first);
+  ASSERT_EQ(words.size(), 2u) << "the Latin and the Hebrew word apart";
+  const std::vector<Span> expected = wordsOf(second);
+  ASSERT_EQ(expected.size(), words.size());
+  for (std::size_t i = 0; i < words.size(); ++i) {
+    EXPECT_NEAR(words[i].left, expected[i].left, 2) << "word " << i;
+    EXPECT_NEAR(words[i].right, expected[i].right, 2) << "word " << i;
+  }
+  ASSERT_GT(std::abs(words[0].width() - words[1].width()), 4) << "words told apart by their widths";
   mirror.qmenu().hide();
 }
 

@@ -34,7 +34,7 @@ headless_display "$work" 2>/dev/null || fail "Xvfb did not start: $(cat "$work/x
 conf=$XDG_CONFIG_HOME/lyrabar/lyrabar.conf
 mkdir -p "$(dirname "$conf")"
 printf '[General]\nshownLaunchAtLoginPrompt=true\n' >"$conf"
-dbus-daemon --session --nofork --print-address=3 3>"$work/bus" 2>/dev/null &
+dbus-daemon --config-file="$headless_bus_conf" --nofork --print-address=3 3>"$work/bus" 2>/dev/null &
 bus_pid=$!
 addressed() { [[ -s $work/bus ]]; }
 headless_poll 50 0.1 addressed || fail "no private session bus"

@@ -39,7 +39,7 @@ fail() { headless_fail "e2e: FAIL:" "$shots/first.log" "$*"; }
 headless_display "$work" 2>/dev/null || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
 mkdir -p "$XDG_CONFIG_HOME/lyrabar"
 printf '[General]\nshownLaunchAtLoginPrompt=true\n' >"$XDG_CONFIG_HOME/lyrabar/lyrabar.conf"
-dbus-daemon --session --nofork --print-address=3 3>"$work/bus" 2>/dev/null &
+dbus-daemon --config-file="$headless_bus_conf" --nofork --print-address=3 3>"$work/bus" 2>/dev/null &
 bus_pid=$!
 addressed() { [[ -s $work/bus ]]; }
 headless_poll 50 0.1 addressed || fail "no private session bus"
@@ -132,14 +132,16 @@ first_pid='' holder_pid=''
 echo "e2e: a program holding the name, or inheriting it from its queue, is not taken for Lyrabar"
 
 # --- without a bus: the lock file decides, per display, and is never reached through a link
-nobus=(-u DBUS_SESSION_BUS_ADDRESS)
+# An address where nothing answers, not none: with none and a display, libdbus would start a
+# bus through the X server (dbus-x11).
+nobus=(DBUS_SESSION_BUS_ADDRESS="unix:path=$work/no-bus")
 lock=$XDG_RUNTIME_DIR/lyrabar-$DISPLAY.lock
 mkdir -p "$work/elsewhere"
 ln -sfn "$work/elsewhere/target" "$lock"
 start_first first-nobus.log "${nobus[@]}"
 [[ ! -e $work/elsewhere/target ]] || fail "the lock's dangling link was followed"
 [[ -f $lock && ! -L $lock ]] || fail "the lock's link was not replaced by a file"
-no_bus_said() { grep -q 'no session bus.*players cannot be found' "$shots/first-nobus.log"; }
+no_bus_said() { grep -q 'session bus at .* cannot be reached.*players cannot be found' "$shots/first-nobus.log"; }
 headless_poll 50 0.1 no_bus_said || fail "no word of the missing bus: $(cat "$shots/first-nobus.log")"
 second_start second-nobus.log "${nobus[@]}"
 one_dock || fail "$(docks) strips after the second start without a bus"
@@ -159,7 +161,7 @@ headless_stop_all "$first_pid" "$other_pid"
 first_pid='' other_pid=''
 
 # --- without a lock and without a bus, the strip shows, and a later start cannot find it
-start_first first-alone.log "${nobus[@]}" -u XDG_RUNTIME_DIR
+start_first first-alone.log -u XDG_RUNTIME_DIR "${nobus[@]}"
 grep -q 'second start in this session cannot be detected' "$shots/first-alone.log" ||
   fail "no word that a second start cannot be detected: $(cat "$shots/first-alone.log")"
 headless_stop "$first_pid" || fail "the lone instance did not end cleanly"

@@ -55,7 +55,7 @@ class RecordingSettingsStore : public platform::MemorySettingsStore {
   ChangeHandler mChanged;
 };
 
-// Notes what the bar showed each time its items changed.
+// Notes what the bar showed each time its items changed, and each new description.
 class RecordingHost : public platform::StatusBarHost {
  public:
   explicit RecordingHost(platform::StatusBar& bar) : mBar(bar) {}
@@ -68,11 +68,16 @@ class RecordingHost : public platform::StatusBarHost {
     }
   }
   void statusItemNeedsDisplay(platform::StatusItem&) override {}
+  void statusItemDescriptionDidChange(platform::StatusItem& item) override {
+    descriptions.push_back(item.accessibilityDescription());
+  }
   void popUpMenu(platform::Menu& menu, platform::StatusItem&) override {
     menu.willOpen();
     menu.didClose();
   }
   std::vector<std::string> installed;
+  // Each accessibility description the host was told of, in turn.
+  std::vector<std::string> descriptions;
 
  private:
   platform::StatusBar& mBar;

@@ -11,6 +11,8 @@
 #include <QEventLoop>
 #include <QTimer>
 
+#include "platform/interface/MouseEvent.h"
+
 namespace platform {
 
 namespace {
@@ -41,7 +43,9 @@ LayerShellPanel::LayerShellPanel(StatusBar& bar, RunLoop& runLoop)
   mGlobals = SubsurfaceGlobals::bind(display);
   mEdge = mBar.placement().edge;
   mOutputs = std::make_unique<OutputKeeper>(display, [this](GdkMonitor* monitor) {
-    return std::make_unique<LayerStrip>(mBar, *this, mGlobals.get(), monitor, mEdge);
+    auto strip = std::make_unique<LayerStrip>(mBar, *this, mGlobals.get(), monitor, mEdge);
+    strip->describe(newestItemDescription());
+    return strip;
   });
   mBar.setHost(this);
   // Items are painted once the loop has nothing else to do, so a step's requests share one
@@ -85,8 +89,11 @@ void LayerShellPanel::applyPlacement() {
 void LayerShellPanel::statusItemsDidChange() {
   // A new view or a new width: every picture is painted afresh.
   mPictures.clear();
+  // The newest item may be another, described before the strip was its host.
+  const std::string description = newestItemDescription();
   for (const auto& strip : mOutputs->strips()) {
     strip->itemsChanged();
+    strip->describe(description);
     // The subsurfaces are kept, and repainted in place, so that no item blinks out meanwhile.
     if (mGlobals) {
       for (const LayerStrip::Slot& slot : strip->layout()) statusItemNeedsDisplay(*slot.item);
@@ -125,6 +132,35 @@ const ItemCanvas* LayerShellPanel::pictureOf(const StatusItem& item, QSize size,
   if (painted.isNull()) return nullptr;
   picture->frame = mFrame;
   return picture->canvas.get();
+}
+
+void LayerShellPanel::statusItemDescriptionDidChange(StatusItem& item) {
+  const std::vector<std::shared_ptr<StatusItem>> items = mBar.items();
+  if (items.empty() || items.back().get() != &item) return;
+  for (const auto& strip : mOutputs->strips()) strip->describe(item.accessibilityDescription());
+}
+
+std::string LayerShellPanel::newestItemDescription() const {
+  const std::vector<std::shared_ptr<StatusItem>> items = mBar.items();
+  return items.empty() ? std::string() : items.back()->accessibilityDescription();
+}
+
+void LayerShellPanel::stripPressedAccessibly(LayerStrip& strip) {
+  mPressed = &strip;
+  // Posted: the menu runs until it closes, and the screen reader's call must be answered first.
+  QMetaObject::invokeMethod(
+      &mPosted, [this] { pressNewestItem(); }, Qt::QueuedConnection);
+}
+
+void LayerShellPanel::pressNewestItem() {
+  const std::vector<std::shared_ptr<StatusItem>> items = mBar.items();
+  if (items.empty()) return;
+  // Held for the whole click, as a real click holds them.
+  const std::shared_ptr<StatusItem> item = items.back();
+  const std::shared_ptr<View> view = item->view();
+  if (!view) return;
+  const Size size = view->frame().size;
+  view->mouseDown(MouseEvent{MouseButton::Left, Point{size.width / 2, size.height / 2}});
 }
 
 LayerStrip* LayerShellPanel::menuStrip() const {

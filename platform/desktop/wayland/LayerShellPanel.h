@@ -4,6 +4,7 @@
 #include <vector>
 
 #include <QMetaObject>
+#include <QObject>
 #include <QSize>
 
 #include "platform/desktop/common/DesktopPanel.h"
@@ -25,8 +26,8 @@ namespace platform {
 // exist by OutputKeeper. The bar stays one: every strip shows the same items, whose pictures
 // are painted once the event loop is about to wait, once for all strips, and only the part that
 // changed is sent. A menu opens on the strip last clicked (else the first) and holds the strips
-// as they are until it closes; a change of placement meanwhile applies then. It hosts the bar
-// from construction to destruction.
+// as they are until it closes; a change of placement meanwhile applies then. Every strip speaks
+// for the newest item to screen readers. It hosts the bar from construction to destruction.
 class LayerShellPanel : public DesktopPanel, public LayerStrip::Owner {
  public:
   LayerShellPanel(StatusBar& bar, RunLoop& runLoop);
@@ -37,6 +38,7 @@ class LayerShellPanel : public DesktopPanel, public LayerStrip::Owner {
   void showOnScreen() override;
   void statusItemsDidChange() override;
   void statusItemNeedsDisplay(StatusItem& item) override;
+  void statusItemDescriptionDidChange(StatusItem& item) override;
   void popUpMenu(Menu& menu, StatusItem& item) override;
   void statusBarPlacementDidChange() override;
 
@@ -57,6 +59,10 @@ class LayerShellPanel : public DesktopPanel, public LayerStrip::Owner {
   void stripPressed(LayerStrip& strip) override;
   void stripClosed(LayerStrip& strip) override;
   void stripDrawn(LayerStrip& strip) override;
+  void stripPressedAccessibly(LayerStrip& strip) override;
+  bool menuIsShowing() const override { return mMenus.isShowing(); }
+  std::string newestItemDescription() const;
+  void pressNewestItem();
 
   StatusBar& mBar;
   GtkMenuPresenter mMenus;
@@ -72,6 +78,7 @@ class LayerShellPanel : public DesktopPanel, public LayerStrip::Owner {
   unsigned mFrame = 0;
   std::vector<const StatusItem*> mPendingItems;  // asked to be redrawn since the last paint
   QMetaObject::Connection mAboutToBlock;
+  QObject mPosted;  // the context of calls posted to the event loop, ended with the panel
 };
 
 }  // namespace platform

@@ -9,6 +9,7 @@
 
 #include <QColor>
 
+#include "platform/desktop/wayland/StripArea.h"
 #include "platform/interface/MouseEvent.h"
 
 namespace platform {
@@ -57,7 +58,7 @@ LayerStrip::LayerStrip(StatusBar& bar, Owner& owner, const SubsurfaceGlobals* gl
       mGlobals(globals),
       mMonitor(monitor),
       mWindow(gtk_window_new(GTK_WINDOW_TOPLEVEL)),
-      mArea(gtk_drawing_area_new()) {
+      mArea(StripArea::make([this] { mOwner.stripPressedAccessibly(*this); })) {
   // Held, so that a monitor that has gone is never mistaken for a new one at its address.
   if (mMonitor != nullptr) g_object_ref(mMonitor);
   GtkWindow* window = GTK_WINDOW(mWindow);
@@ -79,6 +80,8 @@ LayerStrip::LayerStrip(StatusBar& bar, Owner& owner, const SubsurfaceGlobals* gl
   g_signal_connect(mArea, "draw", G_CALLBACK(onDraw), this);
   g_signal_connect(mArea, "button-press-event", G_CALLBACK(onButtonPress), this);
   g_signal_connect(mArea, "scroll-event", G_CALLBACK(onScroll), this);
+  gtk_widget_set_has_tooltip(mArea, TRUE);
+  g_signal_connect(mArea, "query-tooltip", G_CALLBACK(onQueryTooltip), this);
   g_signal_connect(mArea, "notify::scale-factor", G_CALLBACK(onScaleChanged), this);
   g_signal_connect(mArea, "unmap", G_CALLBACK(onUnmap), this);
   g_signal_connect(mWindow, "delete-event", G_CALLBACK(onDelete), this);
@@ -204,6 +207,10 @@ void LayerStrip::paint(const std::vector<const StatusItem*>& pending) {
   }
 }
 
+void LayerStrip::describe(const std::string& description) {
+  StripArea::describe(mArea, description);
+}
+
 void LayerStrip::draw(cairo_t* context) {
   GdkRectangle clip;
   if (!gdk_cairo_get_clip_rectangle(context, &clip)) return;
@@ -293,6 +300,21 @@ void LayerStrip::scroll(GdkEventScroll& event) {
   }
 }
 
+bool LayerStrip::fillToolTip(int x, GtkTooltip& tooltip) {
+  if (mOwner.menuIsShowing()) return false;
+  for (const Slot& slot : layout()) {
+    if (x < slot.rect.left() || x >= slot.rect.left() + slot.rect.width()) continue;
+    const std::string text = slot.item->toolTip();
+    if (text.empty()) return false;
+    gtk_tooltip_set_text(&tooltip, text.c_str());
+    const GdkRectangle area{slot.rect.left(), slot.rect.top(), slot.rect.width(),
+                            slot.rect.height()};
+    gtk_tooltip_set_tip_area(&tooltip, &area);
+    return true;
+  }
+  return false;
+}
+
 int LayerStrip::onDraw(GtkWidget*, cairo_t* context, void* strip) {
   static_cast<LayerStrip*>(strip)->draw(context);
   return TRUE;
@@ -306,6 +328,10 @@ int LayerStrip::onButtonPress(GtkWidget*, GdkEventButton* event, void* strip) {
 int LayerStrip::onScroll(GtkWidget*, GdkEventScroll* event, void* strip) {
   static_cast<LayerStrip*>(strip)->scroll(*event);
   return TRUE;
+}
+
+int LayerStrip::onQueryTooltip(GtkWidget*, int x, int, int, GtkTooltip* tooltip, void* strip) {
+  return static_cast<LayerStrip*>(strip)->fillToolTip(x, *tooltip) ? TRUE : FALSE;
 }
 
 void LayerStrip::onScaleChanged(void*, void*, void* strip) {

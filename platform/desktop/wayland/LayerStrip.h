@@ -19,6 +19,7 @@ typedef struct _GtkWidget GtkWidget;
 typedef struct _GdkEventButton GdkEventButton;
 typedef struct _GdkEventScroll GdkEventScroll;
 typedef struct _GdkMonitor GdkMonitor;
+typedef struct _GtkTooltip GtkTooltip;
 typedef struct _cairo cairo_t;
 struct wl_surface;
 
@@ -29,7 +30,8 @@ namespace platform {
 // the keyboard only while its menu is open. It paints the bar's background, shows the items
 // where ItemPlaces puts them, each on a subsurface of its own where the compositor offers them
 // (else drawn by GTK), and passes clicks and wheel turns to the item views. The items' pictures
-// come from its owner, which paints them once for every strip. The output is fixed for the
+// come from its owner, which paints them once for every strip. It shows an item's tool tip while
+// no menu is open, and screen readers see its item (StripArea). The output is fixed for the
 // strip's life (none: the compositor's choice); the edge may change while it shows.
 class LayerStrip {
  public:
@@ -45,6 +47,10 @@ class LayerStrip {
     // The compositor closed the strip, as it does when its output goes.
     virtual void stripClosed(LayerStrip& strip) = 0;
     virtual void stripDrawn(LayerStrip& strip) = 0;
+    // A screen reader pressed the strip's button; run from its call, so the work is posted.
+    virtual void stripPressedAccessibly(LayerStrip& strip) = 0;
+    // While a menu is open no tool tip shows: the menu says all of it, and a tip would cover it.
+    virtual bool menuIsShowing() const = 0;
   };
 
   LayerStrip(StatusBar& bar, Owner& owner, const SubsurfaceGlobals* globals, GdkMonitor* monitor,
@@ -69,6 +75,8 @@ class LayerStrip {
   void itemsChanged();
   // Shows the new pictures of the items among pending.
   void paint(const std::vector<const StatusItem*>& pending);
+  // What screen readers are told the strip shows.
+  void describe(const std::string& description);
 
  private:
   static constexpr int kThickness = static_cast<int>(StatusBar::kThickness);
@@ -81,10 +89,13 @@ class LayerStrip {
   void draw(cairo_t* context);
   void press(const GdkEventButton& event);
   void scroll(GdkEventScroll& event);
+  bool fillToolTip(int x, GtkTooltip& tooltip);
 
   static int onDraw(GtkWidget* widget, cairo_t* context, void* strip);
   static int onButtonPress(GtkWidget* widget, GdkEventButton* event, void* strip);
   static int onScroll(GtkWidget* widget, GdkEventScroll* event, void* strip);
+  static int onQueryTooltip(GtkWidget* widget, int x, int y, int keyboard, GtkTooltip* tooltip,
+                            void* strip);
   static void onScaleChanged(void* object, void* property, void* strip);
   static void onUnmap(GtkWidget* widget, void* strip);
   static int onDelete(GtkWidget* widget, void* event, void* strip);
