@@ -23,7 +23,8 @@ LYRABAR_CHECK_PACKAGES=(
 # are shown in and OCR that reads those languages. Qt's private headers let the scaled-screen
 # tests lay out the offscreen platform's screens. On Wayland: a headless compositor with its
 # screenshots, a terminal to tile below the panel, and JSON reading for the compositor's answers.
-# busctl (systemd) reads back the program's own bus object.
+# busctl (systemd) reads back the program's own bus object. Xfce's and LXDE's window managers
+# and panels are the other docks the X11 strip is placed beside.
 LYRABAR_TEST_PACKAGES=(
   xvfb dbus-daemon mpv mpv-mpris playerctl imagemagick x11-utils x11-xserver-utils xdotool ffmpeg
   systemd
