@@ -63,17 +63,17 @@ headless_fail() {
   exit 1
 }
 
-# headless_display WORK: starts Xvfb on a free display (1024x768), exports DISPLAY and a HOME,
-# XDG_CONFIG_HOME and XDG_RUNTIME_DIR under WORK and the tests' fonts (headless_fonts), and sets
-# headless_xvfb_pid.
+# headless_display WORK [SIZE]: starts Xvfb on a free display (SIZE, 1024x768 unless told),
+# exports DISPLAY and a HOME, XDG_CONFIG_HOME and XDG_RUNTIME_DIR under WORK and the tests' fonts
+# (headless_fonts), and sets headless_xvfb_pid.
 headless_xvfb_pid=
 headless_display() {
-  local work=$1
+  local work=$1 size=${2:-1024x768}
   mkdir -p "$work/home" "$work/config" "$work/runtime"
   chmod 700 "$work/runtime"
   headless_fonts "$work" || return 1
   # -noreset: a bare server would reset, and refuse clients, whenever its last one leaves.
-  Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp -noreset -br \
+  Xvfb -displayfd 3 -screen 0 "${size}x24" -nolisten tcp -noreset -br \
     3>"$work/display" 2>"$work/xvfb.log" &
   headless_xvfb_pid=$!
   named() { [[ -s $work/display ]] && grep -q '^[0-9]' "$work/display"; }

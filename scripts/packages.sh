@@ -27,6 +27,8 @@ LYRABAR_CHECK_PACKAGES=(
 # sends the notification service. fontconfig's fc-list checks that the tests' fonts are DejaVu's
 # alone. A screen reader's view: the accessibility bus (at-spi2-core) read through AT-SPI's
 # introspected library from Python.
+# Xfce's and LXDE's window managers and panels are the other docks the X11 strip is placed
+# beside.
 LYRABAR_TEST_PACKAGES=(
   xvfb dbus-daemon dbus-bin fontconfig mpv mpv-mpris playerctl imagemagick x11-utils x11-xserver-utils xdotool ffmpeg
   systemd
@@ -34,6 +36,7 @@ LYRABAR_TEST_PACKAGES=(
   locales tesseract-ocr tesseract-ocr-deu tesseract-ocr-fra
   sway grim foot jq
   at-spi2-core gir1.2-atspi-2.0 python3-gi
+  xfwm4 xfce4-panel openbox lxpanel
 )
 # The locales the translated words are checked in: gettext keeps to English in a locale that
 # was never generated, whatever LANG says.

@@ -141,6 +141,34 @@ TEST_F(PanelWindowTest, CoversTheTopOfThePrimaryScreenAndHostsTheBar) {
   panel.hide();
 }
 
+TEST_F(PanelWindowTest, TakesEachPlacementAtOnceAndGoesWhileHidden) {
+  const QRect screen = QGuiApplication::primaryScreen()->geometry();
+  StatusBarPlacement placement;
+  placement.hidden = true;
+  bar.setPlacement(placement);
+  EXPECT_FALSE(panel.isVisible()) << "not shown before it is put on screen";
+  panel.showOnPrimaryScreen();
+  EXPECT_FALSE(panel.isVisible()) << "hidden from the start";
+  EXPECT_TRUE(panel.reservedStrut().isEmpty());
+
+  placement.hidden = false;
+  placement.edge = StatusBarEdge::Bottom;
+  bar.setPlacement(placement);
+  EXPECT_TRUE(panel.isVisible());
+  const QRect bottom(screen.left(), screen.bottom() - 21, screen.width(), 22);
+  EXPECT_EQ(panel.geometry(), bottom);
+  EXPECT_EQ(panel.reservedStrut(), bottom);
+
+  placement.edge = StatusBarEdge::Top;
+  bar.setPlacement(placement);
+  EXPECT_EQ(panel.geometry(), QRect(screen.left(), screen.top(), screen.width(), 22));
+
+  placement.hidden = true;
+  bar.setPlacement(placement);
+  EXPECT_FALSE(panel.isVisible());
+  EXPECT_TRUE(panel.reservedStrut().isEmpty());
+}
+
 TEST(PanelWindowLifetimeTest, LeavesTheBarWithoutAHostWhenDestroyed) {
   ManualClock clock;
   RunLoop loop(clock);

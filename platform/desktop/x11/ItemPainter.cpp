@@ -44,6 +44,11 @@ void ItemPainter::paint(QPainter& painter, const Placed& placed, const QColor& b
   }
   // A picture at a fractional ratio would be scaled on its way in; drawn through the window's
   // painter, every shape and glyph lands on the device's own pixels.
+  drawView(painter, placed, background);
+}
+
+void ItemPainter::drawView(QPainter& painter, const Placed& placed, const QColor& background) {
+  const std::shared_ptr<View> view = placed.item->view();
   painter.save();
   painter.setClipRect(placed.rect, Qt::IntersectClip);
   painter.translate(placed.rect.topLeft());
@@ -114,6 +119,14 @@ bool ItemPainter::paintNow(const std::vector<Placed>& items, const QColor& backg
   }
   if (!sent) store->flush(*ratio == 1 ? changed : inPoints(changed, *ratio), window);
   return true;
+}
+
+const QImage* ItemPainter::pictureOf(const StatusItem& item) const {
+  if (!wholeRatio(mWindow.devicePixelRatioF())) return nullptr;
+  for (const auto& [owner, canvas] : mCanvases) {
+    if (owner.lock().get() == &item && !canvas->image().isNull()) return &canvas->image();
+  }
+  return nullptr;
 }
 
 void ItemPainter::forgetGoneItems() {

@@ -46,6 +46,11 @@ class ItemPainter {
                 const QRegion& vacated = QRegion());
   // Lets go of the pictures of items that are gone.
   void forgetGoneItems();
+  // The item's picture as last painted, for showing it elsewhere too; null where none is kept,
+  // as at a fractional ratio.
+  const QImage* pictureOf(const StatusItem& item) const;
+  // Draws the item's view straight through painter, over the background.
+  static void drawView(QPainter& painter, const Placed& placed, const QColor& background);
 
  private:
   ItemCanvas& canvasOf(const std::shared_ptr<StatusItem>& item);

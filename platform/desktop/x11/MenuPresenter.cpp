@@ -8,7 +8,7 @@
 
 namespace platform {
 
-void MenuPresenter::popUp(Menu& menu, QPoint globalPosition) {
+void MenuPresenter::popUp(Menu& menu, QPoint globalPosition, bool above) {
   if (mShowing) return;
 
   menu.willOpen();
@@ -18,7 +18,10 @@ void MenuPresenter::popUp(Menu& menu, QPoint globalPosition) {
   {
     OpenMenuScope scope(
         mRunLoop, menu, [&mirror] { mirror.sync(); }, mShowing);
-    choice = mirror.choiceFor(mirror.qmenu().exec(globalPosition));
+    // Measured once the mirror holds the validated items.
+    const QPoint corner =
+        above ? globalPosition - QPoint(0, mirror.qmenu().sizeHint().height()) : globalPosition;
+    choice = mirror.choiceFor(mirror.qmenu().exec(corner));
   }
   menu.didClose();
 

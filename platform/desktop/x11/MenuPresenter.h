@@ -15,8 +15,9 @@ class MenuPresenter {
  public:
   explicit MenuPresenter(RunLoop& runLoop) : mRunLoop(runLoop) {}
 
-  // globalPosition is where the menu's top-left corner goes, in screen coordinates.
-  void popUp(Menu& menu, QPoint globalPosition);
+  // globalPosition is where the menu's top-left corner goes, in screen coordinates; above, where
+  // its bottom-left corner goes.
+  void popUp(Menu& menu, QPoint globalPosition, bool above = false);
   bool isShowing() const { return mShowing; }
 
  private:

@@ -40,14 +40,10 @@ void traceFirstFrame() {
   });
 }
 
-// The device pixels of frame, a rectangle in points on screen. Qt keeps each screen's origin where
-// it stands on the desktop and scales only what lies beyond it.
-QRect devicePixels(const QRect& frame, const QScreen& screen) {
-  const qreal ratio = screen.devicePixelRatio();
-  const QPoint origin = screen.geometry().topLeft();
-  const auto scaled = [ratio](int length) { return int(std::lround(length * ratio)); };
-  return QRect(origin + QPoint(scaled(frame.left() - origin.x()), scaled(frame.top() - origin.y())),
-               QSize(scaled(frame.width()), scaled(frame.height())));
+// Whether screen is one of the desktop's screens now, and not the primary one. A screen being
+// removed is told of while it still exists.
+bool isOtherScreen(QScreen* screen, QScreen* primary) {
+  return screen != nullptr && screen != primary && QGuiApplication::screens().contains(screen);
 }
 
 }  // namespace
@@ -81,9 +77,26 @@ PanelWindow::~PanelWindow() {
 
 void PanelWindow::showOnPrimaryScreen() {
   followPrimaryScreen();
-  placeOnScreen();
   X11PanelHints::markAsDock(*this);
-  show();
+  if (!mDocks && QGuiApplication::platformName() == QLatin1String("xcb")) {
+    mDocks = std::make_unique<X11DockWatcher>([this] { placeSoon(); });
+  }
+  mOnScreen = true;
+  placeOnScreen();
+}
+
+void PanelWindow::statusBarPlacementDidChange() {
+  // At once: a strip shown for its menu must be on screen before the menu pops up.
+  if (mOnScreen) placeOnScreen();
+}
+
+void PanelWindow::placeSoon() {
+  if (mPlaceQueued) return;
+  mPlaceQueued = true;
+  QTimer::singleShot(0, this, [this] {
+    mPlaceQueued = false;
+    placeOnScreen();
+  });
 }
 
 void PanelWindow::followPrimaryScreen() {
@@ -109,24 +122,90 @@ void PanelWindow::placeOnScreen() {
           connect(screen, &QScreen::geometryChanged, this, &PanelWindow::placeOnScreen);
     }
   }
-  if (!screen) return;
-  // Set first, so that the window takes on the screen's device pixel ratio before it is sized.
-  if (this->screen() != screen) setScreen(screen);
-  const QRect area = screen->geometry();
-  const QRect frame(area.left(), area.top(), area.width(), kThickness);
-  setFixedSize(frame.size());
-  move(frame.topLeft());
-  // The strut counts device pixels.
-  mStrut = devicePixels(frame, *screen);
-  X11PanelHints::reserveStrut(*this, mStrut);
+  if (!screen || !mOnScreen) return;
+  keepStripsPerScreen(screen);
+  const StatusBarPlacement& placement = mBar.placement();
+  if (placement.hidden) {
+    mDock.release(*this);
+    for (const auto& strip : mOtherStrips) strip->dock().release(*strip);
+    return;
+  }
+  std::vector<xcb_window_t> own{static_cast<xcb_window_t>(winId())};
+  bool ownCounted = mDock.reserves();
+  for (const auto& strip : mOtherStrips) {
+    own.push_back(static_cast<xcb_window_t>(strip->winId()));
+    ownCounted = ownCounted || strip->dock().reserves();
+  }
+  const DockArea::Desktop desktop =
+      mDocks && mDocks->isWatching() ? mDocks->read(own) : StripDock::screensOnly();
+  mDock.place(*this, *screen, placement.edge, mArea, desktop, ownCounted);
+  for (const auto& strip : mOtherStrips) {
+    QScreen* target = strip->target();
+    if (placement.screens == StatusBarScreens::All && isOtherScreen(target, screen)) {
+      strip->dock().place(*strip, *target, placement.edge, mArea, desktop, ownCounted);
+    } else {
+      strip->dock().release(*strip);
+    }
+  }
+}
+
+void PanelWindow::keepStripsPerScreen(QScreen* primary) {
+  const bool everyScreen = mBar.placement().screens == StatusBarScreens::All;
+  // Not while a press on one is under way: its menu is open, and the press returns to it.
+  if (mPressedStrip != nullptr) return;
+  // Strips of screens that went, or became primary, go.
+  std::erase_if(mOtherStrips, [&](const std::unique_ptr<ScreenStrip>& strip) {
+    return !everyScreen || !isOtherScreen(strip->target(), primary);
+  });
+  if (!everyScreen) return;
+  for (QScreen* screen : QGuiApplication::screens()) {
+    if (screen == primary) continue;
+    const bool held =
+        std::any_of(mOtherStrips.begin(), mOtherStrips.end(),
+                    [screen](const auto& strip) { return strip->target() == screen; });
+    if (held) continue;
+    auto strip = std::make_unique<ScreenStrip>(*this, *screen);
+    connect(screen, &QScreen::geometryChanged, strip.get(), [this] { placeSoon(); });
+    mOtherStrips.push_back(std::move(strip));
+  }
+}
+
+std::vector<const QWidget*> PanelWindow::otherStrips() const {
+  std::vector<const QWidget*> strips;
+  for (const auto& strip : mOtherStrips) strips.push_back(strip.get());
+  return strips;
+}
+
+void PanelWindow::updateOtherStrips(const std::vector<Slot>* items) {
+  for (const auto& strip : mOtherStrips) {
+    if (!strip->isVisible()) continue;
+    if (items == nullptr) {
+      strip->update();
+      continue;
+    }
+    // Only where those items stand on that strip, so that a scroll step repaints no more there
+    // than here.
+    const std::vector<Slot> placed = ItemPlaces::arrange(mBar, strip->width(), kThickness);
+    for (const Slot& slot : *items) strip->update(ItemPlaces::rectOf(placed, *slot.item));
+  }
+}
+
+void PanelWindow::paintStrip(QPainter& painter, const QRect& dirty, int width) {
+  const QColor background = toQColor(mBar.appearance().background);
+  painter.fillRect(dirty, background);
+  for (const Slot& slot : ItemPlaces::arrange(mBar, width, kThickness)) {
+    if (slot.rect.isEmpty() || !slot.rect.intersects(dirty)) continue;
+    // The panel's own picture of the item, where it keeps one; else the view is drawn here.
+    if (const QImage* picture = mItems.pictureOf(*slot.item)) {
+      painter.drawImage(slot.rect.topLeft(), *picture);
+    } else if (slot.item->view()) {
+      ItemPainter::drawView(painter, slot, background);
+    }
+  }
 }
 
 std::vector<PanelWindow::Slot> PanelWindow::layout() const {
   return ItemPlaces::arrange(mBar, width(), kThickness);
-}
-
-QRect PanelWindow::rectOf(const StatusItem& item) const {
-  return ItemPlaces::rectOf(layout(), item);
 }
 
 void PanelWindow::statusItemsDidChange() {
@@ -165,6 +244,12 @@ void PanelWindow::paintPendingItems() {
     QRegion area = vacated;
     for (const Slot& slot : mDue) area += slot.rect;
     update(area);
+  }
+  // The other screens show the pictures just painted; where items moved, all of it changed.
+  if (!vacated.isEmpty() || mPlacesChanged) {
+    updateOtherStrips();
+  } else if (!mDue.empty()) {
+    updateOtherStrips(&mDue);
   }
   mDue.clear();
   rememberPlaces(placed);
@@ -206,12 +291,27 @@ bool PanelWindow::event(QEvent* event) {
   return true;
 }
 
+QPoint PanelWindow::menuAnchor(const StatusItem& item) const {
+  const QWidget* strip = mPressedStrip != nullptr ? mPressedStrip : this;
+  const QRect rect =
+      ItemPlaces::rectOf(ItemPlaces::arrange(mBar, strip->width(), kThickness), item);
+  const int left = rect.isValid() ? rect.left() : 0;
+  // From where the strip was put: a window manager that frames docks may leave Qt's own idea of
+  // the window's place behind.
+  QRect frame = mDock.frame();
+  for (const auto& other : mOtherStrips) {
+    if (other.get() == strip) frame = other->dock().frame();
+  }
+  const QPoint origin = frame.isValid() ? frame.topLeft() : strip->mapToGlobal(QPoint(0, 0));
+  const bool above = mBar.placement().edge == StatusBarEdge::Bottom;
+  return origin + QPoint(left, above ? 0 : kThickness);
+}
+
 void PanelWindow::popUpMenu(Menu& menu, StatusItem& item) {
   // The menu says all that the tip said, and the tip would stand over it.
   QToolTip::hideText();
-  const QRect rect = rectOf(item);
-  const QPoint underItem = mapToGlobal(QPoint(rect.isValid() ? rect.left() : 0, height()));
-  mMenus.popUp(menu, underItem);
+  // Under the item at the top of the screen, above it at the bottom.
+  mMenus.popUp(menu, menuAnchor(item), mBar.placement().edge == StatusBarEdge::Bottom);
   statusItemNeedsDisplay(item);
 }
 
@@ -230,11 +330,16 @@ void PanelWindow::paintEvent(QPaintEvent* event) {
   }
   // Everything is where it is now, on screen as soon as Qt flushes this paint.
   if (event->rect().contains(rect())) rememberPlaces(placed);
+  updateOtherStrips();
 }
 
 void PanelWindow::mousePressEvent(QMouseEvent* event) {
-  const QPointF position = event->position();
-  for (const Slot& slot : layout()) {
+  pressOn(this, *event);
+}
+
+void PanelWindow::pressOn(const QWidget* strip, const QMouseEvent& event) {
+  const QPointF position = event.position();
+  for (const Slot& slot : ItemPlaces::arrange(mBar, strip->width(), kThickness)) {
     if (position.x() < slot.rect.left() || position.x() >= slot.rect.left() + slot.rect.width()) {
       continue;
     }
@@ -242,33 +347,43 @@ void PanelWindow::mousePressEvent(QMouseEvent* event) {
     const std::shared_ptr<View> view = slot.item->view();
     const std::shared_ptr<StatusItem> item = slot.item;
     if (!view) return;
-    const MouseButton button = event->button() == Qt::RightButton    ? MouseButton::Right
-                               : event->button() == Qt::MiddleButton ? MouseButton::Other
-                                                                     : MouseButton::Left;
+    const MouseButton button = event.button() == Qt::RightButton    ? MouseButton::Right
+                               : event.button() == Qt::MiddleButton ? MouseButton::Other
+                                                                    : MouseButton::Left;
     const MouseEvent mouse{
         button, Point{position.x() - slot.rect.left(), StatusBar::kThickness - position.y()}};
+    // A menu the press opens opens on the strip pressed, which stays until the press is over.
+    mPressedStrip = strip;
     // The side buttons stay unused: on many mice they are thumb keys meant for going back.
-    if (event->button() == Qt::LeftButton) {
+    if (event.button() == Qt::LeftButton) {
       view->mouseDown(mouse);
-    } else if (event->button() == Qt::RightButton) {
+    } else if (event.button() == Qt::RightButton) {
       view->rightMouseDown(mouse);
-    } else if (event->button() == Qt::MiddleButton) {
+    } else if (event.button() == Qt::MiddleButton) {
       view->otherMouseDown(mouse);
     }
+    mPressedStrip = nullptr;
+    // Screens may have gone meanwhile.
+    if (strip != this) placeSoon();
     return;
   }
 }
 
 void PanelWindow::wheelEvent(QWheelEvent* event) {
-  const double x = event->position().x();
-  for (const Slot& slot : layout()) {
+  wheelOn(width(), *event);
+}
+
+void PanelWindow::wheelOn(int width, const QWheelEvent& event) {
+  const double x = event.position().x();
+  for (const Slot& slot : ItemPlaces::arrange(mBar, width, kThickness)) {
     if (x < slot.rect.left() || x >= slot.rect.left() + slot.rect.width()) continue;
     const std::shared_ptr<View> view = slot.item->view();
     // Qt counts a wheel's click as 120 and a turn to the left as positive; buttons 4 to 7 of
     // the X server arrive here the same way.
-    if (view)
+    if (view) {
       view->scrollWheel(
-          ScrollWheelEvent{-event->angleDelta().x() / 120.0, event->angleDelta().y() / 120.0});
+          ScrollWheelEvent{-event.angleDelta().x() / 120.0, event.angleDelta().y() / 120.0});
+    }
     return;
   }
 }

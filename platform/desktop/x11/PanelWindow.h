@@ -13,16 +13,23 @@
 #include "platform/desktop/common/DesktopPanel.h"
 #include "platform/desktop/x11/ItemPainter.h"
 #include "platform/desktop/x11/MenuPresenter.h"
+#include "platform/desktop/x11/ScreenStrip.h"
+#include "platform/desktop/x11/StripDock.h"
+#include "platform/desktop/x11/X11DockWatcher.h"
 #include "platform/interface/StatusBar.h"
 #include "platform/interface/StatusItem.h"
 
 namespace platform {
 
-// The status bar on screen: a strip as thick as the bar across the top of the primary screen,
-// a dock window that never takes the focus. It paints the bar's background and its items at
-// the right end, newest rightmost, passes clicks to the item views and pops up their menus.
-// It hosts the bar from construction to destruction. Once shown it follows the primary screen:
-// whichever screen that is, and whatever its size, the strip covers its top and reserves it. An
+// The status bar on screen: a strip as thick as the bar across the primary screen, at the edge
+// the bar's placement names, a dock window that never takes the focus. It paints the bar's
+// background and its items at the right end, newest rightmost, passes clicks to the item views
+// and pops up their menus. It hosts the bar from construction to destruction. Once shown it
+// follows the primary screen and the other docks: whichever screen is primary, whatever its
+// size, the strip lies along its edge directly beside the other docks' reservations and reserves
+// its own rows there; while the placement is hidden it is unmapped and reserves nothing. With
+// the bar on every screen, each other screen gets a ScreenStrip that shows the same item
+// pictures, and a click there opens the menu on that screen. An
 // item that asks to be redrawn is painted once the event loop is about to wait, straight into
 // the window's backing store, and only the pixels that changed are sent to the screen; where
 // items moved or shrank, the area they left goes to the screen in the same step. Screen
@@ -37,9 +44,20 @@ class PanelWindow : public QWidget, public DesktopPanel {
   void showOnPrimaryScreen();
   void showOnScreen() override { showOnPrimaryScreen(); }
 
-  // The strip last reserved at the top of the screen, in device pixels of the whole desktop;
-  // empty before the window was first placed.
-  QRect reservedStrut() const { return mStrut; }
+  // The strip last reserved at the edge of the screen, in device pixels of the whole desktop;
+  // empty before the window was first placed and while it is hidden.
+  QRect reservedStrut() const { return mDock.pixels(); }
+  // The strips on the other screens, while the bar shows on every screen.
+  std::vector<const QWidget*> otherStrips() const;
+  // Where the item's menu opens, in points on screen: the corner at the item's bottom-left at the
+  // top edge, at its top-left at the bottom edge, on the strip that was pressed, if any.
+  QPoint menuAnchor(const StatusItem& item) const;
+
+  // For the other screens' strips: the background and the item pictures of a strip width points
+  // wide, over dirty; a press or a turn of the wheel on one.
+  void paintStrip(QPainter& painter, const QRect& dirty, int width);
+  void pressOn(const QWidget* strip, const QMouseEvent& event);
+  void wheelOn(int width, const QWheelEvent& event);
 
   // Where each item sits in the window, left to right.
   using Slot = ItemPainter::Placed;
@@ -49,6 +67,7 @@ class PanelWindow : public QWidget, public DesktopPanel {
   void statusItemNeedsDisplay(StatusItem& item) override;
   void statusItemDescriptionDidChange(StatusItem& item) override;
   void popUpMenu(Menu& menu, StatusItem& item) override;
+  void statusBarPlacementDidChange() override;
 
  protected:
   // Shows the tool tip of the item under the pointer, never while a menu is open.
@@ -61,9 +80,14 @@ class PanelWindow : public QWidget, public DesktopPanel {
   static constexpr int kThickness = static_cast<int>(StatusBar::kThickness);
   void followPrimaryScreen();
   void placeOnScreen();
-  QRect rectOf(const StatusItem& item) const;
+  // Places the strip again once the events of this step have been seen.
+  void placeSoon();
   void paintPendingItems();
   void rememberPlaces(const std::vector<Slot>& placed);
+  // One strip on each other screen while the bar shows on every screen, none otherwise.
+  void keepStripsPerScreen(QScreen* primary);
+  // Repaints the other screens' strips where items stand, or wholly without items.
+  void updateOtherStrips(const std::vector<Slot>* items = nullptr);
 
   StatusBar& mBar;
   MenuPresenter mMenus;
@@ -76,7 +100,13 @@ class PanelWindow : public QWidget, public DesktopPanel {
   bool mPlacesChanged = false;  // items came, went or changed width since then
   QPointer<QScreen> mScreen;    // the primary screen whose changes of size are followed
   QMetaObject::Connection mScreenGeometry;
-  QRect mStrut;
+  DockArea mArea;  // for every strip of the bar
+  StripDock mDock{kThickness};
+  bool mOnScreen = false;  // shown on screen: placed from then on
+  std::unique_ptr<X11DockWatcher> mDocks;
+  bool mPlaceQueued = false;
+  std::vector<std::unique_ptr<ScreenStrip>> mOtherStrips;
+  const QWidget* mPressedStrip = nullptr;  // the strip a press is under way on
 };
 
 }  // namespace platform

@@ -2,6 +2,7 @@
 
 #include <xcb/xcb.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <cstring>
@@ -53,19 +54,32 @@ void X11PanelHints::markAsDock(QWidget& window) {
   xcb_flush(connection);
 }
 
-void X11PanelHints::reserveStrut(QWidget& window, const QRect& geometry) {
+void X11PanelHints::reserveStrut(QWidget& window, const PartialStrut& strut) {
   xcb_connection_t* connection = x11Connection();
   if (!connection) return;
   const auto id = static_cast<xcb_window_t>(window.winId());
-
-  // Struts are counted from the root window's edge, so a screen lower down reserves more.
-  const auto top = static_cast<std::uint32_t>(geometry.bottom() + 1);
-  const auto startX = static_cast<std::uint32_t>(geometry.left());
-  const auto endX = static_cast<std::uint32_t>(geometry.right());
+  const auto value = [](int count) { return static_cast<std::uint32_t>(std::max(count, 0)); };
   setProperty(connection, id, "_NET_WM_STRUT_PARTIAL", XCB_ATOM_CARDINAL,
-              std::array<std::uint32_t, 12>{0, 0, top, 0, 0, 0, 0, 0, startX, endX, 0, 0});
+              std::array<std::uint32_t, 12>{
+                  value(strut.left), value(strut.right), value(strut.top), value(strut.bottom),
+                  value(strut.leftStartY), value(strut.leftEndY), value(strut.rightStartY),
+                  value(strut.rightEndY), value(strut.topStartX), value(strut.topEndX),
+                  value(strut.bottomStartX), value(strut.bottomEndX)});
+  // For window managers that know only the older, whole-edge form.
   setProperty(connection, id, "_NET_WM_STRUT", XCB_ATOM_CARDINAL,
-              std::array<std::uint32_t, 4>{0, 0, top, 0});
+              std::array<std::uint32_t, 4>{value(strut.left), value(strut.right), value(strut.top),
+                                           value(strut.bottom)});
+  xcb_flush(connection);
+}
+
+void X11PanelHints::releaseStrut(QWidget& window) {
+  xcb_connection_t* connection = x11Connection();
+  if (!connection) return;
+  const auto id = static_cast<xcb_window_t>(window.winId());
+  for (const char* name : {"_NET_WM_STRUT_PARTIAL", "_NET_WM_STRUT"}) {
+    const xcb_atom_t property = internAtom(connection, name);
+    if (property != XCB_ATOM_NONE) xcb_delete_property(connection, id, property);
+  }
   xcb_flush(connection);
 }
 
