@@ -6,6 +6,7 @@
 #include <map>
 #include <utility>
 
+#include "app/ItemDescription.h"
 #include "platform/foundation/StringFormat.h"
 #include "platform/interface/AlertPanel.h"
 #include "platform/services/PlayerApplication.h"
@@ -22,6 +23,9 @@ constexpr double kMediumViewWidth = 300;
 constexpr double kSmallViewWidth = 210;
 // A stored width below this leaves no room for the note and a few letters beside it.
 constexpr double kSmallestStoredWidth = 50;
+// The keys of the display options, which the view follows.
+constexpr const char* kViewOptionKeys[] = {"viewStyle", "maxWidth", "showArtist",
+                                           "showAlbum", "scroll",   "scrollWhilePaused"};
 
 std::string playerStateText(std::uint32_t code) {
   if (code == platform::kPlayerStateStopped) return "Stopped";
@@ -69,6 +73,7 @@ LyrabarAppDelegate::LyrabarAppDelegate(platform::Platform& platform) : mPlatform
 LyrabarAppDelegate::~LyrabarAppDelegate() {
   mPlatform.distributedCenter.removeObserver(this);
   mPlatform.workspaceCenter.removeObserver(this);
+  for (const char* key : kViewOptionKeys) mPlatform.userDefaults.removeObserver(this, key);
   if (mMenuUpdateTimer) mMenuUpdateTimer->invalidate();
   mMenuUpdateTimer.reset();
   mStatusItem.reset();
@@ -116,7 +121,8 @@ void LyrabarAppDelegate::awakeFromNib() {
                                                  {"maxWidth", platform::Value(500.0)},
                                                  {"showArtist", platform::Value(true)},
                                                  {"showAlbum", platform::Value(false)},
-                                                 {"scroll", platform::Value(true)}});
+                                                 {"scroll", platform::Value(true)},
+                                                 {"scrollWhilePaused", platform::Value(true)}});
 
   if (mVersionMenuItem) {
     // TRANSLATORS: the menu's version line; %@ is the version number.
@@ -138,12 +144,13 @@ void LyrabarAppDelegate::awakeFromNib() {
 
   mStatusView = std::make_shared<LyrabarStatusView>(mPlatform.runLoop);
   mStatusView->setStatusItem(mStatusItem);
+  mStatusView->setAppearanceObserver([this] {
+    describeStatusItem();
+    if (mViewUpdateHandler) mViewUpdateHandler();
+  });
+  mStatusItem->setToolTip([this] { return statusItemToolTip(); });
 
-  mStatusView->setViewStyle(std::int32_t(defaults.integerForKey("viewStyle")));
-  mStatusView->setMaxWidth(readableStoredWidth(defaults.doubleForKey("maxWidth")));
-  mStatusView->setShowArtist(defaults.boolForKey("showArtist"));
-  mStatusView->setShowAlbum(defaults.boolForKey("showAlbum"));
-  mStatusView->setShouldScroll(defaults.boolForKey("scroll"));
+  applyStoredViewOptions();
 
   const TrackInfo trackInfo = fetchTrackInfo();
   updateMenuItemsWithTrackInfo(trackInfo);
@@ -157,6 +164,26 @@ void LyrabarAppDelegate::awakeFromNib() {
   mPlatform.workspaceCenter.addObserver(
       this, kDidTerminateNotification,
       [this](const platform::Notification& notification) { anotherAppDidTerminate(notification); });
+  // Another instance or an editor may change them in the settings file while the strip shows.
+  for (const char* key : kViewOptionKeys) {
+    defaults.addObserver(this, key,
+                         [this](const std::string&, platform::KeyValueObservable::Phase phase) {
+                           if (phase == platform::KeyValueObservable::Phase::DidChange) {
+                             applyStoredViewOptions();
+                           }
+                         });
+  }
+}
+
+void LyrabarAppDelegate::applyStoredViewOptions() {
+  if (!mStatusView) return;
+  const platform::UserDefaults& defaults = mPlatform.userDefaults;
+  mStatusView->setViewStyle(std::int32_t(defaults.integerForKey("viewStyle")));
+  mStatusView->setMaxWidth(readableStoredWidth(defaults.doubleForKey("maxWidth")));
+  mStatusView->setShowArtist(defaults.boolForKey("showArtist"));
+  mStatusView->setShowAlbum(defaults.boolForKey("showAlbum"));
+  mStatusView->setShouldScroll(defaults.boolForKey("scroll"));
+  mStatusView->setScrollWhilePaused(defaults.boolForKey("scrollWhilePaused"));
 }
 
 TrackInfo LyrabarAppDelegate::fetchTrackInfo() {
@@ -194,7 +221,6 @@ void LyrabarAppDelegate::trackInfoDidChange(const platform::Notification* notifi
   updateMenuItemsWithTrackInfo(trackInfo);
   mStatusView->updateTrackInfo(trackInfo);
   if (mMenuIsOpen) updateMenuTrackTime();
-  if (mViewUpdateHandler) mViewUpdateHandler();
 }
 
 void LyrabarAppDelegate::anotherAppDidTerminate(const platform::Notification& notification) {
@@ -232,6 +258,21 @@ std::optional<std::string> LyrabarAppDelegate::timeStringFromTrackInfo(
   const std::int64_t remaining = wholeSeconds(std::round(duration) - double(position));
   const std::string remainingText = LBDurationFormatter::hoursMinutesSecondsFromSeconds(remaining);
   return platform::StringFormat::format("%@ (-%@)", {elapsed, remainingText});
+}
+
+void LyrabarAppDelegate::describeStatusItem() {
+  if (mStatusItem && mStatusView) {
+    mStatusItem->setAccessibilityDescription(
+        ItemDescription::spoken(*mStatusView, mPlatform.mainBundle));
+  }
+}
+
+std::string LyrabarAppDelegate::statusItemToolTip() {
+  // The menu shows all of it, and a tip would cover the menu.
+  if (mMenuIsOpen) return {};
+  const TrackInfo trackInfo = fetchTrackInfo();
+  return ItemDescription::toolTip(trackInfo,
+                                  timeStringFromTrackInfo(trackInfo, mPlatform.mainBundle));
 }
 
 void LyrabarAppDelegate::updateMenuTrackTime() {
@@ -281,6 +322,10 @@ bool LyrabarAppDelegate::validateMenuItem(platform::MenuItem& item) {
     item.setState(checkMark(twoLine));
   } else if (action == "toggleScrollLongText:") {
     item.setState(checkMark(view.shouldScroll()));
+  } else if (action == "toggleScrollWhilePaused:") {
+    item.setState(checkMark(view.scrollsWhilePaused()));
+    // It says how text scrolls, so it has nothing to say while none does.
+    return view.shouldScroll();
   } else if (action == "setLargeViewWidth:") {
     item.setState(checkMark(view.maxWidth() == kLargeViewWidth));
   } else if (action == "setMediumViewWidth:") {
@@ -383,6 +428,11 @@ void LyrabarAppDelegate::toggleScrollLongText(platform::MenuItem*) {
   mPlatform.userDefaults.setBool(mStatusView->shouldScroll(), "scroll");
 }
 
+void LyrabarAppDelegate::toggleScrollWhilePaused(platform::MenuItem*) {
+  mStatusView->setScrollWhilePaused(!mStatusView->scrollsWhilePaused());
+  mPlatform.userDefaults.setBool(mStatusView->scrollsWhilePaused(), "scrollWhilePaused");
+}
+
 void LyrabarAppDelegate::setMaxWidth(double maxWidth) {
   mStatusView->setMaxWidth(maxWidth);
   mPlatform.userDefaults.setDouble(mStatusView->maxWidth(), "maxWidth");
@@ -427,6 +477,7 @@ void LyrabarAppDelegate::performAction(std::string_view action, platform::MenuIt
       {"setTitleAndArtistStacked:", &LyrabarAppDelegate::setTitleAndArtistStacked},
       {"setTitleArtistAlbumStacked:", &LyrabarAppDelegate::setTitleArtistAlbumStacked},
       {"toggleScrollLongText:", &LyrabarAppDelegate::toggleScrollLongText},
+      {"toggleScrollWhilePaused:", &LyrabarAppDelegate::toggleScrollWhilePaused},
       {"setLargeViewWidth:", &LyrabarAppDelegate::setLargeViewWidth},
       {"setMediumViewWidth:", &LyrabarAppDelegate::setMediumViewWidth},
       {"setSmallViewWidth:", &LyrabarAppDelegate::setSmallViewWidth},

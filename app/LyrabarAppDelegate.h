@@ -40,7 +40,8 @@ class LyrabarAppDelegate : public platform::MenuDelegate, public platform::MenuT
   LyrabarAppDelegate& operator=(const LyrabarAppDelegate&) = delete;
 
   void connect(const Outlets& outlets);
-  // Run each time the view has taken in new track info, after start-up's first.
+  // Run each time the view has composed its rows anew (new track info, another display option
+  // or scheme), after start-up's first.
   void setViewUpdateHandler(std::function<void()> handler) {
     mViewUpdateHandler = std::move(handler);
   }
@@ -56,6 +57,10 @@ class LyrabarAppDelegate : public platform::MenuDelegate, public platform::MenuT
   bool validateMenuItem(platform::MenuItem& item) override;
   void updateMenuItemsWithTrackInfo(const TrackInfo& trackInfo);
   void updateMenuTrackTime();
+  // The status item's accessibility description, from what the view shows now.
+  void describeStatusItem();
+  // The status item's tool tip as the player stands now; none while the menu is open.
+  std::string statusItemToolTip();
   void menuUpdateTimerFired(platform::Timer& timer);
   void menuWillOpen(platform::Menu& menu) override;
   void menuDidClose(platform::Menu& menu) override;
@@ -72,6 +77,7 @@ class LyrabarAppDelegate : public platform::MenuDelegate, public platform::MenuT
   void setTitleAndArtistStacked(platform::MenuItem* sender);
   void setTitleArtistAlbumStacked(platform::MenuItem* sender);
   void toggleScrollLongText(platform::MenuItem* sender);
+  void toggleScrollWhilePaused(platform::MenuItem* sender);
   void setMaxWidth(double maxWidth);
   void setLargeViewWidth(platform::MenuItem* sender);
   void setMediumViewWidth(platform::MenuItem* sender);
@@ -87,6 +93,9 @@ class LyrabarAppDelegate : public platform::MenuDelegate, public platform::MenuT
   const std::shared_ptr<platform::Timer>& menuUpdateTimer() const { return mMenuUpdateTimer; }
 
  private:
+  // The stored display options onto the view, at start and whenever someone else changes them.
+  void applyStoredViewOptions();
+
   platform::Platform& mPlatform;
 
   std::shared_ptr<platform::StatusItem> mStatusItem;

@@ -19,7 +19,7 @@ MainInterface::MainInterface(platform::Platform& platform)
       mPlaybackControls(platform),
       mPlayerIgnoreList(platform),
       mPlayerChooser(platform, mPlayerIgnoreList.menu()),
-      mPlayerStatusLine(platform),
+      mPlayerStatusLine(platform, mPlayerChooser.menu()),
       mTrackNotifier(platform),
       mWheelActions(platform),
       mPanelPlacement(platform),
@@ -44,10 +44,14 @@ MainInterface::MainInterface(platform::Platform& platform)
   addItem(*mMenu, bundle.localizedString("Play"), "playPause:", &mPlaybackControls);
   addItem(*mMenu, bundle.localizedString("Previous"), "previousTrack:", &mPlaybackControls);
   addItem(*mMenu, bundle.localizedString("Next"), "nextTrack:", &mPlaybackControls);
+  // Shown only while no player is followed, when all above is hidden: the menu's first line.
+  mMenu->addItem(mPlayerStatusLine.item());
+  mMenu->addItem(mPlayerStatusLine.choiceItem());
   mMenu->addItem(platform::MenuItem::separatorItem());
   outlets.timeMenuItem =
       addItem(*mMenu, bundle.localizedString("Not Playing"), "trackElapsedTime:", controller);
-  mMenu->addItem(mPlayerStatusLine.item());
+  // Validated, so that it counts while the menu is open, yet read as the track lines are.
+  outlets.timeMenuItem->setInformational(true);
   mMenu->addItem(platform::MenuItem::separatorItem());
 
   auto options = std::make_shared<platform::MenuItem>(bundle.localizedString("Options"), "");
@@ -89,6 +93,8 @@ std::shared_ptr<platform::Menu> MainInterface::makeOptionsMenu() {
   add(bundle.localizedString("Small Width"), "setSmallViewWidth:");
   menu->addItem(platform::MenuItem::separatorItem());
   add(bundle.localizedString("Scroll Long Text"), "toggleScrollLongText:");
+  // TRANSLATORS: whether long text goes on scrolling while the player is paused.
+  add(bundle.localizedString("Scroll While Paused"), "toggleScrollWhilePaused:");
   // TRANSLATORS: a desktop notification each time another track starts playing.
   addItem(*menu, bundle.localizedString("Notify on New Track"),
           "toggleNotifyOnNewTrack:", &mTrackNotifier);
@@ -122,13 +128,17 @@ void MainInterface::awakeFromNib() {
   mPlayerIgnoreList.applyStoredList();
   mPlayerChooser.applyStoredChoice();
   mTrackNotifier.registerDefaults();
+  mTrackNotifier.notePlayerAtStart();
   mWheelActions.registerDefaults();
   mPanelPlacement.registerDefaults();
   mDelegate->awakeFromNib();
   // Placed before the strip first shows, and kept hidden while it shows nothing but its note.
   mPanelPlacement.setIdle(mDelegate->statusView()->showsNoteOnly());
-  mDelegate->setViewUpdateHandler(
-      [this] { mPanelPlacement.setIdle(mDelegate->statusView()->showsNoteOnly()); });
+  mDelegate->setViewUpdateHandler([this] {
+    mPanelPlacement.setIdle(mDelegate->statusView()->showsNoteOnly());
+    // Every change of what the strip shows, or of the player, recomposes the rows.
+    if (mRemoteCommands) mRemoteCommands->shownValuesMayHaveChanged();
+  });
   mDelegate->statusItem()->setMenuTrackingAction(
       [this](bool open) { mPanelPlacement.setMenuOpen(open); });
   // Once the controller has made the view whose title it tells.

@@ -119,24 +119,32 @@ void PlayerChooser::chooseNextPlayer() {
   menuNeedsUpdate(*mMenu);
   const std::vector<platform::ApplicationFactory::PlayerChoice> running =
       players.availablePlayers();
+  // "Automatic" leads the sub-menu.
+  const std::shared_ptr<platform::MenuItem> automatic =
+      mMenu->items().empty() ? nullptr : mMenu->items().front();
   std::vector<std::shared_ptr<platform::MenuItem>> lines;
   // Those behind "More" too, in the order the menu shows them.
   for (const auto& item : PlayerMenuLines::linesOf(*mMenu)) {
     const std::string& name = item->representedObject();
     const bool runs = std::any_of(running.begin(), running.end(),
                                   [&](const auto& choice) { return choice.name == name; });
-    if (!name.empty() && item->action() == kChooseCommand && runs) lines.push_back(item);
+    if (item->action() == kChooseCommand && runs) lines.push_back(item);
   }
-  if (lines.empty()) return;
 
+  // Automatic, then each running player, then Automatic again: a key bound to this can pin a
+  // player and let it go. A chosen player that has gone is let go.
   const std::optional<std::string> chosen = players.chosenPlayer();
-  const std::optional<std::string> current = chosen ? chosen : players.followedPlayerName();
-  const auto at = std::find_if(lines.begin(), lines.end(), [&](const auto& line) {
-    return current && line->representedObject() == *current;
-  });
-  const auto next =
-      at == lines.end() || std::next(at) == lines.end() ? lines.begin() : std::next(at);
-  choosePlayer(next->get());
+  std::shared_ptr<platform::MenuItem> next = automatic;
+  if (!chosen) {
+    if (lines.empty()) return;
+    next = lines.front();
+  } else {
+    const auto at = std::find_if(lines.begin(), lines.end(), [&](const auto& line) {
+      return line->representedObject() == *chosen;
+    });
+    if (at != lines.end() && std::next(at) != lines.end()) next = *std::next(at);
+  }
+  if (next) choosePlayer(next.get());
 }
 
 void PlayerChooser::performAction(std::string_view action, platform::MenuItem& sender) {

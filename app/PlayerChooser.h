@@ -30,8 +30,9 @@ class PlayerChooser : public platform::MenuDelegate, public platform::MenuTarget
   void applyStoredChoice();
 
   void choosePlayer(platform::MenuItem* sender);
-  // Chooses the running player after the one followed now, in the sub-menu's order and round
-  // again after the last, as if its line had been picked; the first when none is followed.
+  // Steps through the sub-menu's lines as if each had been picked: from "Automatic" to the first
+  // running player, from a chosen one to the running player after it, and from the last (or a
+  // chosen player that does not run) back to "Automatic".
   void chooseNextPlayer();
 
   void menuWillOpen(platform::Menu&) override {}

@@ -4,7 +4,9 @@
 
 namespace {
 
+constexpr const char* kPlayerBundleIdentifier = "com.apple.iTunes";
 constexpr const char* kPlayerInfoNotification = "com.apple.iTunes.playerInfo";
+constexpr const char* kDidTerminateNotification = "NSWorkspaceDidTerminateApplicationNotification";
 
 }  // namespace
 
@@ -12,10 +14,19 @@ TrackNotifier::TrackNotifier(platform::Platform& platform) : mPlatform(platform)
   mPlatform.distributedCenter.addObserver(
       this, kPlayerInfoNotification,
       [this](const platform::Notification& notification) { trackInfoDidChange(notification); });
+  mPlatform.workspaceCenter.addObserver(
+      this, kDidTerminateNotification, [this](const platform::Notification& notification) {
+        if (notification.userInfo && notification.userInfo->text("NSApplicationBundleIdentifier") ==
+                                         kPlayerBundleIdentifier) {
+          playerDidQuit();
+        }
+      });
 }
 
 TrackNotifier::~TrackNotifier() {
   mPlatform.distributedCenter.removeObserver(this);
+  mPlatform.workspaceCenter.removeObserver(this);
+  cancelPending();
 }
 
 void TrackNotifier::registerDefaults() {
@@ -23,24 +34,74 @@ void TrackNotifier::registerDefaults() {
       platform::Dictionary{{kNotifyKey, platform::Value(false)}});
 }
 
+void TrackNotifier::notePlayerAtStart() {
+  mAwaitingStartTrack = mPlatform.applications.followedPlayerName().has_value();
+}
+
+TrackNotifier::Track TrackNotifier::trackOf(const platform::Dictionary& info) {
+  return Track{info.text("Name"), info.text("Artist"), info.text("Album"),
+               info.text("Stream Title")};
+}
+
 void TrackNotifier::trackInfoDidChange(const platform::Notification& notification) {
   if (!notification.userInfo) {
-    // The player has gone; its first track after a restart is new again.
-    mLastTrack.reset();
+    playerDidQuit();
     return;
   }
   const platform::Dictionary& info = *notification.userInfo;
-  if (info.text("Player State") != "Playing") return;
+  Track track = trackOf(info);
+  if (mAwaitingStartTrack) {
+    mAwaitingStartTrack = false;
+    mLastTrack = std::move(track);
+    return;
+  }
+  if (info.text("Player State") != "Playing" || track == mLastTrack) {
+    // Paused or back to the track told last before the wait was over: nothing new to tell.
+    cancelPending();
+    return;
+  }
+  if (!mPlatform.userDefaults.boolForKey(kNotifyKey)) {
+    cancelPending();
+    mLastTrack = std::move(track);
+    return;
+  }
+  // Each change starts the wait again, so only details that have settled are told.
+  mPending = info;
+  if (mQuietTimer) mQuietTimer->invalidate();
+  // Common modes: a track that starts while the menu is open is told all the same.
+  mQuietTimer = mPlatform.runLoop.scheduledTimer(kQuietInterval, false, platform::TimerMode::Common,
+                                                 [this](platform::Timer&) { quietTimerFired(); });
+}
 
+void TrackNotifier::playerDidQuit() {
+  // The player has gone; its first track after a restart is new again, even the same one.
+  mLastTrack.reset();
+  mAwaitingStartTrack = false;
+  cancelPending();
+}
+
+void TrackNotifier::cancelPending() {
+  if (mQuietTimer) mQuietTimer->invalidate();
+  mQuietTimer.reset();
+  mPending.reset();
+}
+
+void TrackNotifier::quietTimerFired() {
+  mQuietTimer.reset();
+  if (!mPending) return;
+  const platform::Dictionary info = std::move(*mPending);
+  mPending.reset();
+  mLastTrack = trackOf(info);
+  // Turned off during the wait: the track is seen, not told.
+  if (mPlatform.userDefaults.boolForKey(kNotifyKey)) tell(info);
+}
+
+void TrackNotifier::tell(const platform::Dictionary& info) {
+  if (!mPlatform.userNotifications) return;
   const std::optional<std::string> name = info.text("Name");
   const std::optional<std::string> artist = info.text("Artist");
   const std::optional<std::string> album = info.text("Album");
   const std::optional<std::string> stream = info.text("Stream Title");
-  Track track{name, artist, album, stream};
-  if (track == mLastTrack) return;
-  mLastTrack = std::move(track);
-
-  if (!mPlatform.userDefaults.boolForKey(kNotifyKey) || !mPlatform.userNotifications) return;
   // As the bar shows it: a stream's own title first, the station's name below.
   const std::optional<std::string> title = stream ? stream : name;
   if (!title || title->empty()) return;

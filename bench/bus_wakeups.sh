@@ -19,7 +19,7 @@ if [[ -z "${LYRABAR_WAKEUPS_PRIVATE_BUS:-}" ]]; then
     echo "bus_wakeups: missing ${absent# }" >&2
     exit 1
   fi
-  exec dbus-run-session -- env LYRABAR_WAKEUPS_PRIVATE_BUS=1 bash "$0" "$@"
+  exec dbus-run-session --config-file="$headless_bus_conf" -- env LYRABAR_WAKEUPS_PRIVATE_BUS=1 bash "$0" "$@"
 fi
 
 work=$(mktemp -d)

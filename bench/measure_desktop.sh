@@ -34,7 +34,7 @@ if [[ -z "${LYRABAR_MEASURE_PRIVATE_BUS:-}" ]]; then
     echo "measure: missing ${absent# }" >&2
     exit 1
   fi
-  exec dbus-run-session -- env LYRABAR_MEASURE_PRIVATE_BUS=1 bash "$0" "$@"
+  exec dbus-run-session --config-file="$headless_bus_conf" -- env LYRABAR_MEASURE_PRIVATE_BUS=1 bash "$0" "$@"
 fi
 
 work=$(mktemp -d)

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # What scrolling costs on each desktop, in one run: Lyrabar on a private Xvfb, then on a private
 # headless sway: first the display server alone, then with the program and mpv playing a title
-# far wider than the view, then one that fits. For each it prints the CPU time as % of one core
+# far wider than the view, then that one paused with Scroll While Paused off, then one that fits.
+# For each it prints the CPU time as % of one core
 # and the wake-ups a second (voluntary and involuntary context switches of every thread) of
 # Lyrabar, and apart from them those of the display server (Xvfb, or sway, which composites and
 # renders on the CPU here).
@@ -120,6 +121,15 @@ run_desktop() {
   sleep 4 # the first paint, and past the first rest, so the row is moving
   kill -0 "$lyrabar_pid" 2>/dev/null || fail "lyrabar ended on $1"
   measure "$1" scrolling "$scroll_seconds" "$4" lyrabar "$lyrabar_pid" "$2" "$3"
+  # Paused with Scroll While Paused off: the rows rest, and the program should not wake.
+  headless_stop "$lyrabar_pid" || fail "lyrabar did not end cleanly on $1"
+  printf 'scrollWhilePaused=false\n' >>"$XDG_CONFIG_HOME/lyrabar/lyrabar.conf"
+  playerctl -p mpv pause
+  LYRABAR_DESKTOP=$1 LYRABAR_PLAYER=mpv "$lyrabar" >>"$work/lyrabar.log" 2>&1 &
+  lyrabar_pid=$!
+  sleep 4
+  kill -0 "$lyrabar_pid" 2>/dev/null || fail "lyrabar ended on $1"
+  measure "$1" "paused" "$idle_seconds" "$4" lyrabar "$lyrabar_pid" "$2" "$3"
   play "$work/short.ogg"
   sleep 2
   measure "$1" "at rest" "$idle_seconds" "$4" lyrabar "$lyrabar_pid" "$2" "$3"

@@ -41,7 +41,7 @@ printf '[General]\nshownLaunchAtLoginPrompt=true\n' >"$XDG_CONFIG_HOME/lyrabar/l
 real_bus=$work/real-bus
 stalled=$work/stalled-bus
 socket_ready() { [[ -S $1 ]]; }
-dbus-daemon --session --nofork --address="unix:path=$real_bus" 2>/dev/null &
+dbus-daemon --config-file="$headless_bus_conf" --nofork --address="unix:path=$real_bus" 2>/dev/null &
 daemon_pid=$!
 headless_poll 100 0.1 socket_ready "$real_bus" || fail "dbus-daemon did not start"
 

@@ -4,16 +4,20 @@
 #include <fuzzer/FuzzedDataProvider.h>
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <bit>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
+#include "platform/desktop/common/IniDocument.h"
 #include "platform/desktop/common/QSettingsStore.h"
 #include "platform/foundation/Value.h"
 
@@ -47,13 +51,41 @@ std::string readFile(const std::string& path) {
   return file.readAll().toStdString();
 }
 
-// A file of any bytes: whatever it reads as, one more setting written keeps all of it, and the
-// file that makes reads back to the same settings.
+std::vector<std::string_view> linesOf(std::string_view text) {
+  std::vector<std::string_view> lines;
+  while (!text.empty()) {
+    const std::size_t end = std::min(text.find('\n'), text.size());
+    lines.push_back(text.substr(0, end));
+    text.remove_prefix(std::min(end + 1, text.size()));
+  }
+  return lines;
+}
+
+// Whether every line of before that cannot be the key written is in after, in its order.
+bool keepsTheOtherLines(std::string_view before, std::string_view after) {
+  const std::vector<std::string_view> kept = linesOf(after);
+  auto at = kept.begin();
+  for (const std::string_view line : linesOf(before)) {
+    // The written key's own lines may change or go, and a key in escapes may be that key.
+    if (line.find("viewStyle") != std::string_view::npos ||
+        line.find('\\') != std::string_view::npos) {
+      continue;
+    }
+    at = std::find(at, kept.end(), line);
+    if (at == kept.end()) return false;
+    ++at;
+  }
+  return true;
+}
+
+// A file of any bytes: whatever it reads as, one more setting can be written; a text file keeps
+// every other line through that write, and the file that makes reads back to the same settings.
 void readAnyFile(FuzzedDataProvider& input) {
   static const char* const kKeys[] = {"viewStyle", "maxWidth", "showArtist",
                                       "showAlbum", "scroll",   "shownLaunchAtLoginPrompt"};
   const std::string path = pathOf("any.conf");
-  writeFile(path, input.ConsumeRemainingBytesAsString());
+  const std::string original = input.ConsumeRemainingBytesAsString();
+  writeFile(path, original);
   QSettingsStore store(path);
   for (const char* key : kKeys) {
     if (const auto value = store.read(key)) {
@@ -64,9 +96,18 @@ void readAnyFile(FuzzedDataProvider& input) {
   }
   store.write("viewStyle", Value(std::int64_t{2}));
   const std::string saved = readFile(path);
+  // No text at all is kept aside whole, and the new file holds only what was written.
+  require(!platform::IniDocument::isText(original) || original.size() > 1024 * 1024 ||
+              keepsTheOtherLines(original, saved),
+          "a write keeps the lines it does not change");
   QSettingsStore again(path);
   again.write("viewStyle", Value(std::int64_t{2}));
   require(readFile(path) == saved, "a saved file reads back to the same settings");
+  // A file that was no text was kept aside; the next input starts without those copies.
+  QDir here(folder->path());
+  for (const QString& name : here.entryList({QStringLiteral("any.conf.damaged-*")}, QDir::Files)) {
+    here.remove(name);
+  }
 }
 
 // Keys and values of any bytes: each reads back as it was written, also from a fresh store.

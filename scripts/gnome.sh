@@ -40,6 +40,15 @@ gnome_run_staged() {
   for file in "$@"; do
     staged+=("$(wayland_stage "$work" "$file")") || exit 1
   done
+  # The tests' session bus, able to start the settings service alone, through which gsettings
+  # and the shell write; the staged scripts take this copy, and the tests' fonts, from here.
+  local dconf=/usr/share/dbus-1/services/ca.desrt.dconf.service
+  # shellcheck disable=SC2154  # headless.sh, sourced first, sets it
+  mkdir -p "$work/services" && cp "$dconf" "$work/services/" &&
+    sed "s|</busconfig>|  <servicedir>$work/services</servicedir>\n</busconfig>|" \
+      "$headless_bus_conf" >"$work/stage/session.conf" || exit 1
+  export LYRABAR_TEST_BUS_CONF=$work/stage/session.conf
+  headless_fonts "$work" || exit 1
   # shellcheck disable=SC2016  # expanded by the inner shell
   unshare --mount --net --pid --fork --mount-proc --propagation private -- \
     bash -c 'source "$1/stage/headless.sh" && source "$1/stage/wayland.sh" &&

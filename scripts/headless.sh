@@ -1,8 +1,25 @@
 # shellcheck shell=bash disable=SC2034,SC2317  # a variable for the caller; helpers run by polls
 # A private X server for scripts that show Lyrabar without a desktop: the screenshots, the
 # package round trip, the end-to-end tests and the benchmarks. Sourced; the caller brings a
-# session bus of its own (dbus-run-session, or a daemon it starts) and ends what it started with
-# headless_stop.
+# session bus of its own (dbus-run-session or a dbus-daemon, with headless_bus_conf) and ends
+# what it started with headless_stop.
+
+# The project's folder, when this file lies in its scripts/; a staged copy has no tests/ beside it.
+headless_root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+# The tests' session bus configuration: no services of the machine's can be started on it (a
+# notification daemon would answer the program's notices). The caller may name its own copy.
+headless_bus_conf=${LYRABAR_TEST_BUS_CONF:-$headless_root/tests/bus/session.conf}
+
+# headless_fonts WORK: the tests' fonts for everything started from here on, whatever fonts the
+# machine has: tests/fonts/fonts.conf.in written to WORK/fonts/fonts.conf with its cache in
+# WORK/fonts/cache, exported as FONTCONFIG_FILE. A staged copy of this file keeps the caller's.
+headless_fonts() {
+  local source=$headless_root/tests/fonts/fonts.conf.in
+  [[ -e $source ]] || return 0
+  mkdir -p "$1/fonts" &&
+    sed "s|@LYRABAR_FONT_CACHE@|$1/fonts/cache|" "$source" >"$1/fonts/fonts.conf" || return 1
+  export FONTCONFIG_FILE=$1/fonts/fonts.conf
+}
 
 # headless_poll TRIES INTERVAL COMMAND...: runs COMMAND until it succeeds, at most TRIES times.
 headless_poll() {
@@ -47,13 +64,14 @@ headless_fail() {
 }
 
 # headless_display WORK [SIZE]: starts Xvfb on a free display (SIZE, 1024x768 unless told),
-# exports DISPLAY and a HOME, XDG_CONFIG_HOME and XDG_RUNTIME_DIR under WORK, and sets
-# headless_xvfb_pid.
+# exports DISPLAY and a HOME, XDG_CONFIG_HOME and XDG_RUNTIME_DIR under WORK and the tests' fonts
+# (headless_fonts), and sets headless_xvfb_pid.
 headless_xvfb_pid=
 headless_display() {
   local work=$1 size=${2:-1024x768}
   mkdir -p "$work/home" "$work/config" "$work/runtime"
   chmod 700 "$work/runtime"
+  headless_fonts "$work" || return 1
   # -noreset: a bare server would reset, and refuse clients, whenever its last one leaves.
   Xvfb -displayfd 3 -screen 0 "${size}x24" -nolisten tcp -noreset -br \
     3>"$work/display" 2>"$work/xvfb.log" &
@@ -66,6 +84,28 @@ headless_display() {
   DISPLAY=:$(head -n1 "$work/display")
   export DISPLAY HOME=$work/home XDG_CONFIG_HOME=$work/config XDG_RUNTIME_DIR=$work/runtime
   unset QT_QPA_PLATFORM
+}
+
+# The accessibility bus's launcher, as at-spi2-core installs it.
+headless_a11y_launcher=/usr/libexec/at-spi-bus-launcher
+
+# headless_screen_reader WORK: the accessibility bus for the session bus in
+# DBUS_SESSION_BUS_ADDRESS, started as a desktop starts it (the tests' bus starts no services),
+# and the mark a screen reader sets on it, which tells toolkits to show it their widgets; sets
+# headless_a11y_pid. The launcher keeps its settings in memory; its log is WORK/a11y.log.
+headless_a11y_pid=
+headless_screen_reader() {
+  local work=$1
+  GSETTINGS_BACKEND=memory "$headless_a11y_launcher" >"$work/a11y.log" 2>&1 &
+  headless_a11y_pid=$!
+  a11y_bus() {
+    dbus-send --session --print-reply --dest=org.a11y.Bus /org/a11y/bus org.a11y.Bus.GetAddress \
+      >/dev/null 2>&1
+  }
+  headless_poll 50 0.1 a11y_bus || return 1
+  dbus-send --session --print-reply --dest=org.a11y.Bus /org/a11y/bus \
+    org.freedesktop.DBus.Properties.Set string:org.a11y.Status string:ScreenReaderEnabled \
+    variant:boolean:true >/dev/null
 }
 
 # headless_panel: the id of Lyrabar's visible panel (its dock window), if there is one.

@@ -23,16 +23,22 @@ LYRABAR_CHECK_PACKAGES=(
 # are shown in and OCR that reads those languages. Qt's private headers let the scaled-screen
 # tests lay out the offscreen platform's screens. On Wayland: a headless compositor with its
 # screenshots, a terminal to tile below the panel, and JSON reading for the compositor's answers.
-# busctl (systemd) reads back the program's own bus object. GNOME Shell runs headless with its
-# XWayland, screenshots and settings for the GNOME tests.
+# busctl (systemd) reads back the program's own bus object, dbus-monitor (dbus-bin) what it
+# sends the notification service. fontconfig's fc-list checks that the tests' fonts are DejaVu's
+# alone. A screen reader's view: the accessibility bus (at-spi2-core) read through AT-SPI's
+# introspected library from Python.
+# Xfce's and LXDE's window managers and panels are the other docks the X11 strip is placed
+# beside.
+# GNOME Shell runs headless with its XWayland, screenshots and settings for the GNOME tests.
 LYRABAR_TEST_PACKAGES=(
-  xvfb dbus-daemon mpv mpv-mpris playerctl imagemagick x11-utils x11-xserver-utils xdotool ffmpeg
+  xvfb dbus-daemon dbus-bin fontconfig mpv mpv-mpris playerctl imagemagick x11-utils x11-xserver-utils xdotool ffmpeg
   systemd
   desktop-file-utils appstream dpkg-dev file man-db qt6-base-private-dev
   locales tesseract-ocr tesseract-ocr-deu tesseract-ocr-fra
   sway grim foot jq
+  at-spi2-core gir1.2-atspi-2.0 python3-gi
   xfwm4 xfce4-panel openbox lxpanel
-  gnome-shell mutter gnome-screenshot xwayland libglib2.0-bin dbus-daemon util-linux
+  gnome-shell mutter gnome-screenshot xwayland libglib2.0-bin util-linux
 )
 # The locales the translated words are checked in: gettext keeps to English in a locale that
 # was never generated, whatever LANG says.

@@ -1,9 +1,11 @@
 #!/usr/bin/env bash
 # Makes the pictures in data/screenshots: Lyrabar on a private X server and session bus, with mpv
-# playing a generated track, in each view style, paused, with only the note, and with its menu.
+# playing a generated track, in each view style, paused, with only the note, and with its menu;
+# the strip and the menu again in the dark scheme, which the tests' fake desktop portal asks for.
 #   scripts/screenshots.sh [--check] [LYRABAR]
-# LYRABAR is the program to show (default: build/bin/lyrabar). --check makes the pictures in a
-# scratch folder and fails unless they equal the committed ones pixel for pixel.
+# LYRABAR is the program to show (default: build/bin/lyrabar); the fake portal is the one built
+# beside it (lyrabar_e2e_fake_portal, a test program). --check makes the pictures in a scratch
+# folder and fails unless they equal the committed ones pixel for pixel.
 # Needs Xvfb, dbus-run-session, mpv with mpv-mpris, ffmpeg, playerctl, xdotool, xprop and
 # ImageMagick (./test installs them).
 set -euo pipefail
@@ -22,18 +24,24 @@ committed=$root/data/screenshots
   echo "screenshots: no program at $lyrabar; build first (./run or ./test)" >&2
   exit 1
 }
+fake_portal=$(dirname "$lyrabar")/lyrabar_e2e_fake_portal
+[[ -x $fake_portal ]] || {
+  echo "screenshots: no $fake_portal for the dark pictures; build with the tests (./test)" >&2
+  exit 1
+}
 
 if [[ -z ${LYRABAR_SCREENSHOTS_PRIVATE_BUS:-} ]]; then
-  exec dbus-run-session -- env LYRABAR_SCREENSHOTS_PRIVATE_BUS=1 bash "$0" ${check:+--check} "$lyrabar"
+  exec dbus-run-session --config-file="$headless_bus_conf" -- env LYRABAR_SCREENSHOTS_PRIVATE_BUS=1 bash "$0" ${check:+--check} "$lyrabar"
 fi
 
 work=$(mktemp -d)
 out=$committed
 [[ -n $check ]] && out=$work/shots
 mkdir -p "$out"
-mpv_pid='' lyrabar_pid=''
+mpv_pid='' lyrabar_pid='' portal_pid=''
 cleanup() {
   headless_stop "$lyrabar_pid" || true
+  headless_stop "$portal_pid" || true
   headless_stop "$mpv_pid" || true
   headless_stop "$headless_xvfb_pid" || true
   rm -rf "$work"
@@ -98,28 +106,48 @@ save "$bar_end" plain
 start_lyrabar 2
 save "$bar_end" two-rows
 
-# The menu, opened under the item, with the bar's right end above it. The root window around
-# it is painted a desktop's grey-blue: it is the X server's, not Lyrabar's.
+# menu_box: the bounding box of what stands on the black root below the bar, once steady.
+menu_box() {
+  shows "$bar_end" && box=$(convert "$work/b.png" -crop 1024x746+0+22 +repage -format '%@' info: 2>/dev/null) && [[ $box != 0x0+* ]]
+}
+# save_menu NAME: opens the menu under the item and saves it with the bar's right end above it as
+# NAME.png, then closes it. The root window around it is painted a desktop's grey-blue: it is the
+# X server's, not Lyrabar's.
+save_menu() {
+  xdotool mousemove 1016 11 click 1
+  headless_poll 30 0.2 menu_box || fail "the menu did not open"
+  read -r width height left top <<<"${box//[x+]/ }"
+  margin=16
+  crop_left=$((left - margin < 0 ? 0 : left - margin))
+  convert "$work/b.png" -fill '#5b6773' -draw "color 0,767 floodfill" \
+    -crop "$((1024 - crop_left))x$((22 + top + height + margin))+$crop_left+0" +repage -strip \
+    "$out/$1.png"
+  echo "screenshots: $1.png (the menu ${width}x$height at $left,$((22 + top)))"
+  cp "$work/part.png" "$work/highlighted.png"
+  previous=$work/highlighted.png
+  xdotool key Escape
+  headless_poll 30 0.2 shows "$bar_end" || fail "the menu did not close"
+}
+
 start_lyrabar 0
 previous=$out/two-rows.png
 headless_poll 30 0.2 shows "$bar_end" || fail "the bar did not come back in one row"
-xdotool mousemove 1016 11 click 1
-# menu_box: the bounding box of what stands on the black root below the bar, once steady.
-menu_box() {
-  shows "$bar_end" && box=$(convert "$work/b.png" -crop 1024x746+0+22 +repage -format '%@'     info: 2>/dev/null) && [[ $box != 0x0+* ]]
-}
-headless_poll 30 0.2 menu_box || fail "the menu did not open"
-read -r width height left top <<<"${box//[x+]/ }"
-margin=16
-crop_left=$((left - margin < 0 ? 0 : left - margin))
-convert "$work/b.png" -fill '#5b6773' -draw "color 0,767 floodfill" \
-  -crop "$((1024 - crop_left))x$((22 + top + height + margin))+$crop_left+0" +repage -strip \
-  "$out/menu.png"
-echo "screenshots: menu.png (the menu ${width}x$height at $left,$((22 + top)))"
-cp "$work/part.png" "$work/highlighted.png"
-previous=$work/highlighted.png
-xdotool key Escape
-headless_poll 30 0.2 shows "$bar_end" || fail "the menu did not close"
+save_menu menu
+
+# The dark scheme, as a desktop portal asks for it.
+"$fake_portal" 1 </dev/null >"$work/portal.log" 2>&1 &
+portal_pid=$!
+portal_up() { busctl --address="$DBUS_SESSION_BUS_ADDRESS" list 2>/dev/null | grep -q '^org.freedesktop.portal.Desktop '; }
+headless_poll 50 0.1 portal_up || fail "the fake portal did not come onto the bus"
+start_lyrabar 0
+previous=$out/playing.png
+save "$bar_end" playing-dark
+save_menu menu-dark
+headless_stop "$portal_pid" || true
+portal_pid=
+start_lyrabar 0
+previous=$out/playing-dark.png
+headless_poll 30 0.2 shows "$bar_end" || fail "the bar did not come back light"
 
 previous=$out/playing.png
 playerctl -p mpv pause

@@ -44,8 +44,8 @@ wayland_stage() {
 
 # wayland_start WORK WIDTHxHEIGHT [SCALE]: starts a headless sway with one output of that mode
 # and scale (1 unless told), without XWayland; exports WAYLAND_DISPLAY, SWAYSOCK, and a HOME,
-# XDG_CONFIG_HOME and XDG_RUNTIME_DIR (mode 700) under WORK; unsets DISPLAY; sets
-# wayland_sway_pid. Its log is WORK/sway.log.
+# XDG_CONFIG_HOME and XDG_RUNTIME_DIR (mode 700) under WORK and the tests' fonts (headless_fonts)
+# for sway and its clients; unsets DISPLAY; sets wayland_sway_pid. Its log is WORK/sway.log.
 wayland_sway_pid=
 wayland_start() {
   local work=$1 mode=$2 scale=${3:-1} socket
@@ -53,6 +53,7 @@ wayland_start() {
   chmod 700 "$work/runtime"
   export HOME=$work/home XDG_CONFIG_HOME=$work/config XDG_RUNTIME_DIR=$work/runtime
   unset DISPLAY WAYLAND_DISPLAY SWAYSOCK
+  headless_fonts "$work" || return 1
   cat >"$work/sway.conf" <<EOF
 xwayland disable
 output HEADLESS-1 mode $mode scale $scale
@@ -209,26 +210,35 @@ wayland_input() {
 wayland_keys() { wayland_input keys "$@"; }
 
 # wayland_relaunch WORK SCRIPT ARG...: SCRIPT, staged into WORK beside what was staged before,
-# run with ARGs as the account under a session bus of its own, with LYRABAR_WAYLAND_WORK=WORK
-# in its environment; WORK is the account's from then on. Returns SCRIPT's status.
+# run with ARGs as the account under a session bus of its own (headless_bus_conf) and the tests'
+# fonts, with LYRABAR_WAYLAND_WORK=WORK in its environment; WORK is the account's from then on. Returns SCRIPT's status.
 wayland_relaunch() {
   local work=$1 script=$2
   shift 2
   wayland_stage "$work" "$script" >/dev/null || return 1
-  # A HOME of its own from the start: what the bus starts (the accessibility bus, dconf)
-  # writes there, not into the caller's.
+  # A HOME of its own from the start: what the programs write goes there, not into the caller's.
   mkdir -p "$work/home"
+  # The fonts and the bus configuration in WORK, where the account can read them; a script
+  # relaunched from a staged copy already has them there.
+  headless_fonts "$work" || return 1
+  # shellcheck disable=SC2154  # headless.sh, sourced first, sets it
+  [[ $headless_bus_conf == "$work/stage/session.conf" ]] ||
+    cp "$headless_bus_conf" "$work/stage/session.conf" || return 1
   wayland_give "$work" || return 1
   # From inside WORK: the caller's folder may be closed to the account, and some clients (foot)
   # do not start in a folder they cannot enter.
-  (cd "$work" && HOME=$work/home LYRABAR_WAYLAND_WORK=$work wayland_as_user \
-    dbus-run-session -- bash "$work/stage/$(basename "$script")" "$@")
+  (cd "$work" && HOME=$work/home LYRABAR_WAYLAND_WORK=$work \
+    LYRABAR_TEST_BUS_CONF=$work/stage/session.conf wayland_as_user \
+    dbus-run-session --config-file="$work/stage/session.conf" -- \
+    bash "$work/stage/$(basename "$script")" "$@")
 }
 
 # wayland_run_staged SCRIPT LYRABAR PROBE INPUT SHOTS TOOL...: the start of a Wayland test run by
-# the caller, as root or not: checks that each TOOL is there, stages the three programs, runs
-# SCRIPT again as the account with the staged ones and a folder for its screenshots, copies the
-# screenshots and sway's log to SHOTS, and exits with SCRIPT's status.
+# the caller, as root or not: checks that each TOOL is there, stages the three programs (and the
+# files in wayland_also_staged, which SCRIPT finds in WORK/stage), runs SCRIPT again as the
+# account with the staged ones and a folder for its screenshots, copies the screenshots and
+# sway's log to SHOTS, and exits with SCRIPT's status.
+wayland_also_staged=()
 wayland_run_staged() {
   local script=$1 lyrabar=$2 probe=$3 input=$4 shots=$5 work stage status
   shift 5
@@ -238,7 +248,7 @@ wayland_run_staged() {
   work=$(mktemp -d)
   mkdir "$work/shots"
   wayland_stage "$work" "$lyrabar" "$probe" "$input" "$(dirname "${BASH_SOURCE[0]}")/headless.sh" \
-    "${BASH_SOURCE[0]}" >/dev/null || exit 1
+    "${BASH_SOURCE[0]}" "${wayland_also_staged[@]}" >/dev/null || exit 1
   stage=$work/stage
   wayland_relaunch "$work" "$script" "$stage/$(basename "$lyrabar")" \
     "$stage/$(basename "$probe")" "$stage/$(basename "$input")" "$work/shots"

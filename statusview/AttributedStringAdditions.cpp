@@ -9,13 +9,15 @@ platform::AttributedString AttributedStringAdditions::attributedStringWithString
 }
 
 platform::AttributedString AttributedStringAdditions::menuBarAttributedString(
-    const std::string& string, std::int64_t attributes) {
+    const std::string& string, std::int64_t attributes,
+    const platform::StatusBarAppearance& appearance) {
   const double size = (attributes & MenuBarTextSmall) ? 9.0 : 12.0;
   platform::Font font = platform::Font::menuFontOfSize(size);
   const double alpha = (attributes & MenuBarTextDimmed) ? 0.6 : 1.0;
   if (attributes & MenuBarTextBold) font = font.boldVariant();
-  const double grey = (attributes & MenuBarTextHighlighted) ? 1.0 : 0.0;
-  const platform::Color color = platform::Color::deviceWhite(grey, alpha);
+  platform::Color color =
+      (attributes & MenuBarTextHighlighted) ? appearance.highlightedText : appearance.text;
+  color.alpha *= alpha;
   const platform::TextAttributes textAttributes{font, color};
   return attributedStringWithString(string, textAttributes);
 }

@@ -29,9 +29,10 @@ std::size_t rowLength(const LyrabarStatusView::Row& row) {
   return row ? row->length() : 0;
 }
 
-LyrabarStatusView::Row styled(const std::string& text, std::int64_t flags) {
+LyrabarStatusView::Row styledIn(const std::string& text, std::int64_t flags,
+                                const platform::StatusBarAppearance& look) {
   return std::make_shared<const platform::AttributedString>(
-      AttributedStringAdditions::menuBarAttributedString(text, flags));
+      AttributedStringAdditions::menuBarAttributedString(text, flags, look));
 }
 
 std::string joined(const std::vector<std::string>& parts, const std::string& separator) {
@@ -121,6 +122,12 @@ void LyrabarStatusView::setShouldScroll(bool shouldScroll) {
   updateAppearance();
 }
 
+void LyrabarStatusView::setScrollWhilePaused(bool scrollWhilePaused) {
+  if (scrollWhilePaused == mScrollWhilePaused) return;
+  mScrollWhilePaused = scrollWhilePaused;
+  updateBounds();
+}
+
 void LyrabarStatusView::updateTrackInfo(const TrackInfo& trackInfo) {
   const Text artist = trackInfo.text("Artist");
   const Text name = trackInfo.text("Name");
@@ -129,6 +136,7 @@ void LyrabarStatusView::updateTrackInfo(const TrackInfo& trackInfo) {
   const Text state = trackInfo.text("Player State");
 
   mShowPauseIcon = state == "Stopped" || state == "Paused";
+  mPlayerState = state;
   mIsStream = stream.has_value();
 
   // A stream shows what it plays now as the title and the station's name below it.
@@ -165,6 +173,10 @@ void LyrabarStatusView::updateAppearance() {
   const std::size_t titleLength = textLength(mName);
   const bool albumShown = mShowAlbum && textLength(mAlbum) > 0;
   const std::int64_t h = mHighlighted ? std::int64_t{MenuBarTextHighlighted} : 0;
+  const platform::StatusBarAppearance look = appearance();
+  const auto styled = [&look](const std::string& text, std::int64_t flags) {
+    return styledIn(text, flags, look);
+  };
 
   setBottomRow(nullptr);
 
@@ -195,6 +207,16 @@ void LyrabarStatusView::updateAppearance() {
   }
 
   updateBounds();
+  // A copy: the observer may replace itself.
+  if (const std::function<void()> observer = mAppearanceObserver) observer();
+}
+
+void LyrabarStatusView::viewDidChangeEffectiveAppearance() {
+  updateAppearance();
+}
+
+platform::StatusBarAppearance LyrabarStatusView::appearance() const {
+  return mStatusItem ? mStatusItem->statusBar()->appearance() : platform::StatusBarAppearance{};
 }
 
 void LyrabarStatusView::updateBounds() {
@@ -214,8 +236,13 @@ void LyrabarStatusView::updateBounds() {
   mScrollTopRow = topWidth > available;
   mScrollBottomRow = bottomWidth > available;
 
-  if (mShouldScroll && (mScrollTopRow || mScrollBottomRow)) {
+  // Resting costs nothing: no timer wakes the program until the state changes.
+  const bool resting = mShowPauseIcon && !mScrollWhilePaused;
+  if (mShouldScroll && !resting && (mScrollTopRow || mScrollBottomRow)) {
     if (!isScrolling()) startScrolling();
+  } else if (resting && isScrolling()) {
+    stopScrolling();
+    resetScrollOffsets();
   } else if (!mScrollTopRow && !mScrollBottomRow) {
     if (isScrolling()) stopScrolling();
   }
@@ -258,7 +285,12 @@ void LyrabarStatusView::drawRect(platform::GraphicsContext& context, const platf
 
   context.saveGraphicsState();
   context.setShouldSmoothFonts(false);
-  if (!mHighlighted) context.setShadow(menuBarShadow());
+  if (!mHighlighted) {
+    // The shared shadow, in the colour that suits the bar's scheme.
+    platform::Shadow shadow = menuBarShadow();
+    shadow.shadowColor = appearance().shadow;
+    context.setShadow(shadow);
+  }
 
   double leftEdge = 5;
   if (mShowPauseIcon) {
@@ -291,7 +323,8 @@ void LyrabarStatusView::drawTextRow(platform::GraphicsContext& context, const Ro
 }
 
 void LyrabarStatusView::drawPauseIcon(platform::GraphicsContext& context) {
-  context.setFillColor(mHighlighted ? platform::Color::white() : platform::Color::black());
+  const platform::StatusBarAppearance look = appearance();
+  context.setFillColor(mHighlighted ? look.highlightedText : look.text);
   context.fillRect(platform::Rect::make(5, 7, 3, 9));
   context.fillRect(platform::Rect::make(10, 7, 3, 9));
 }

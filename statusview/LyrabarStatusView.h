@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -11,6 +12,7 @@
 #include "platform/graphics/GraphicsContext.h"
 #include "platform/graphics/GreyImage.h"
 #include "platform/graphics/Shadow.h"
+#include "platform/interface/StatusBarAppearance.h"
 #include "platform/interface/StatusItem.h"
 #include "platform/interface/View.h"
 #include "support/TrackInfo.h"
@@ -24,8 +26,8 @@ enum ViewStyle : std::int32_t {
 
 // The view in the status item: the current track's title, artist and album in one or two
 // styled rows, a pause symbol while the player is paused or stopped, sideways scrolling of rows
-// too wide for the width cap, and the status menu on a click. Its scroll timer runs on the run
-// loop it is given, in the default mode only.
+// too wide for the width cap (unless told to rest while paused), and the status menu on a click.
+// Its scroll timer runs on the run loop it is given, in the default mode only.
 class LyrabarStatusView : public platform::View {
  public:
   using Row = std::shared_ptr<const platform::AttributedString>;
@@ -50,6 +52,9 @@ class LyrabarStatusView : public platform::View {
   void setShowArtistShowAlbumViewStyle(bool showArtist, bool showAlbum, std::int32_t viewStyle);
   bool shouldScroll() const { return mShouldScroll; }
   void setShouldScroll(bool shouldScroll);
+  // Off, the rows rest at their start while the pause symbol shows, with no timer running.
+  bool scrollsWhilePaused() const { return mScrollWhilePaused; }
+  void setScrollWhilePaused(bool scrollWhilePaused);
 
   const Text& artist() const { return mArtist; }
   void setArtist(Text artist) { mArtist = std::move(artist); }
@@ -57,17 +62,28 @@ class LyrabarStatusView : public platform::View {
   void setName(Text name) { mName = std::move(name); }
   const Text& album() const { return mAlbum; }
   void setAlbum(Text album) { mAlbum = std::move(album); }
+  // The player's state as last told: "Playing", "Paused", "Stopped", or empty or absent.
+  const Text& playerState() const { return mPlayerState; }
   const Row& topRow() const { return mTopRow; }
   void setTopRow(Row topRow) { mTopRow = std::move(topRow); }
   const Row& bottomRow() const { return mBottomRow; }
   void setBottomRow(Row bottomRow) { mBottomRow = std::move(bottomRow); }
 
   void updateTrackInfo(const TrackInfo& trackInfo);
+  // Run whenever the rows are composed anew (never for a scrolling step): what the view shows may
+  // have changed.
+  void setAppearanceObserver(std::function<void()> observer) {
+    mAppearanceObserver = std::move(observer);
+  }
   void mouseDown(const platform::MouseEvent& event) override;
   void rightMouseDown(const platform::MouseEvent& event) override;
 
   // Row composition.
   void updateAppearance();
+  // The rows are composed again in the colours of the bar's new scheme.
+  void viewDidChangeEffectiveAppearance() override;
+  // The look of the bar the view stands in; the light one before it has an item.
+  platform::StatusBarAppearance appearance() const;
 
   // Sizing and scrolling.
   void updateBounds();
@@ -105,17 +121,20 @@ class LyrabarStatusView : public platform::View {
   platform::RunLoop& mRunLoop;
 
   std::shared_ptr<platform::StatusItem> mStatusItem;
+  std::function<void()> mAppearanceObserver;
   bool mHighlighted = false;
   std::int32_t mViewStyle = 0;
   double mMaxWidth = 0;
   bool mShowArtist = false;
   bool mShowAlbum = false;
   bool mShouldScroll = false;
+  bool mScrollWhilePaused = true;
   bool mShowPauseIcon = false;
   bool mIsStream = false;
   Text mArtist;
   Text mName;
   Text mAlbum;
+  Text mPlayerState;
   Row mTopRow;
   Row mBottomRow;
   double mTopRowScrollOffset = 0;

@@ -9,7 +9,7 @@ build=$(cd "${1:-$here/../../build}" && pwd)
 seconds=${2:-5}
 
 if [[ -z "${LYRABAR_BENCH_PRIVATE_BUS:-}" ]]; then
-  exec dbus-run-session -- env LYRABAR_BENCH_PRIVATE_BUS=1 bash "$0" "$build" "$seconds"
+  exec dbus-run-session --config-file="$headless_bus_conf" -- env LYRABAR_BENCH_PRIVATE_BUS=1 bash "$0" "$build" "$seconds"
 fi
 
 # shellcheck source=SCRIPTDIR/../../scripts/headless.sh

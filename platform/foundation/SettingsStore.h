@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -15,6 +16,12 @@ class SettingsStore {
   // Reaches the backing storage before it returns.
   virtual void write(const std::string& key, const Value& value) = 0;
   virtual void remove(const std::string& key) = 0;
+
+  // Told of each key whose stored value someone else changed (another instance, an editor),
+  // once the new value reads; never of this store's own writes. A store that nobody else
+  // changes tells nothing.
+  using ChangeHandler = std::function<void(const std::string& key)>;
+  virtual void setChangeHandler(ChangeHandler handler) { static_cast<void>(handler); }
 };
 
 }  // namespace platform

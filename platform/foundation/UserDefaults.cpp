@@ -18,7 +18,17 @@ Number UserDefaults::typedRead(const std::string& key,
 }
 
 UserDefaults::UserDefaults(std::shared_ptr<SettingsStore> store)
-    : mStore(store ? std::move(store) : std::make_shared<MemorySettingsStore>()) {}
+    : mStore(store ? std::move(store) : std::make_shared<MemorySettingsStore>()) {
+  mStore->setChangeHandler([this](const std::string& key) {
+    willChangeValueForKey(key);
+    didChangeValueForKey(key);
+  });
+}
+
+UserDefaults::~UserDefaults() {
+  // The store may outlive these defaults.
+  mStore->setChangeHandler({});
+}
 
 void UserDefaults::registerDefaults(const Dictionary& defaults) {
   for (const auto& [key, value] : defaults) mRegistered.set(key, value);

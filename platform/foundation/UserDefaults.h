@@ -6,6 +6,7 @@
 #include <string>
 
 #include "platform/foundation/Dictionary.h"
+#include "platform/foundation/KeyValueObservable.h"
 #include "platform/foundation/SettingsStore.h"
 
 namespace platform {
@@ -13,10 +14,14 @@ namespace platform {
 // The user's preferences: registered defaults, never stored, under values kept in a settings
 // store, which win over them. Typed reads convert as a preference store does; a stored value
 // with no reading of the type is passed over for the default, and zero or false is left when
-// neither can be read.
-class UserDefaults {
+// neither can be read. A stored value that someone else changes is announced to the observers
+// of its key (both phases at once, after the new value reads); the program's own changes are not.
+class UserDefaults : public KeyValueObservable {
  public:
   explicit UserDefaults(std::shared_ptr<SettingsStore> store);
+  ~UserDefaults();
+  UserDefaults(const UserDefaults&) = delete;
+  UserDefaults& operator=(const UserDefaults&) = delete;
 
   void registerDefaults(const Dictionary& defaults);
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/interface/StatusItem.h"
+#include "platform/interface/View.h"
 
 namespace platform {
 
@@ -25,6 +26,16 @@ void StatusBar::setPlacement(const StatusBarPlacement& placement) {
   if (placement == mPlacement) return;
   mPlacement = placement;
   if (mHost != nullptr) mHost->statusBarPlacementDidChange();
+}
+
+void StatusBar::setAppearance(const StatusBarAppearance& appearance) {
+  if (appearance == mAppearance) return;
+  mAppearance = appearance;
+  for (const std::shared_ptr<StatusItem>& item : items()) {
+    if (std::shared_ptr<View> view = item->view()) view->viewDidChangeEffectiveAppearance();
+  }
+  // The background between and beside the items changed too.
+  if (mHost != nullptr) mHost->statusItemsDidChange();
 }
 
 void StatusBar::itemsChanged() {

@@ -30,7 +30,8 @@ class StatusBar {
   void setHost(StatusBarHost* host) { mHost = host; }
   StatusBarHost* host() const { return mHost; }
   const StatusBarAppearance& appearance() const { return mAppearance; }
-  void setAppearance(const StatusBarAppearance& appearance) { mAppearance = appearance; }
+  // A new look: every item's view is told, and the host repaints the whole bar.
+  void setAppearance(const StatusBarAppearance& appearance);
   const StatusBarPlacement& placement() const { return mPlacement; }
   // Tells the host when the placement differs from the one it had.
   void setPlacement(const StatusBarPlacement& placement);

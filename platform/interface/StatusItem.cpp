@@ -25,6 +25,12 @@ void StatusItem::setView(const std::shared_ptr<View>& view) {
   mBar->itemsChanged();
 }
 
+void StatusItem::setAccessibilityDescription(std::string description) {
+  if (description == mAccessibilityDescription) return;
+  mAccessibilityDescription = std::move(description);
+  if (mBar->host() != nullptr) mBar->host()->statusItemDescriptionDidChange(*this);
+}
+
 void StatusItem::drawStatusBarBackground(GraphicsContext& context, const Rect& rect,
                                          bool highlight) const {
   const StatusBarAppearance& look = mBar->appearance();

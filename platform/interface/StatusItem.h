@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <memory>
+#include <string>
 
 #include "platform/graphics/GraphicsContext.h"
 #include "platform/interface/Menu.h"
@@ -42,6 +43,14 @@ class StatusItem : public ViewHost {
     mMenuTrackingAction = std::move(action);
   }
   std::shared_ptr<Menu> menu() const { return mMenu; }
+  // The tool tip's text, asked for each time the tip is about to show, so that it can hold the
+  // time as it is then; none (empty) shows no tip.
+  void setToolTip(std::function<std::string()> text) { mToolTip = std::move(text); }
+  std::string toolTip() const { return mToolTip ? mToolTip() : std::string(); }
+  // What a screen reader says of the item beside its name: what the item shows. The host is
+  // told of each change.
+  void setAccessibilityDescription(std::string description);
+  const std::string& accessibilityDescription() const { return mAccessibilityDescription; }
   void setView(const std::shared_ptr<View>& view);
   std::shared_ptr<View> view() const { return mView.lock(); }
 
@@ -63,6 +72,8 @@ class StatusItem : public ViewHost {
   std::function<void()> mOtherMouseDownAction;
   std::function<void(const ScrollWheelEvent&)> mScrollWheelAction;
   std::function<void(bool)> mMenuTrackingAction;
+  std::function<std::string()> mToolTip;
+  std::string mAccessibilityDescription;
 };
 
 }  // namespace platform

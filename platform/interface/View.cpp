@@ -31,4 +31,8 @@ void View::scrollWheel(const ScrollWheelEvent& event) {
   if (mHost != nullptr) mHost->viewScrollWheel(*this, event);
 }
 
+void View::viewDidChangeEffectiveAppearance() {
+  setNeedsDisplay(true);
+}
+
 }  // namespace platform

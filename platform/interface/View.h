@@ -29,6 +29,9 @@ class View {
   // Handed on to the host unless a view takes it.
   virtual void otherMouseDown(const MouseEvent& event);
   virtual void scrollWheel(const ScrollWheelEvent& event);
+  // The bar it stands in took on another look (the desktop went light or dark); by default the
+  // view is redrawn.
+  virtual void viewDidChangeEffectiveAppearance();
 
   void setHost(ViewHost* host) { mHost = host; }
   ViewHost* host() const { return mHost; }

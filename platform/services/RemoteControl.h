@@ -1,12 +1,15 @@
 #pragma once
 
+#include <functional>
 #include <string>
 
 namespace platform {
 
 // What the program offers other programs of the session, which the desktop publishes on the
-// session bus: a few commands and two values to read. The program sets the handler once its
-// interface is up and takes it away before it goes; without one, calls find nobody.
+// session bus: a few commands and the values of what the strip shows. The program sets the
+// handler once its interface is up and takes it away before it goes; without one, calls find
+// nobody. It tells valuesMayHaveChanged() whenever what it shows may have changed, as often as
+// it likes: the desktop compares, and tells others only of values that did change.
 class RemoteControl {
  public:
   class Handler {
@@ -21,13 +24,32 @@ class RemoteControl {
     virtual std::string followedPlayer() const = 0;
     // The title the strip shows; empty for none.
     virtual std::string shownTitle() const = 0;
+    // The artist and the album as the strip knows them (a stream's station as its album),
+    // whether or not it shows them; empty for none.
+    virtual std::string shownArtist() const { return {}; }
+    virtual std::string shownAlbum() const { return {}; }
+    // What the strip shows in one line: the title, then the artist and the album where they
+    // are shown, apart by dashes; empty while it shows only the note.
+    virtual std::string shownText() const { return shownTitle(); }
+    // "Playing", "Paused" or "Stopped" for the followed player; empty for none.
+    virtual std::string playbackState() const { return {}; }
   };
 
-  void setHandler(Handler* handler) { mHandler = handler; }
+  void setHandler(Handler* handler) {
+    mHandler = handler;
+    valuesMayHaveChanged();
+  }
   Handler* handler() const { return mHandler; }
+
+  // Who is told of a possible change: the desktop's side, while it publishes the values.
+  void setChangeListener(std::function<void()> listener) { mChangeListener = std::move(listener); }
+  void valuesMayHaveChanged() const {
+    if (mChangeListener) mChangeListener();
+  }
 
  private:
   Handler* mHandler = nullptr;
+  std::function<void()> mChangeListener;
 };
 
 }  // namespace platform

@@ -27,12 +27,14 @@ class FakeNotificationServer : public QDBusVirtualObject {
     QVariantMap hints;
   };
   std::vector<Call> calls;
+  QStringList members;  // every call that reached the server, in order
   QStringList capabilities{QStringLiteral("body"), QStringLiteral("body-markup")};
   bool holding = false;
   std::vector<QDBusMessage> held;
 
   QString introspect(const QString&) const override { return {}; }
   bool handleMessage(const QDBusMessage& message, const QDBusConnection& connection) override {
+    members.push_back(message.member());
     if (message.member() == QLatin1String("GetCapabilities")) {
       connection.send(message.createReply(QVariant(capabilities)));
       return true;
@@ -95,12 +97,30 @@ TEST_F(FreedesktopNotificationsTest, AServerThatReadsNoMarkupGetsTheTextAsItIs) 
   serve();
   FreedesktopNotifications notices;
   notices.connect(client());
-  // The first may go before the server has said what it reads; by the second it has said.
+  // The first waits until the server has said what it reads.
   notices.deliverNotification({"First", "Simon & Garfunkel", std::nullopt});
   ASSERT_TRUE(test::pollEventLoop([&] { return server.calls.size() == 1; }));
-  notices.deliverNotification({"Second", "Simon & Garfunkel", std::nullopt});
-  ASSERT_TRUE(test::pollEventLoop([&] { return server.calls.size() == 2; }));
-  EXPECT_EQ(server.calls[1].body, QStringLiteral("Simon & Garfunkel"));
+  EXPECT_EQ(server.calls[0].body, QStringLiteral("Simon & Garfunkel"));
+}
+
+TEST_F(FreedesktopNotificationsTest, NothingReachesTheServerBeforeTheFirstNotice) {
+  serve();
+  FreedesktopNotifications notices;
+  QDBusConnection connection = client();
+  notices.connect(connection);
+  // A call behind anything the connection had sent: once it arrives, all before it has too.
+  connection.send(QDBusMessage::createMethodCall(QStringLiteral("org.freedesktop.Notifications"),
+                                                 QStringLiteral("/org/freedesktop/Notifications"),
+                                                 QStringLiteral("org.freedesktop.Notifications"),
+                                                 QStringLiteral("Marker")));
+  ASSERT_TRUE(test::pollEventLoop([&] { return !server.members.isEmpty(); }));
+  EXPECT_EQ(server.members, QStringList{QStringLiteral("Marker")});
+
+  notices.deliverNotification({"First", "", std::nullopt});
+  ASSERT_TRUE(test::pollEventLoop([&] { return server.calls.size() == 1; }));
+  EXPECT_EQ(server.members,
+            (QStringList{QStringLiteral("Marker"), QStringLiteral("GetCapabilities"),
+                         QStringLiteral("Notify")}));
 }
 
 TEST_F(FreedesktopNotificationsTest, WhileTheServerHasNotAnsweredOnlyTheNewestWaits) {

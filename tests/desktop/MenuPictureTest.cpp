@@ -4,15 +4,21 @@
 #include <QApplication>
 #include <QColor>
 #include <QImage>
+#include <QMessageBox>
+#include <QPalette>
 #include <QPixmap>
+#include <QStyle>
+#include <QStyleFactory>
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "platform/desktop/x11/MenuMirror.h"
+#include "platform/desktop/x11/X11Desktop.h"
 #include "tests/unit/AppDelegateFixture.h"
 
 namespace platform {
@@ -23,6 +29,46 @@ struct Picture {
   QImage image;
   std::vector<QRect> lines;
 };
+
+// Columns [left, right] of a picture.
+struct Span {
+  int left;
+  int right;
+  int width() const { return right - left + 1; }
+};
+
+// The words in a line's picture, left to right: runs of columns with ink (a pixel unlike the
+// line's top-left one), apart where more than a few columns in a row have none, as a space
+// leaves and no gap inside a word does.
+std::vector<Span> wordsOf(const QImage& line) {
+  constexpr int kWordGap = 3;
+  const QRgb background = line.pixel(0, 0);
+  const auto inked = [&](int x) {
+    for (int y = 0; y < line.height(); ++y) {
+      const QRgb pixel = line.pixel(x, y);
+      const int difference = std::abs(qRed(pixel) - qRed(background)) +
+                             std::abs(qGreen(pixel) - qGreen(background)) +
+                             std::abs(qBlue(pixel) - qBlue(background));
+      if (difference > 60) return true;
+    }
+    return false;
+  };
+  std::vector<Span> words;
+  int blank = kWordGap + 1;
+  for (int x = 0; x < line.width(); ++x) {
+    if (!inked(x)) {
+      ++blank;
+      continue;
+    }
+    if (blank > kWordGap || words.empty()) {
+      words.push_back({x, x});
+    } else {
+      words.back().right = x;
+    }
+    blank = 0;
+  }
+  return words;
+}
 
 // Opens the mirror's menu, as the desktop shows it, and takes its picture.
 Picture openAndGrab(MenuMirror& mirror) {
@@ -94,38 +140,76 @@ std::shared_ptr<const Image> redSquare() {
                                        std::vector<std::uint32_t>(side * side, 0xFFFF0000u));
 }
 
-// The program's own menu, with a track and its cover.
-class ProgramMenuPicture : public AppDelegate {};
+// The program's own menu, with a track and its cover, in the desktop's light or dark scheme as
+// the X11 desktop applies it.
+class ProgramMenuPicture : public AppDelegate {
+ protected:
+  ~ProgramMenuPicture() override {
+    QApplication::setStyle(QStyleFactory::create(styleBefore));
+    QApplication::setPalette(paletteBefore);
+  }
+  const QString styleBefore = QApplication::style()->name();
+  const QPalette paletteBefore = QApplication::palette();
+};
 
-TEST_F(ProgramMenuPicture, TheTrackLinesAreDrawnInTheTextColourAndTheCoverInItsOwn) {
+TEST_F(ProgramMenuPicture, TrackAndTimeLinesAreDrawnInTheTextColourInBothSchemes) {
+  playing();
   start();
   postPlayerInfo({{"Name", Value("Evening Sine")},
                   {"Artist", Value("Test Tones")},
                   {"Album", Value("Generated Sounds")}});
   // Set as the cover's reader sets it, which its own tests follow from the player's notice.
   menu().items()[0]->setImage(redSquare());
-  interface->menu()->update();
-  MenuMirror mirror(*interface->menu());
-  const Picture picture = openAndGrab(mirror);
+  X11Desktop desktop;
+  desktop.applicationStarted();
 
-  for (std::size_t line = 0; line < 3; ++line) {
-    SCOPED_TRACE(menu().items()[line]->title());
-    EXPECT_FALSE(mirror.qmenu().actions()[int(line)]->isEnabled()) << "nothing to choose";
-    EXPECT_GE(looksOf(picture.image, picture.lines[line]).textContrast, 4.5);
+  for (const bool dark : {false, true}) {
+    SCOPED_TRACE(dark ? "dark" : "light");
+    desktop.applyColorScheme(dark);
+    openMenu();
+    MenuMirror mirror(*interface->menu());
+    const Picture picture = openAndGrab(mirror);
+    const QList<QAction*> actions = mirror.qmenu().actions();
+    const auto line = [&](const QString& start) {
+      const auto found = std::find_if(actions.begin(), actions.end(), [&](const QAction* action) {
+        return action->text().startsWith(start);
+      });
+      EXPECT_NE(found, actions.end()) << start.toStdString();
+      return std::size_t(found - actions.begin());
+    };
+    const std::size_t time = line(QStringLiteral("1:23 (-2:15)"));
+    const std::size_t version = line(QStringLiteral("Lyrabar "));
+    if (HasFailure()) return;
+
+    for (const std::size_t informational : {std::size_t{0}, std::size_t{1}, std::size_t{2}, time}) {
+      SCOPED_TRACE(actions[int(informational)]->text().toStdString());
+      EXPECT_FALSE(actions[int(informational)]->isEnabled()) << "nothing to choose";
+      EXPECT_GE(looksOf(picture.image, picture.lines[informational]).textContrast, 4.5);
+    }
+    EXPECT_GT(looksOf(picture.image, picture.lines[0]).redPixels,
+              MenuItem::kIconSize * MenuItem::kIconSize / 2);
+    // A disabled line of the same menu, the version line, is drawn as the track lines were.
+    EXPECT_LT(looksOf(picture.image, picture.lines[version]).textContrast, 4.5);
+    // The menu itself is light or dark as the strip is.
+    const QColor background =
+        picture.image.pixelColor(picture.lines[time].center().x(), picture.lines[time].top() + 1);
+    EXPECT_EQ(background.lightness() < 128, dark) << background.name().toStdString();
+    mirror.qmenu().hide();
+    closeMenu();
   }
-  EXPECT_GT(looksOf(picture.image, picture.lines[0]).redPixels,
-            MenuItem::kIconSize * MenuItem::kIconSize / 2);
+}
 
-  // A disabled line of the same menu, the version line, is drawn as the track lines were.
-  const QList<QAction*> actions = mirror.qmenu().actions();
-  const auto version = std::find_if(actions.begin(), actions.end(), [](const QAction* action) {
-    return action->text().startsWith(QLatin1String("Lyrabar "));
-  });
-  ASSERT_NE(version, actions.end());
-  EXPECT_LT(
-      looksOf(picture.image, picture.lines[std::size_t(version - actions.begin())]).textContrast,
-      4.5);
-  mirror.qmenu().hide();
+TEST_F(ProgramMenuPicture, TheFirstRunQuestionTakesTheSchemeToo) {
+  X11Desktop desktop;
+  desktop.applicationStarted();
+  for (const bool dark : {true, false}) {
+    desktop.applyColorScheme(dark);
+    QMessageBox box;
+    box.setText(QStringLiteral("Start Lyrabar at login?"));
+    box.addButton(QMessageBox::Yes);
+    const QImage picture = box.grab().toImage();
+    EXPECT_EQ(QColor(picture.pixel(2, 2)).lightness() < 128, dark) << dark;
+  }
 }
 
 TEST(MenuPictureTest, AnInformationalLineKeepsItsIconsColoursAndIsNeverHighlighted) {
@@ -164,7 +248,17 @@ TEST(MenuPictureTest, ALineThatBeginsRightToLeftIsLaidOutRightToLeft) {
   const QImage first = picture.image.copy(picture.lines[0].adjusted(2, 2, -2, -2));
   const QImage second = picture.image.copy(picture.lines[1].adjusted(2, 2, -2, -2));
   ASSERT_GT(looksOf(picture.image, picture.lines[0]).textContrast, 1.5) << "the line shows text";
-  EXPECT_EQ(first, second);
+  // The same words in the same places, to a pixel or two: glyphs may fall on other fractions
+  // of a pixel in the two directions, so the pictures need not be equal.
+  const std::vector<Span> words = wordsOf(first);
+  ASSERT_EQ(words.size(), 2u) << "the Latin and the Hebrew word apart";
+  const std::vector<Span> expected = wordsOf(second);
+  ASSERT_EQ(expected.size(), words.size());
+  for (std::size_t i = 0; i < words.size(); ++i) {
+    EXPECT_NEAR(words[i].left, expected[i].left, 2) << "word " << i;
+    EXPECT_NEAR(words[i].right, expected[i].right, 2) << "word " << i;
+  }
+  ASSERT_GT(std::abs(words[0].width() - words[1].width()), 4) << "words told apart by their widths";
   mirror.qmenu().hide();
 }
 

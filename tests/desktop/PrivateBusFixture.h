@@ -8,6 +8,7 @@
 #include <future>
 
 #include "tests/support/PollEventLoop.h"
+#include "tests/support/PrivateBusArguments.h"
 
 namespace platform::test {
 
@@ -20,9 +21,7 @@ class PrivateBusFixture : public ::testing::Test {
   QString address;
 
   void SetUp() override {
-    daemon.start(QStringLiteral("dbus-daemon"),
-                 {QStringLiteral("--session"), QStringLiteral("--nofork"),
-                  QStringLiteral("--print-address=1")});
+    daemon.start(QStringLiteral("dbus-daemon"), privateBusArguments());
     if (!daemon.waitForStarted(5000)) GTEST_SKIP() << "no dbus-daemon to run a private bus";
     while (!daemon.canReadLine() && daemon.waitForReadyRead(5000)) {
     }

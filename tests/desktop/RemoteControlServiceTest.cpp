@@ -14,21 +14,28 @@
 #include <string>
 #include <vector>
 
+#include "platform/player/DBusSignalTap.h"
 #include "tests/desktop/PrivateBusFixture.h"
 
 namespace platform {
 namespace {
 
-// Notes each command it is given, and tells two fixed values.
+// Notes each command it is given, and tells the values it is given.
 class RecordingHandler : public RemoteControl::Handler {
  public:
   std::vector<std::string> commands;
+  std::string player = "mpv", title = "Evening Sine in A", artist = "Test Tones", album,
+              text = "Evening Sine in A \u2014 Test Tones", state = "Playing";
   void playPause() override { commands.push_back("playPause"); }
   void nextTrack() override { commands.push_back("next"); }
   void previousTrack() override { commands.push_back("previous"); }
   void nextPlayer() override { commands.push_back("nextPlayer"); }
-  std::string followedPlayer() const override { return "mpv"; }
-  std::string shownTitle() const override { return "Evening Sine in A"; }
+  std::string followedPlayer() const override { return player; }
+  std::string shownTitle() const override { return title; }
+  std::string shownArtist() const override { return artist; }
+  std::string shownAlbum() const override { return album; }
+  std::string shownText() const override { return text; }
+  std::string playbackState() const override { return state; }
 };
 
 // Answers every call on a thread of its own: a call to it returns once the connection that
@@ -135,11 +142,13 @@ TEST_F(RemoteControlServiceTest, ThePropertiesAreReadAndNeverWritten) {
   const QString interface = RemoteControlService::interfaceName();
   QDBusMessage all = properties("GetAll", {interface});
   ASSERT_EQ(all.type(), QDBusMessage::ReplyMessage);
-  EXPECT_EQ(qdbus_cast<QVariantMap>(all.arguments().value(0)),
-            (QVariantMap{{QStringLiteral("Player"), QString()},
-                         {QStringLiteral("Title"), QString()},
-                         {QStringLiteral("Display"), QStringLiteral(":7")}}))
-      << "the player and title empty while the program has set no handler";
+  QVariantMap expected;
+  for (const char* name : {"Player", "Title", "Artist", "Album", "Text", "State"}) {
+    expected.insert(QString::fromLatin1(name), QString());
+  }
+  expected.insert(QStringLiteral("Display"), QStringLiteral(":7"));
+  EXPECT_EQ(qdbus_cast<QVariantMap>(all.arguments().value(0)), expected)
+      << "all empty but the display while the program has set no handler";
 
   remote.setHandler(&handler);
   const QDBusMessage title = properties("Get", {interface, QStringLiteral("Title")});
@@ -166,12 +175,68 @@ TEST_F(RemoteControlServiceTest, IntrospectionListsEveryMethodAndProperty) {
   for (const char* part :
        {"<interface name=\"org.lyrabar.Lyrabar\">", "<method name=\"OpenMenu\"/>",
         "<method name=\"PlayPause\"/>", "<method name=\"Next\"/>", "<method name=\"Previous\"/>",
-        "<method name=\"NextPlayer\"/>", "<property name=\"Player\" type=\"s\" access=\"read\">",
-        "<property name=\"Title\" type=\"s\" access=\"read\">",
-        "<property name=\"Display\" type=\"s\" access=\"read\">",
-        "<interface name=\"org.freedesktop.DBus.Properties\">"}) {
+        "<method name=\"NextPlayer\"/>", "<interface name=\"org.freedesktop.DBus.Properties\">"}) {
     EXPECT_TRUE(xml.contains(QLatin1String(part))) << part << "\n" << xml.toStdString();
   }
+  // Each property says whether PropertiesChanged tells it; only the display never changes.
+  const QString annotated = QStringLiteral(
+      "<property name=\"%1\" type=\"s\" access=\"read\">\n"
+      "      <annotation name=\"org.freedesktop.DBus.Property.EmitsChangedSignal\" value=\"%2\"/>");
+  for (const char* name : {"Player", "Title", "Artist", "Album", "Text", "State"}) {
+    EXPECT_TRUE(xml.contains(annotated.arg(QLatin1String(name), QStringLiteral("true")))) << name;
+  }
+  EXPECT_TRUE(xml.contains(annotated.arg(QStringLiteral("Display"), QStringLiteral("const"))));
+}
+
+TEST_F(RemoteControlServiceTest, ValuesThatChangeAreSignalledOnceEachAndNothingElseIs) {
+  std::vector<QVariantMap> told;
+  DBusSignalTap tap(
+      client, RemoteControlService::serviceName(), RemoteControlService::objectPath(),
+      QStringLiteral("org.freedesktop.DBus.Properties"), QStringLiteral("PropertiesChanged"),
+      [&](const QDBusMessage& signal) {
+        const QVariantList arguments = signal.arguments();
+        EXPECT_EQ(arguments.value(0).toString(), RemoteControlService::interfaceName());
+        EXPECT_TRUE(arguments.value(2).toStringList().isEmpty()) << "values, not names";
+        told.push_back(qdbus_cast<QVariantMap>(arguments.value(1)));
+      });
+  ASSERT_TRUE(tap.isListening());
+
+  // The program comes up: every value it has is new.
+  remote.setHandler(&handler);
+  ASSERT_TRUE(test::pollEventLoop([&] { return told.size() == 1; }));
+  EXPECT_EQ(told[0], (QVariantMap{{QStringLiteral("Player"), QStringLiteral("mpv")},
+                                  {QStringLiteral("Title"), QStringLiteral("Evening Sine in A")},
+                                  {QStringLiteral("Artist"), QStringLiteral("Test Tones")},
+                                  {QStringLiteral("Text"),
+                                   QString::fromUtf8("Evening Sine in A \u2014 Test Tones")},
+                                  {QStringLiteral("State"), QStringLiteral("Playing")}}));
+
+  // Told of no change, it sends nothing: the next signal is the next change alone.
+  remote.valuesMayHaveChanged();
+  test::pollEventLoop([] { return false; }, std::chrono::milliseconds(20));
+  handler.state = "Paused";
+  remote.valuesMayHaveChanged();
+  ASSERT_TRUE(test::pollEventLoop([&] { return told.size() == 2; }));
+  EXPECT_EQ(told[1], (QVariantMap{{QStringLiteral("State"), QStringLiteral("Paused")}}));
+
+  // A burst of changes before the loop turns is one signal with the values as they end.
+  handler.title = "t3.mp3";
+  remote.valuesMayHaveChanged();
+  handler.title = "Second Tone";
+  handler.text = "Second Tone";
+  remote.valuesMayHaveChanged();
+  remote.valuesMayHaveChanged();
+  ASSERT_TRUE(test::pollEventLoop([&] { return told.size() == 3; }));
+  EXPECT_EQ(told[2], (QVariantMap{{QStringLiteral("Title"), QStringLiteral("Second Tone")},
+                                  {QStringLiteral("Text"), QStringLiteral("Second Tone")}}));
+
+  // The player quits: what it showed goes, and the emptied values are told.
+  handler.player = handler.title = handler.artist = handler.text = handler.state = "";
+  remote.setHandler(&handler);
+  ASSERT_TRUE(test::pollEventLoop([&] { return told.size() == 4; }));
+  EXPECT_EQ(told[3].keys(), (QStringList{QStringLiteral("Artist"), QStringLiteral("Player"),
+                                         QStringLiteral("State"), QStringLiteral("Text"),
+                                         QStringLiteral("Title")}));
 }
 
 }  // namespace

@@ -14,6 +14,7 @@
 #include <optional>
 
 #include "tests/support/PollEventLoop.h"
+#include "tests/support/PrivateBusArguments.h"
 #include "tests/unit/ScopedEnvironment.h"
 
 namespace platform {
@@ -49,9 +50,7 @@ class SilentBus {
 class BusDaemon {
  public:
   BusDaemon() {
-    mProcess.start(QStringLiteral("dbus-daemon"),
-                   {QStringLiteral("--session"), QStringLiteral("--nofork"),
-                    QStringLiteral("--print-address=1")});
+    mProcess.start(QStringLiteral("dbus-daemon"), test::privateBusArguments());
     if (!mProcess.waitForStarted(5000)) return;
     while (!mProcess.canReadLine() && mProcess.waitForReadyRead(5000)) {
     }

@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # The built program's command line, with no display and no bus: --help and --version answer on
-# standard output with status 0, and anything else it does not know is named in one line on
-# standard error with status 2, as are two commands for the running instance at once; none of
-# them tries a display. Without a display the program says which display it missed, and how to
-# get one; a Wayland socket where nothing answers is named as such.
+# standard output with status 0, and anything else it does not know (an argument beside them, a
+# value given to an option) is named in one line on standard error with status 2, as are two
+# commands for the running instance at once; none of them tries a display. Without a display
+# the program says which display it missed, and how to get one; a Wayland socket where nothing
+# answers is named as such.
 #   command_line.sh LYRABAR
 set -uo pipefail
 lyrabar=$1
@@ -42,7 +43,7 @@ expect() {
 
 for help in --help -h; do
   expect 0 out '^Usage: lyrabar' "$help"
-  for word in --version --next-player LYRABAR_PLAYER LYRABAR_DESKTOP lyrabar.conf; do
+  for word in --version --next-player --watch --json LYRABAR_PLAYER LYRABAR_DESKTOP lyrabar.conf; do
     grep -q -- "$word" "$work/out" || fail "'$help' does not mention $word"
   done
 done
@@ -53,6 +54,13 @@ expect 2 err "unknown option '-q'" -q
 expect 2 err "unknown option '--frobnicate'" --help --frobnicate
 expect 2 err "unexpected argument 'now'" now
 expect 2 err "--next and --previous cannot go together" --next --previous
+expect 2 err "--next and --watch cannot go together" --watch --next
+expect 2 err "--json goes only with --watch" --json
+expect 2 err "^lyrabar: option '--next' takes no value; see 'lyrabar --help'$" --next=3
+expect 2 err "unknown option '--frobnicate'" --frobnicate=3
+# An argument beside the help or the version is refused as it is alone.
+expect 2 err "unexpected argument 'extra'" --version extra
+expect 2 err "unexpected argument 'extra'" --help extra
 [[ $(wc -l <"$work/err") == 1 ]] || fail "a refused option takes more than one line"
 
 # Without a display, each case names what it missed; none speaks of the source tree's scripts.

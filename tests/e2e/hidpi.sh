@@ -16,7 +16,7 @@ headless_require Xvfb dbus-run-session mpv ffmpeg playerctl xdotool xprop xrandr
   import convert compare "$headless_mpris_script"
 if [[ -z ${LYRABAR_E2E_PRIVATE_BUS:-} ]]; then
   # A bus of our own: dbus-run-session ends it when this script's second half exits.
-  exec dbus-run-session -- env LYRABAR_E2E_PRIVATE_BUS=1 bash "$0" "$@"
+  exec dbus-run-session --config-file="$headless_bus_conf" -- env LYRABAR_E2E_PRIVATE_BUS=1 bash "$0" "$@"
 fi
 
 work=$(mktemp -d)

@@ -17,7 +17,7 @@ if [[ -z "${LYRABAR_E2E_PRIVATE_BUS:-}" ]]; then
   headless_require Xvfb dbus-run-session mpv ffmpeg playerctl xdotool xprop "$import" \
     "$headless_mpris_script"
   # A bus of our own: dbus-run-session ends it when this script's second half exits.
-  exec dbus-run-session -- env LYRABAR_E2E_PRIVATE_BUS=1 bash "$0" "$@"
+  exec dbus-run-session --config-file="$headless_bus_conf" -- env LYRABAR_E2E_PRIVATE_BUS=1 bash "$0" "$@"
 fi
 
 

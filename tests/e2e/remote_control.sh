@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # The commands for the running Lyrabar from the command line, on a private X server and session
 # bus: with none running each says so and exits 1; with one running, --play-pause pauses and
-# plays mpv, --next moves it on, --next-player moves the strip to the other player and keeps the
-# choice, and --open-menu opens the menu, where commands still apply. The bus object's
+# plays mpv, --next moves it on, --next-player steps from Automatic through both players and back,
+# keeping each choice, and --open-menu opens the menu, where commands still apply. The bus object's
 # properties tell the followed player and the title shown, and busctl lists its interface.
 #   remote_control.sh LYRABAR PROBE FAKE_PLAYER SCREENSHOT_DIR
 # Every wait is a bounded poll for a condition; every process started here is ended on exit.
@@ -34,7 +34,7 @@ headless_display "$work" 2>/dev/null || fail "Xvfb did not start: $(cat "$work/x
 conf=$XDG_CONFIG_HOME/lyrabar/lyrabar.conf
 mkdir -p "$(dirname "$conf")"
 printf '[General]\nshownLaunchAtLoginPrompt=true\n' >"$conf"
-dbus-daemon --session --nofork --print-address=3 3>"$work/bus" 2>/dev/null &
+dbus-daemon --config-file="$headless_bus_conf" --nofork --print-address=3 3>"$work/bus" 2>/dev/null &
 bus_pid=$!
 addressed() { [[ -s $work/bus ]]; }
 headless_poll 50 0.1 addressed || fail "no private session bus"
@@ -91,22 +91,31 @@ headless_poll 50 0.1 title_is "Second Tone" || fail "--next did not move mpv on"
 headless_poll 50 0.1 property_is Title "Second Tone" || fail "the strip did not follow --next"
 echo "e2e: --play-pause and --next reached mpv"
 
-# --- a second player: --next-player moves the strip from one to the other, and is kept
+# --- a second player: --next-player steps from Automatic through both players and back, and
+# each choice is kept
 "$fake_player" other "Other Tune" >"$work/fake.log" 2>&1 &
 fake_pid=$!
 on_bus() { playerctl -l 2>/dev/null | grep -qx other; }
 headless_poll 50 0.1 on_bus || fail "the fake player did not come onto the bus: $(cat "$work/fake.log")"
-before=$(property Player)
+kept() { sed -n 's/^player=//p' "$conf"; }
+title_of() { [[ $1 == other ]] && echo "Other Tune" || echo "Second Tone"; }
+[[ -z $(kept) ]] || fail "a choice was kept before any: $(cat "$conf")"
 command --next-player 0
-moved() { local now; now=$(property Player); [[ -n $now && $now != "$before" ]]; }
-headless_poll 50 0.1 moved || fail "--next-player did not move on from $before"
-after=$(property Player)
-[[ $after == other ]] && expected="Other Tune" || expected="Second Tone"
-headless_poll 50 0.1 property_is Title "$expected" || fail "the strip shows '$(property Title)' for $after"
-grep -qx "player=$after" "$conf" || fail "the choice of $after was not kept: $(cat "$conf")"
+chose_one() { [[ -n $(kept) ]]; }
+headless_poll 50 0.1 chose_one || fail "--next-player from Automatic chose nothing: $(cat "$conf")"
+first=$(kept)
+headless_poll 50 0.1 property_is Player "$first" || fail "the strip follows $(property Player), not $first"
+headless_poll 50 0.1 property_is Title "$(title_of "$first")" || fail "the strip shows '$(property Title)' for $first"
 command --next-player 0
-headless_poll 50 0.1 property_is Player "$before" || fail "--next-player did not come round to $before"
-echo "e2e: --next-player: $before, then $after, then $before again"
+chose_another() { [[ -n $(kept) && $(kept) != "$first" ]]; }
+headless_poll 50 0.1 chose_another || fail "--next-player did not move on from $first: $(cat "$conf")"
+after=$(kept)
+headless_poll 50 0.1 property_is Player "$after" || fail "the strip follows $(property Player), not $after"
+headless_poll 50 0.1 property_is Title "$(title_of "$after")" || fail "the strip shows '$(property Title)' for $after"
+command --next-player 0
+automatic() { [[ -z $(kept) ]] && grep -q shownLaunchAtLoginPrompt "$conf"; }
+headless_poll 50 0.1 automatic || fail "--next-player did not come round to Automatic: $(cat "$conf")"
+echo "e2e: --next-player: $first, then $after, then Automatic"
 
 # --- the menu, opened from the command line
 command --open-menu 0
@@ -116,11 +125,11 @@ echo "e2e: --open-menu opened the menu"
 # Commands that come while the menu is open apply at once, and the menu stays usable.
 command --open-menu 0
 command --next-player 0
-headless_poll 50 0.1 property_is Player "$after" || fail "--next-player did not apply while the menu was open"
+headless_poll 50 0.1 property_is Player "$first" || fail "--next-player did not apply while the menu was open"
 shows_menu || fail "the menu did not stay open"
 xdotool key Escape
 shows_no_menu() { "$import" -window root "$shots/closed.png" 2>/dev/null && "$probe" "$shots/closed.png" nomenu >/dev/null; }
 headless_poll 50 0.2 shows_no_menu || fail "the menu did not close on Escape"
 kill -0 "$lyrabar_pid" 2>/dev/null || fail "lyrabar ended"
-echo "e2e: --next-player while the menu was open moved to $after"
+echo "e2e: --next-player while the menu was open moved to $first"
 exit 0

@@ -3,9 +3,14 @@
 # Lyrabar exits 0 at once with one line saying that Lyrabar already runs, and the first opens
 # its menu as if clicked, still the only strip. Without a bus the lock file in the runtime folder
 # decides, per display: a second start there exits the same way, while a start on another
-# display, a session of its own, shows its strip. The first without a bus says so on stderr.
+# display, a session of its own, shows its strip. The first without a bus says so on stderr; a
+# dangling link in the lock's place is replaced, not followed; without a runtime folder as well
+# the strip shows and says that a second start cannot be detected.
 # While the first asks its first-run question, no menu opens over it.
-#   second_start.sh LYRABAR PROBE SCREENSHOT_DIR
+# A program that holds the bus name, or inherits it from the bus's queue when Lyrabar ends, is
+# not taken for Lyrabar: the next start shows its strip and names the holder and its process, as
+# --open-menu does.
+#   second_start.sh LYRABAR PROBE SCREENSHOT_DIR NAME_HOLDER
 # Every wait is a bounded poll for a condition; every process started here is ended on exit.
 set -uo pipefail
 # shellcheck source=SCRIPTDIR/../../scripts/headless.sh
@@ -14,6 +19,7 @@ source "$(dirname "${BASH_SOURCE[0]}")/../../scripts/headless.sh"
 lyrabar=$1
 probe=$2
 shots=$3
+holder=$4
 import=/usr/bin/import
 
 headless_require Xvfb dbus-daemon xdotool xprop "$import"
@@ -21,9 +27,10 @@ headless_require Xvfb dbus-daemon xdotool xprop "$import"
 work=$(mktemp -d)
 mkdir -p "$shots"
 rm -f "$shots"/*.png "$shots"/*.log
-bus_pid='' first_pid='' other_pid='' other_xvfb_pid=''
+bus_pid='' first_pid='' other_pid='' other_xvfb_pid='' holder_pid=''
 cleanup() {
-  headless_stop_all "$first_pid" "$other_pid" "$bus_pid" "$other_xvfb_pid" "$headless_xvfb_pid"
+  headless_stop_all "$first_pid" "$other_pid" "$holder_pid" "$bus_pid" "$other_xvfb_pid" \
+    "$headless_xvfb_pid"
   rm -rf "$work"
 }
 trap cleanup EXIT
@@ -32,7 +39,7 @@ fail() { headless_fail "e2e: FAIL:" "$shots/first.log" "$*"; }
 headless_display "$work" 2>/dev/null || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
 mkdir -p "$XDG_CONFIG_HOME/lyrabar"
 printf '[General]\nshownLaunchAtLoginPrompt=true\n' >"$XDG_CONFIG_HOME/lyrabar/lyrabar.conf"
-dbus-daemon --session --nofork --print-address=3 3>"$work/bus" 2>/dev/null &
+dbus-daemon --config-file="$headless_bus_conf" --nofork --print-address=3 3>"$work/bus" 2>/dev/null &
 bus_pid=$!
 addressed() { [[ -s $work/bus ]]; }
 headless_poll 50 0.1 addressed || fail "no private session bus"
@@ -85,10 +92,56 @@ kill -0 "$first_pid" 2>/dev/null || fail "the first instance has gone"
 headless_stop "$first_pid" || fail "the first instance did not end cleanly"
 first_pid=
 
-# --- without a bus: the lock file decides, per display
-nobus=(-u DBUS_SESSION_BUS_ADDRESS)
+# --- another program with the name, held or inherited from its queue, is not Lyrabar
+# hold_name hold|queue: the holder, until it says it has the name or waits for it.
+hold_name() {
+  : >"$work/holder.out"
+  DBUS_SESSION_BUS_ADDRESS=$address "$holder" org.lyrabar.Lyrabar "$1" >"$work/holder.out" 2>&1 &
+  holder_pid=$!
+  said_holder() { [[ -s $work/holder.out ]]; }
+  headless_poll 50 0.1 said_holder || fail "the name holder said nothing"
+}
+# named_holder LOG: the start said that the holder's process has the name.
+named_holder() {
+  grep -q "org.lyrabar.Lyrabar is held by :[0-9.]* (process $holder_pid)" "$shots/$1"
+}
+hold_name hold
+grep -qx owner "$work/holder.out" || fail "the holder did not get the name: $(cat "$work/holder.out")"
+start_first first-foreign.log DBUS_SESSION_BUS_ADDRESS="$address"
+headless_poll 50 0.1 named_holder first-foreign.log ||
+  fail "the holder was not named: $(cat "$shots/first-foreign.log")"
+DBUS_SESSION_BUS_ADDRESS=$address timeout 10 "$lyrabar" --open-menu 2>"$shots/open-menu-foreign.log"
+status=$?
+((status == 1)) || fail "--open-menu to the holder exited with $status"
+named_holder open-menu-foreign.log && grep -q 'which is not Lyrabar' "$shots/open-menu-foreign.log" ||
+  fail "--open-menu did not name the holder: $(cat "$shots/open-menu-foreign.log")"
+headless_stop "$first_pid" || fail "the start beside the holder did not end cleanly"
+headless_stop "$holder_pid"
+first_pid='' holder_pid=''
+
+start_first first-queued.log DBUS_SESSION_BUS_ADDRESS="$address"
+hold_name queue
+grep -qx queued "$work/holder.out" || fail "the holder did not queue: $(cat "$work/holder.out")"
+headless_stop "$first_pid" || fail "the first did not end cleanly"
+start_first after-queue.log DBUS_SESSION_BUS_ADDRESS="$address"
+headless_poll 50 0.1 named_holder after-queue.log ||
+  fail "the heir of the name was not named: $(cat "$shots/after-queue.log")"
+headless_stop "$first_pid" || fail "the start after the queue did not end cleanly"
+headless_stop "$holder_pid"
+first_pid='' holder_pid=''
+echo "e2e: a program holding the name, or inheriting it from its queue, is not taken for Lyrabar"
+
+# --- without a bus: the lock file decides, per display, and is never reached through a link
+# An address where nothing answers, not none: with none and a display, libdbus would start a
+# bus through the X server (dbus-x11).
+nobus=(DBUS_SESSION_BUS_ADDRESS="unix:path=$work/no-bus")
+lock=$XDG_RUNTIME_DIR/lyrabar-$DISPLAY.lock
+mkdir -p "$work/elsewhere"
+ln -sfn "$work/elsewhere/target" "$lock"
 start_first first-nobus.log "${nobus[@]}"
-no_bus_said() { grep -q 'no session bus.*players cannot be found' "$shots/first-nobus.log"; }
+[[ ! -e $work/elsewhere/target ]] || fail "the lock's dangling link was followed"
+[[ -f $lock && ! -L $lock ]] || fail "the lock's link was not replaced by a file"
+no_bus_said() { grep -q 'session bus at .* cannot be reached.*players cannot be found' "$shots/first-nobus.log"; }
 headless_poll 50 0.1 no_bus_said || fail "no word of the missing bus: $(cat "$shots/first-nobus.log")"
 second_start second-nobus.log "${nobus[@]}"
 one_dock || fail "$(docks) strips after the second start without a bus"
@@ -106,6 +159,14 @@ headless_poll 100 0.1 other_dock || fail "no strip on another display: $(cat "$s
 echo "e2e: another display shows a strip of its own"
 headless_stop_all "$first_pid" "$other_pid"
 first_pid='' other_pid=''
+
+# --- without a lock and without a bus, the strip shows, and a later start cannot find it
+start_first first-alone.log -u XDG_RUNTIME_DIR "${nobus[@]}"
+grep -q 'second start in this session cannot be detected' "$shots/first-alone.log" ||
+  fail "no word that a second start cannot be detected: $(cat "$shots/first-alone.log")"
+headless_stop "$first_pid" || fail "the lone instance did not end cleanly"
+first_pid=
+echo "e2e: without a lock or a bus, the strip shows and says a second start cannot be found"
 
 # --- while the first-run question waits for its answer, no menu opens over it
 rm -f "$XDG_CONFIG_HOME/lyrabar/lyrabar.conf"

@@ -50,7 +50,7 @@ printf '[General]\nshownLaunchAtLoginPrompt=true\n' >"$XDG_CONFIG_HOME/lyrabar/l
 
 # --- the buses: a real daemon for the player, and the stalled one for the program
 real_bus=$work/real-bus
-dbus-daemon --session --nofork --address="unix:path=$real_bus" 2>"$work/daemon.log" &
+dbus-daemon --config-file="$headless_bus_conf" --nofork --address="unix:path=$real_bus" 2>"$work/daemon.log" &
 daemon_pid=$!
 socket_ready() { [[ -S $1 ]]; }
 headless_poll 100 0.1 socket_ready "$real_bus" ||

@@ -31,7 +31,7 @@ if [[ -z "${LYRABAR_E2E_PRIVATE_BUS:-}" ]]; then
     exit 1
   fi
   # A bus of our own: dbus-run-session ends it when this script's second half exits.
-  exec dbus-run-session -- env LYRABAR_E2E_PRIVATE_BUS=1 bash "$0" "$@"
+  exec dbus-run-session --config-file="$headless_bus_conf" -- env LYRABAR_E2E_PRIVATE_BUS=1 bash "$0" "$@"
 fi
 
 work=$(mktemp -d)

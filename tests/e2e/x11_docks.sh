@@ -28,9 +28,9 @@ headless_require Xvfb xrandr dbus-daemon xfwm4 xfce4-panel xfconf-query openbox 
 work=$(mktemp -d)
 mkdir -p "$shots"
 rm -f "$shots"/*.png "$shots"/*.log
-wm_pid='' panel_pid='' lyrabar_pid='' mpv_pid='' bus_pid=''
+wm_pid='' panel_pid='' lyrabar_pid='' mpv_pid='' bus_pid='' spy_pid=''
 cleanup() {
-  headless_stop_all "$lyrabar_pid" "$mpv_pid" "$panel_pid" "$wm_pid" "$headless_xvfb_pid"
+  headless_stop_all "$spy_pid" "$lyrabar_pid" "$mpv_pid" "$panel_pid" "$wm_pid" "$headless_xvfb_pid"
   # Last: the settings daemon it started for the panel goes with it.
   headless_stop_all "$bus_pid"
   # The panel's plugins, each a process of its own, may still write their last files.
@@ -119,9 +119,20 @@ start_panel
 sleep 0.5 # the panel paints its buttons once it has its place; the picture is read as a whole
 shot xfce-before
 settings
+# Every work area the window manager publishes from here on, one a line.
+xprop -root -spy _NET_WORKAREA >"$work/workareas" 2>/dev/null &
+spy_pid=$!
 start_lyrabar
 expect_strip "0 27 1024 22" "0, 0, 49, 0, 0, 0, 0, 0, 0, 1023, 0, 0" "0 49 1024 719" \
   "below Xfce's panel"
+# The strip's own strut moves the work area once, and the work area moves the strip no more.
+sleep 1
+headless_stop "$spy_pid"
+spy_pid=
+areas=$(sed 's/.*= //' "$work/workareas" | cut -d, -f1-4 | tr -d , | uniq | paste -sd '|')
+[[ $areas == "0 27 1024 741|0 49 1024 719" ]] ||
+  fail "the work area did not settle at once: $areas"
+echo "e2e: the work area changed once, to below both"
 shot xfce-strip
 # Nothing of the panel is covered: its rows are as they were without the strip, clock aside.
 panel_rows() { convert "$shots/$1.png" -crop 760x27+0+0 +repage "$work/$1-panel.png"; }

@@ -21,7 +21,7 @@ if [[ -z ${LYRABAR_DEB_PRIVATE_BUS:-} ]]; then
     echo "deb: a lyrabar package is on this system already; purge it first" >&2
     exit 1
   fi
-  exec dbus-run-session -- env LYRABAR_DEB_PRIVATE_BUS=1 bash "$0" "$@"
+  exec dbus-run-session --config-file="$headless_bus_conf" -- env LYRABAR_DEB_PRIVATE_BUS=1 bash "$0" "$@"
 fi
 
 work=$(mktemp -d)

@@ -44,9 +44,18 @@ class RecordingSettingsStore : public platform::MemorySettingsStore {
     platform::MemorySettingsStore::write(key, value);
     writes.push_back(key + "=" + value.toText());
   }
+  void setChangeHandler(ChangeHandler handler) override { mChanged = std::move(handler); }
+  // As another instance or an editor changes the file: stored, and told, but no write of ours.
+  void changeElsewhere(const std::string& key, const platform::Value& value) {
+    platform::MemorySettingsStore::write(key, value);
+    if (mChanged) mChanged(key);
+  }
+
+ private:
+  ChangeHandler mChanged;
 };
 
-// Notes what the bar showed each time its items changed.
+// Notes what the bar showed each time its items changed, and each new description.
 class RecordingHost : public platform::StatusBarHost {
  public:
   explicit RecordingHost(platform::StatusBar& bar) : mBar(bar) {}
@@ -59,11 +68,16 @@ class RecordingHost : public platform::StatusBarHost {
     }
   }
   void statusItemNeedsDisplay(platform::StatusItem&) override {}
+  void statusItemDescriptionDidChange(platform::StatusItem& item) override {
+    descriptions.push_back(item.accessibilityDescription());
+  }
   void popUpMenu(platform::Menu& menu, platform::StatusItem&) override {
     menu.willOpen();
     menu.didClose();
   }
   std::vector<std::string> installed;
+  // Each accessibility description the host was told of, in turn.
+  std::vector<std::string> descriptions;
 
  private:
   platform::StatusBar& mBar;

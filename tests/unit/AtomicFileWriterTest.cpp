@@ -149,5 +149,36 @@ TEST_F(AtomicFileWriterTest, WritesThroughALinkAndKeepsTheFilesMode) {
   EXPECT_EQ(folderEntries(dir.path() + "/dotfiles"), std::vector<std::string>{"lyrabar.conf"});
 }
 
+// The edit runs under the folder's lock, which a second writer cannot take meanwhile; an edit
+// that gives nothing leaves the file alone.
+TEST_F(AtomicFileWriterTest, AnUpdateEditsUnderTheFoldersLockAndMayWriteNothing) {
+  const auto lockable = [&] {
+    const int fd = ::open(folder.toLocal8Bit().constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    const bool free = fd >= 0 && ::flock(fd, LOCK_EX | LOCK_NB) == 0;
+    if (fd >= 0) ::close(fd);
+    return free;
+  };
+  std::optional<bool> freeDuringEdit;
+  std::string target;
+  EXPECT_EQ(AtomicFileWriter::update(path,
+                                     [&](const std::string& resolved) {
+                                       freeDuringEdit = lockable();
+                                       target = resolved;
+                                       return std::optional<std::string>("first\n");
+                                     }),
+            std::nullopt);
+  EXPECT_EQ(freeDuringEdit, false);
+  EXPECT_EQ(target, path);
+  EXPECT_TRUE(lockable()) << "let go once the file is replaced";
+
+  EXPECT_EQ(AtomicFileWriter::update(
+                path, [](const std::string&) { return std::optional<std::string>(); }),
+            std::nullopt);
+  QFile file(QString::fromStdString(path));
+  ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+  EXPECT_EQ(file.readAll(), "first\n");
+  EXPECT_EQ(folderEntries(folder), std::vector<std::string>{"lyrabar.conf"});
+}
+
 }  // namespace
 }  // namespace platform

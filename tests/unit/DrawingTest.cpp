@@ -223,7 +223,7 @@ TEST_F(DrawingPixels, HighlightedBarsAreWhiteOnTheSelectedBackgroundWithoutShado
   EXPECT_EQ(pixel(image, 9, 10).rgb(), highlight);
 }
 
-TEST_F(DrawingPixels, TheAlbumIsDrawnAtSixTenthsInEveryChannelHighlightedOrNot) {
+TEST_F(DrawingPixels, TheAlbumIsDrawnAtSixTenthsInEveryChannelHighlightedOrNotInBothSchemes) {
   view->setMaxWidth(0);
   view->setShowAlbum(true);
   view->updateTrackInfo(track("Title", "Artist", "Album"));
@@ -235,35 +235,67 @@ TEST_F(DrawingPixels, TheAlbumIsDrawnAtSixTenthsInEveryChannelHighlightedOrNot) 
   const double albumStart = albumEnd - widthOf("Album", MenuBarTextDimmed);
   ASSERT_LT(artistEnd, albumStart);
 
-  const platform::StatusBarAppearance look;
-  for (bool highlighted : {false, true}) {
-    view->setHighlighted(highlighted);
-    const QImage image = paint();
-    const platform::Color& background = highlighted ? look.highlight : look.background;
-    const double text = highlighted ? 1.0 : 0.0;
-    // The fullest ink of a stretch: the brightest pixel in each channel for white text, the
-    // darkest for black.
-    auto ink = [&](double from, double to) {
-      std::array<int, 3> best{};
-      best.fill(highlighted ? 0 : 255);
-      for (int x = int(std::ceil(from)); x < int(std::floor(to)); ++x) {
-        for (int y = 0; y < 22; ++y) {
-          const QColor c = pixel(image, x, y);
-          const std::array<int, 3> channels{c.red(), c.green(), c.blue()};
-          for (std::size_t i = 0; i < 3; ++i) {
-            best[i] = highlighted ? std::max(best[i], channels[i]) : std::min(best[i], channels[i]);
+  for (const bool dark : {false, true}) {
+    const platform::StatusBarAppearance look = platform::StatusBarAppearance::forScheme(dark);
+    bar.setAppearance(look);
+    for (bool highlighted : {false, true}) {
+      view->setHighlighted(highlighted);
+      const QImage image = paint();
+      const platform::Color& background = highlighted ? look.highlight : look.background;
+      const platform::Color& text = highlighted ? look.highlightedText : look.text;
+      const bool lightInk = text.red > background.red;
+      // The fullest ink of a stretch: the brightest pixel in each channel for light text, the
+      // darkest for dark.
+      auto ink = [&](double from, double to) {
+        std::array<int, 3> best{};
+        best.fill(lightInk ? 0 : 255);
+        for (int x = int(std::ceil(from)); x < int(std::floor(to)); ++x) {
+          for (int y = 0; y < 22; ++y) {
+            const QColor c = pixel(image, x, y);
+            const std::array<int, 3> channels{c.red(), c.green(), c.blue()};
+            for (std::size_t i = 0; i < 3; ++i) {
+              best[i] = lightInk ? std::max(best[i], channels[i]) : std::min(best[i], channels[i]);
+            }
           }
         }
+        return best;
+      };
+      const std::array<double, 3> under{background.red, background.green, background.blue};
+      const std::array<double, 3> over{text.red, text.green, text.blue};
+      const auto artist = ink(artistStart, artistEnd);
+      const auto album = ink(albumStart, albumEnd);
+      for (std::size_t i = 0; i < 3; ++i) {
+        SCOPED_TRACE(testing::Message()
+                     << "dark " << dark << " highlighted " << highlighted << " channel " << i);
+        EXPECT_NEAR(artist[i], 255 * over[i], 2);
+        EXPECT_NEAR(album[i], 255 * (0.6 * over[i] + 0.4 * under[i]), 2);
       }
-      return best;
-    };
-    const std::array<double, 3> under{background.red, background.green, background.blue};
-    const auto artist = ink(artistStart, artistEnd);
-    const auto album = ink(albumStart, albumEnd);
-    for (std::size_t i = 0; i < 3; ++i) {
-      EXPECT_NEAR(artist[i], 255 * text, 2) << "highlighted " << highlighted << " channel " << i;
-      EXPECT_NEAR(album[i], 255 * (0.6 * text + 0.4 * under[i]), 2)
-          << "highlighted " << highlighted << " channel " << i;
+    }
+  }
+}
+
+// The desktop turns dark while a paused track shows, and light again: the bar's new look reaches
+// the view without any call to it, and background, bars and shadow all follow.
+TEST_F(DrawingPixels, ANewSchemeRepaintsBackgroundPauseBarsAndShadow) {
+  view->setMaxWidth(0);
+  view->updateTrackInfo(track("Title", std::nullopt, std::nullopt, "Paused"));
+  const QImage lightImage = paint();
+  for (const bool dark : {true, false}) {
+    SCOPED_TRACE(dark ? "dark" : "light again");
+    const platform::StatusBarAppearance look = platform::StatusBarAppearance::forScheme(dark);
+    view->setNeedsDisplay(false);
+    bar.setAppearance(look);
+    EXPECT_TRUE(view->needsDisplay());
+    const QImage image = paint();
+    const QRgb background = rgb(look.background.red, look.background.green, look.background.blue);
+    EXPECT_EQ(pixel(image, 0, 0).rgb(), background);
+    EXPECT_EQ(pixel(image, 9, 10).rgb(), background);
+    EXPECT_EQ(pixel(image, 6, 10).rgb(), rgb(look.text.red, look.text.green, look.text.blue));
+    // One point below a bar: the shadow, lighter than the background in the light scheme and
+    // darker in the dark one.
+    EXPECT_EQ(pixel(image, 6, 6).red() < pixel(image, 0, 0).red(), dark);
+    if (!dark) {
+      EXPECT_EQ(image, lightImage);
     }
   }
 }

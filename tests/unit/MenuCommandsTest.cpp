@@ -13,7 +13,7 @@ const std::vector<std::string> kCheckedCommands = {
     "setTitleAndArtistStacked:", "setTitleArtistAlbumStacked:",
     "setLargeViewWidth:",        "setMediumViewWidth:",
     "setSmallViewWidth:",        "toggleScrollLongText:",
-    "toggleLaunchAtLogin:"};
+    "toggleScrollWhilePaused:",  "toggleLaunchAtLogin:"};
 
 const std::vector<std::string> kPresets = {
     "setTitleOnly:", "setTitleAndArtist:", "setTitleArtistAlbum:", "setTitleAndArtistStacked:",
@@ -27,8 +27,9 @@ TEST_F(MenuCommands, FreshDefaultsCheckTheirItemsAndEveryCommandItemIsEnabled) {
     if (checked(action)) on.push_back(action);
     EXPECT_TRUE(item(action).isEnabled()) << action;
   }
-  EXPECT_EQ(on, (std::vector<std::string>{"toggleShowArtist:", "setTitleAndArtist:",
-                                          "setLargeViewWidth:", "toggleScrollLongText:"}));
+  EXPECT_EQ(
+      on, (std::vector<std::string>{"toggleShowArtist:", "setTitleAndArtist:", "setLargeViewWidth:",
+                                    "toggleScrollLongText:", "toggleScrollWhilePaused:"}));
   EXPECT_TRUE(item("launchITunes:").isEnabled());
   EXPECT_FALSE(item("trackElapsedTime:").isEnabled()) << "the time line only informs";
 }
@@ -51,6 +52,48 @@ TEST_F(MenuCommands, TogglesFlipTheViewAndStoreWhatItReportsAtOnce) {
   for (const std::string& preset : kPresets) {
     EXPECT_FALSE(checked(preset)) << preset << ": album without artist matches no preset";
   }
+}
+
+TEST_F(MenuCommands, ScrollWhilePausedIsKeptAndOffersItselfOnlyWhileTextScrolls) {
+  store->write("scrollWhilePaused", platform::Value(false));
+  start();
+  EXPECT_FALSE(view().scrollsWhilePaused()) << "read at start";
+  store->writes.clear();
+  choose("toggleScrollWhilePaused:");
+  EXPECT_TRUE(view().scrollsWhilePaused());
+  EXPECT_EQ(store->writes, (std::vector<std::string>{"scrollWhilePaused=true"}));
+  interface->menu()->update();
+  EXPECT_TRUE(checked("toggleScrollWhilePaused:"));
+
+  choose("toggleScrollLongText:");
+  interface->menu()->update();
+  EXPECT_FALSE(item("toggleScrollWhilePaused:").isEnabled());
+  EXPECT_TRUE(checked("toggleScrollWhilePaused:")) << "the choice stays for when text scrolls";
+}
+
+// Another Lyrabar or an editor changes the display options in the file: the view follows, the
+// menu's check marks with it, and nothing is written back.
+TEST_F(MenuCommands, DisplayOptionsChangedElsewhereReachTheViewAndTheMenu) {
+  start();
+  store->changeElsewhere("showAlbum", platform::Value(true));
+  store->changeElsewhere("viewStyle", platform::Value(2));
+  store->changeElsewhere("maxWidth", platform::Value(300.0));
+  store->changeElsewhere("scroll", platform::Value(false));
+  EXPECT_TRUE(view().showAlbum());
+  EXPECT_EQ(view().viewStyle(), 2);
+  EXPECT_EQ(view().maxWidth(), 300.0);
+  EXPECT_FALSE(view().shouldScroll());
+  store->changeElsewhere("showArtist", platform::Value(false));
+  EXPECT_FALSE(view().showArtist());
+  store->changeElsewhere("showArtist", platform::Value("not a boolean"));
+  EXPECT_TRUE(view().showArtist()) << "an unreadable value leaves the default";
+  store->changeElsewhere("notOurs", platform::Value(1));
+  EXPECT_TRUE(store->writes.empty()) << testing::PrintToString(store->writes);
+
+  openMenu();
+  EXPECT_TRUE(checked("toggleShowAlbum:"));
+  EXPECT_TRUE(checked("setMediumViewWidth:"));
+  EXPECT_FALSE(checked("toggleScrollLongText:"));
 }
 
 TEST_F(MenuCommands, TheTwoRowSwitchGoesToTwoRowsFromAnyOtherStyleAndBackToOne) {

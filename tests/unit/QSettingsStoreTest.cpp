@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <csignal>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -176,26 +177,203 @@ TEST_F(QSettingsStoreTest, OversizedFileIsRefusedAndNeverOverwritten) {
   EXPECT_EQ(folderEntries(dir.path() + "/lyrabar"), std::vector<std::string>{"lyrabar.conf"});
 }
 
-TEST_F(QSettingsStoreTest, DamagedFileReadsAsEmptyAndIsReplacedOnWrite) {
+// Text a person may have left: every line that reads is read, and the rest is kept as it was.
+TEST_F(QSettingsStoreTest, OddLinesAreReadAroundAndKeptThroughAWrite) {
+  struct Case {
+    QByteArray file;
+    std::map<std::string, std::string> read;
+    QByteArray afterWrite;  // once Name=fresh is written
+  };
+  const Case cases[] = {
+      {"[General]\nmaxWidth=300\nshowAlbum=true\nmine=a\x01z\n; no final newline",
+       {{"maxWidth", "300"}, {"showAlbum", "true"}, {"mine", "a\x01z"}},
+       "[General]\nmaxWidth=300\nshowAlbum=true\nmine=a\x01z\nName=fresh\n; no final newline\n"},
+      {"[General]\nInterval=300\nLaun",
+       {{"Interval", "300"}},
+       "[General]\nInterval=300\nName=fresh\nLaun\n"},
+      {"[General]\nInterval=300\nLaunch\n",
+       {{"Interval", "300"}},
+       "[General]\nInterval=300\nName=fresh\nLaunch\n"},
+      {"[General]\nName=bad\\q escape\nInterval=300\n",
+       {{"Interval", "300"}},
+       "[General]\nName=fresh\nInterval=300\n"},
+      {"[General\nName=x\n", {{"Name", "x"}}, "[General\nName=fresh\n"},
+      {"[General]\nInterval=1\n  [Other] \t\nName=theirs\n",
+       {{"Interval", "1"}},
+       "[General]\nInterval=1\nName=fresh\n  [Other] \t\nName=theirs\n"},
+  };
+  for (const Case& test : cases) {
+    SCOPED_TRACE(test.file.toStdString());
+    writeFile(test.file);
+    ::testing::internal::CaptureStderr();
+    QSettingsStore store(path);
+    for (const auto& [key, value] : test.read) EXPECT_EQ(store.read(key), Value(value)) << key;
+    for (const char* key : {"Name", "Interval", "Launch"}) {
+      if (!test.read.count(key)) {
+        EXPECT_FALSE(store.read(key)) << key;
+      }
+    }
+    store.write("Name", Value("fresh"));
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
+    EXPECT_EQ(readFile(), test.afterWrite);
+  }
+  EXPECT_EQ(folderEntries(dir.path() + "/lyrabar"), std::vector<std::string>{"lyrabar.conf"});
+}
+
+// Bytes that are no text are not ours to edit: nothing is read from them, and the first change
+// moves them aside whole before a new file takes their place.
+TEST_F(QSettingsStoreTest, AFileThatIsNoTextIsKeptAsideBeforeTheFirstChange) {
   const QByteArray files[] = {
-      QByteArray(),
       QByteArray("\x7F"
                  "ELF\x02\x01\x01\0\0\0\x89PNG\r\n\x1A\n",
                  16),
-      "[General]\nInterval=300\nLaun",      // cut short mid-line
-      "[General]\nInterval=300\nLaunch\n",  // line without a value
-      "[General]\nName=\xC3(\n",            // malformed UTF-8
-      "[General]\nName=bad\\q escape\n",
-      "[General\nName=x\n",
+      "[General]\nmaxWidth=300\nName=\xC3(\n",
+      QByteArray("[General]\nmaxWidth=300\nName=a\0b\n", 31),
   };
-  for (const auto& bytes : files) {
+  const QString folder = dir.path() + "/lyrabar";
+  std::vector<std::string> kept;
+  for (const QByteArray& bytes : files) {
     SCOPED_TRACE(bytes.toStdString());
     writeFile(bytes);
+    ::testing::internal::CaptureStderr();
     QSettingsStore store(path);
-    EXPECT_FALSE(store.read("Interval"));
-    EXPECT_FALSE(store.read("Name"));
+    EXPECT_FALSE(store.read("maxWidth"));
+    EXPECT_EQ(readFile(), bytes) << "reading changes nothing";
     store.write("Name", Value("fresh"));
-    EXPECT_EQ(readFile(), "[General]\nName=fresh\n");
+    store.write("viewStyle", Value(1));
+    const std::string said = ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(readFile(), "[General]\nName=fresh\nviewStyle=1\n");
+
+    std::vector<std::string> now = folderEntries(folder);
+    ASSERT_EQ(now.size(), kept.size() + 2) << testing::PrintToString(now);
+    std::erase_if(now, [&](const std::string& name) {
+      return name == "lyrabar.conf" || std::find(kept.begin(), kept.end(), name) != kept.end();
+    });
+    ASSERT_EQ(now.size(), 1u);
+    const std::string copy = now.front();
+    kept.push_back(copy);
+    EXPECT_EQ(copy.rfind("lyrabar.conf.damaged-", 0), 0u) << copy;
+    QFile copied(folder + "/" + QString::fromStdString(copy));
+    ASSERT_TRUE(copied.open(QIODevice::ReadOnly));
+    EXPECT_EQ(copied.readAll(), bytes) << "kept byte for byte";
+    EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 2) << said;
+    EXPECT_NE(said.find(path), std::string::npos) << said;
+    EXPECT_NE(said.find(copy), std::string::npos) << "where it went: " << said;
+  }
+}
+
+// Root reads a file of mode 000, so as root the store runs in a child that is nobody.
+TEST_F(QSettingsStoreTest, AnUnreadableFileIsKeptAsideNotOverwritten) {
+  writeFile("[General]\nmaxWidth=300\n");
+  const QString folder = dir.path() + "/lyrabar";
+  ASSERT_TRUE(QFile::setPermissions(QString::fromStdString(path), {}));
+  const auto everyone = QFileDevice::ReadOther | QFileDevice::WriteOther | QFileDevice::ExeOther |
+                        QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner;
+  ASSERT_TRUE(QFile::setPermissions(dir.path(), everyone));
+  ASSERT_TRUE(QFile::setPermissions(folder, everyone));
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    if (::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0)) ::_exit(2);
+    QSettingsStore store(path);
+    store.write("Name", Value("fresh"));
+    ::_exit(store.read("maxWidth") ? 3 : 0);
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+  const std::vector<std::string> names = folderEntries(folder);
+  ASSERT_EQ(names.size(), 2u) << testing::PrintToString(names);
+  EXPECT_EQ(names[1].rfind("lyrabar.conf.damaged-", 0), 0u) << names[1];
+  EXPECT_EQ(QFileInfo(folder + "/" + QString::fromStdString(names[1])).size(), 23)
+      << "the user's file, whole";
+  EXPECT_EQ(readFile(), "[General]\nName=fresh\n");
+}
+
+// Another section, unknown keys, comments and blank lines are the user's: every write keeps
+// them where they stand.
+TEST_F(QSettingsStoreTest, ForeignSectionsKeysAndCommentsSurviveEveryWrite) {
+  writeFile(
+      "; mine\n[General]\nmaxWidth=300\n# my own key:\nmyKey=1\n\n[Other]\nshowAlbum=no\n"
+      "[General]\nscroll=false\n");
+  {
+    QSettingsStore store(path);
+    store.write("showAlbum", Value(true));
+    store.write("maxWidth", Value(250.0));
+    store.remove("scroll");
+    store.remove("absent");
+  }
+  EXPECT_EQ(readFile(),
+            "; mine\n[General]\nmaxWidth=250\n# my own key:\nmyKey=1\n\n[Other]\nshowAlbum=no\n"
+            "[General]\nshowAlbum=true\n");
+
+  writeFile("; only others here\n[Other]\nx=1\n");
+  QSettingsStore(path).write("viewStyle", Value(2));
+  EXPECT_EQ(readFile(), "; only others here\n[General]\nviewStyle=2\n[Other]\nx=1\n");
+
+  writeFile("[General]\nviewStyle=1\nmaxWidth=300\nviewStyle=2\n");
+  QSettingsStore(path).write("viewStyle", Value(0));
+  EXPECT_EQ(readFile(), "[General]\nmaxWidth=300\nviewStyle=0\n")
+      << "the key that was read is changed, and its shadowed copy goes";
+}
+
+// As two Lyrabars on two displays of one user do, and an editor beside them: each change is
+// made to the file as it is, so none undoes another's.
+TEST_F(QSettingsStoreTest, ChangesMergeWithTheFileAsItIsOnDisk) {
+  QSettingsStore first(path);
+  QSettingsStore second(path);
+  first.write("showAlbum", Value(true));
+  second.write("player", Value("mpv"));
+  EXPECT_EQ(second.read("showAlbum"), Value("true")) << "read along with its own change";
+  first.remove("player");
+  second.write("maxWidth", Value(300.0));
+  EXPECT_EQ(readFile(), "[General]\nshowAlbum=true\nmaxWidth=300\n");
+
+  writeFile("[General]\nshowAlbum=true\nmaxWidth=300\nmyKey=edited\n");
+  first.write("viewStyle", Value(1));
+  EXPECT_EQ(readFile(), "[General]\nshowAlbum=true\nmaxWidth=300\nmyKey=edited\nviewStyle=1\n");
+  EXPECT_EQ(first.read("myKey"), Value("edited"));
+}
+
+// Appended piecewise: g++ 12 warns falsely (-Wrestrict) on "w" + std::string at -O2.
+std::string writerKey(int writer, int key) {
+  std::string name = "w";
+  name += std::to_string(writer);
+  name += 'k';
+  name += std::to_string(key);
+  return name;
+}
+
+// Two processes writing at once take turns on the file, so no change is lost between one's read
+// and the other's rename.
+TEST_F(QSettingsStoreTest, WritersInTwoProcessesAtOnceLoseNoChange) {
+  constexpr int kWriters = 3;
+  constexpr int kKeys = 40;
+  QSettingsStore(path).write("start", Value(true));
+  std::vector<pid_t> children;
+  for (int writer = 0; writer < kWriters; ++writer) {
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      QSettingsStore store(path);
+      for (int key = 0; key < kKeys; ++key) {
+        store.write(writerKey(writer, key), Value(key));
+      }
+      ::_exit(0);
+    }
+    children.push_back(child);
+  }
+  for (const pid_t child : children) {
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+  }
+  QSettingsStore reread(path);
+  for (int writer = 0; writer < kWriters; ++writer) {
+    for (int key = 0; key < kKeys; ++key) {
+      const std::string name = writerKey(writer, key);
+      EXPECT_EQ(reread.read(name), Value(std::to_string(key))) << name;
+    }
   }
 }
 

@@ -131,6 +131,47 @@ TEST_F(Sizing, StartAndStopAreIdempotent) {
   EXPECT_EQ(view->topRowScrollOffset(), 1);
 }
 
+TEST_F(Sizing, WithScrollWhilePausedOffPausedRowsRestAtTheirStartWithNoTimer) {
+  showScrollingTitle();
+  step(100);
+  view->setScrollWhilePaused(false);
+  ASSERT_TRUE(view->isScrolling()) << "playing: it scrolls on";
+  EXPECT_EQ(view->topRowScrollOffset(), 10);
+
+  for (const char* state : {"Paused", "Stopped"}) {
+    SCOPED_TRACE(state);
+    view->updateTrackInfo(track(longTitle, "Artist", "Album", state));
+    EXPECT_FALSE(view->isScrolling());
+    EXPECT_EQ(runLoop.nextFireDate(), std::nullopt) << "nothing wakes the program";
+    EXPECT_EQ(view->topRowScrollOffset(), -90) << "back at the start";
+    view->setHighlighted(true);
+    view->setHighlighted(false);
+    step(300);
+    EXPECT_EQ(view->topRowScrollOffset(), -90);
+    EXPECT_FALSE(view->isScrolling());
+  }
+
+  // Playing again, it rests three seconds at the start and moves on.
+  view->updateTrackInfo(track(longTitle, "Artist", "Album", "Playing"));
+  ASSERT_TRUE(view->isScrolling());
+  clock.advance(3.0, runLoop);
+  step();
+  EXPECT_EQ(view->topRowScrollOffset(), 1);
+}
+
+TEST_F(Sizing, ScrollWhilePausedKeepsPausedRowsMovingAndCanBeChangedWhilePaused) {
+  showScrollingTitle();
+  view->updateTrackInfo(track(longTitle, "Artist", "Album", "Paused"));
+  step(100);
+  EXPECT_EQ(view->topRowScrollOffset(), 10) << "on by default: paused rows scroll";
+
+  view->setScrollWhilePaused(false);
+  EXPECT_FALSE(view->isScrolling());
+  EXPECT_EQ(view->topRowScrollOffset(), -90);
+  view->setScrollWhilePaused(true);
+  EXPECT_TRUE(view->isScrolling());
+}
+
 // Each row on its own: the top row of one row, and the bottom row of two under a short title.
 class ScrollCycle : public StatusViewFixture, public ::testing::WithParamInterface<bool> {
  protected:

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "platform/foundation/MemorySettingsStore.h"
 #include "platform/foundation/UserDefaults.h"
@@ -100,6 +102,40 @@ TEST(UserDefaultsWithoutStoreTest, KeepsValuesInMemory) {
   UserDefaults defaults(nullptr);
   defaults.setInteger(5, "N");
   EXPECT_EQ(defaults.integerForKey("N"), 5);
+}
+
+// A store whose values someone else changes, and says so.
+class SharedStore : public MemorySettingsStore {
+ public:
+  ChangeHandler handler;
+  void setChangeHandler(ChangeHandler changed) override { handler = std::move(changed); }
+  void changeElsewhere(const std::string& key, const Value& value) {
+    MemorySettingsStore::write(key, value);
+    if (handler) handler(key);
+  }
+};
+
+TEST(UserDefaultsChangesTest, AChangeElsewhereIsAnnouncedToItsKeysObserversOnly) {
+  const auto store = std::make_shared<SharedStore>();
+  std::vector<std::string> heard;
+  {
+    UserDefaults defaults(store);
+    defaults.registerDefaults({{"showAlbum", false}});
+    const int observer = 0;
+    defaults.addObserver(&observer, "showAlbum",
+                         [&](const std::string& key, KeyValueObservable::Phase phase) {
+                           const bool did = phase == KeyValueObservable::Phase::DidChange;
+                           heard.push_back(key + (did ? " did " : " will ") +
+                                           (defaults.boolForKey(key) ? "true" : "false"));
+                         });
+    defaults.setBool(true, "showAlbum");
+    EXPECT_TRUE(heard.empty()) << "our own change is no news";
+    store->changeElsewhere("showAlbum", Value(false));
+    store->changeElsewhere("maxWidth", Value(300.0));
+    EXPECT_EQ(heard, (std::vector<std::string>{"showAlbum will false", "showAlbum did false"}))
+        << "both phases once the new value reads";
+  }
+  EXPECT_FALSE(store->handler) << "gone with the defaults";
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <ctime>
 #include <filesystem>
 #include <system_error>
 
@@ -66,7 +67,42 @@ class FileDescriptor {
   int mFd;
 };
 
+// Holds an exclusive flock on a folder while it lives. Folders take flock on Linux, and locking
+// the folder leaves no lock file of its own beside the user's.
+class FolderLock {
+ public:
+  explicit FolderLock(const std::string& folder)
+      : mFd(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)) {
+    // A writer holds it for one small file's read and write; one that holds it far longer is
+    // not ours, and is not waited on for ever.
+    constexpr int kAttempts = 400;
+    constexpr timespec kPause{0, 5'000'000};
+    for (int attempt = 0; mFd >= 0 && attempt < kAttempts; ++attempt) {
+      if (::flock(mFd, LOCK_EX | LOCK_NB) == 0 || (errno != EWOULDBLOCK && errno != EINTR)) return;
+      ::nanosleep(&kPause, nullptr);
+    }
+  }
+  FolderLock(const FolderLock&) = delete;
+  FolderLock& operator=(const FolderLock&) = delete;
+  ~FolderLock() {
+    if (mFd >= 0) ::close(mFd);
+  }
+
+ private:
+  int mFd;
+};
+
 }  // namespace
+
+std::optional<std::string> AtomicFileWriter::update(const std::string& path, const Edit& edit,
+                                                    const Sync& sync) {
+  const std::string target = resolvedPath(path);
+  const std::filesystem::path folder = std::filesystem::path(target).parent_path();
+  const FolderLock lock(folder.empty() ? std::string(".") : folder.string());
+  const std::optional<std::string> contents = edit(target);
+  if (!contents) return std::nullopt;
+  return replace(target, *contents, sync);
+}
 
 std::optional<std::string> AtomicFileWriter::replace(const std::string& path,
                                                      std::string_view contents, const Sync& sync) {

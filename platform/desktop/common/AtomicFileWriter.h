@@ -13,6 +13,7 @@ namespace platform {
 // target, which is renamed over it, so readers see the old file or the new one and never a part.
 // A writer killed midway leaves its temporary behind; removeStaleTemporaries clears those of a
 // target at the next start. A symbolic link at the path is followed, so the link stays a link.
+// The folder's lock serialises updates of its files; a plain replace does not wait for it.
 class AtomicFileWriter {
  public:
   // How the temporary's contents reach the disk before the rename: fsync(2), or what a test
@@ -22,6 +23,16 @@ class AtomicFileWriter {
   // Absent on success, else a short reason.
   static std::optional<std::string> replace(const std::string& path, std::string_view contents,
                                             const Sync& sync = ::fsync);
+
+  // What an update writes, given the file's resolved path under the lock; absent writes nothing.
+  using Edit = std::function<std::optional<std::string>(const std::string& target)>;
+
+  // Reads, changes and replaces the file while holding an exclusive lock on its folder, which
+  // every update of a file there takes, so that two writers of one file take turns and neither
+  // loses the other's change. A lock that is not given within two seconds, or not at all, is
+  // gone on without. Absent on success or when edit wrote nothing, else a short reason.
+  static std::optional<std::string> update(const std::string& path, const Edit& edit,
+                                           const Sync& sync = ::fsync);
 
   // Removes the temporaries this writer left beside path's file, and nothing else: only regular
   // files named by our own pattern whose writer is gone (a live writer holds a lock on its file).

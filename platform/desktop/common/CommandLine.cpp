@@ -32,6 +32,16 @@ constexpr RemoteOption kRemoteOptions[] = {{"open-menu", "OpenMenu"},
                                            {"previous", "Previous"},
                                            {"next-player", "NextPlayer"}};
 
+// The first option written with a value ("--next=3"), as typed without it.
+std::optional<QString> optionGivenAValue(const QStringList& line) {
+  for (const QString& argument : line.mid(1)) {
+    if (argument == QLatin1String("--")) break;
+    if (!argument.startsWith(QLatin1String("--")) || !argument.contains(QLatin1Char('='))) continue;
+    return argument.left(argument.indexOf(QLatin1Char('=')));
+  }
+  return std::nullopt;
+}
+
 }  // namespace
 
 CommandLine::CommandLine(int argc, char** argv) : CommandLine(argumentList(argc, argv)) {}
@@ -45,6 +55,10 @@ CommandLine::CommandLine(const QStringList& arguments) {
   for (const RemoteOption& remote : kRemoteOptions) {
     parser.addOption(QCommandLineOption(QString::fromLatin1(remote.option)));
   }
+  const QCommandLineOption watch(QStringLiteral("watch"));
+  const QCommandLineOption json(QStringLiteral("json"));
+  parser.addOption(watch);
+  parser.addOption(json);
   // The parser would take the program's name from an application object, which does not exist
   // yet; an empty list is a command line without even that.
   const QStringList line = arguments.isEmpty() ? QStringList{QStringLiteral("lyrabar")} : arguments;
@@ -52,15 +66,23 @@ CommandLine::CommandLine(const QStringList& arguments) {
   if (!parser.parse(line)) {
     mRequest = Request::Invalid;
     const QStringList unknown = parser.unknownOptionNames();
-    mError = unknown.isEmpty() ? parser.errorText()
-                               : QStringLiteral("unknown option '%1'").arg(typed(unknown.first()));
+    const std::optional<QString> valued = optionGivenAValue(line);
+    if (!unknown.isEmpty()) {
+      mError = QStringLiteral("unknown option '%1'").arg(typed(unknown.first()));
+    } else if (valued) {
+      mError = QStringLiteral("option '%1' takes no value").arg(*valued);
+    } else {
+      // No option takes a value, so there is nothing else the parser can refuse.
+      mError = QStringLiteral("the command line cannot be read");
+    }
+  } else if (!parser.positionalArguments().isEmpty()) {
+    // Before the help and the version: "--version extra" is as wrong as "extra".
+    mRequest = Request::Invalid;
+    mError = QStringLiteral("unexpected argument '%1'").arg(parser.positionalArguments().first());
   } else if (parser.isSet(help)) {
     mRequest = Request::Help;
   } else if (parser.isSet(version)) {
     mRequest = Request::Version;
-  } else if (!parser.positionalArguments().isEmpty()) {
-    mRequest = Request::Invalid;
-    mError = QStringLiteral("unexpected argument '%1'").arg(parser.positionalArguments().first());
   } else {
     QStringList asked;
     for (const RemoteOption& remote : kRemoteOptions) {
@@ -68,11 +90,18 @@ CommandLine::CommandLine(const QStringList& arguments) {
       asked.append(typed(QString::fromLatin1(remote.option)));
       mRemoteMethod = QString::fromLatin1(remote.method);
     }
-    if (asked.size() == 1) {
-      mRequest = Request::Remote;
-    } else if (asked.size() > 1) {
+    if (parser.isSet(watch)) asked.append(typed(watch.names().constFirst()));
+    mJson = parser.isSet(json);
+    if (asked.size() > 1) {
       mRequest = Request::Invalid;
       mError = QStringLiteral("%1 cannot go together").arg(asked.join(QStringLiteral(" and ")));
+    } else if (parser.isSet(watch)) {
+      mRequest = Request::Watch;
+    } else if (mJson) {
+      mRequest = Request::Invalid;
+      mError = QStringLiteral("--json goes only with --watch");
+    } else if (asked.size() == 1) {
+      mRequest = Request::Remote;
     }
   }
 }
@@ -81,6 +110,7 @@ std::optional<int> CommandLine::answer(std::FILE* out, std::FILE* err) const {
   switch (mRequest) {
     case Request::Run:
     case Request::Remote:
+    case Request::Watch:
       return std::nullopt;
     case Request::Help:
       std::fputs(usage().toLocal8Bit().constData(), out);
@@ -97,7 +127,7 @@ std::optional<int> CommandLine::answer(std::FILE* out, std::FILE* err) const {
 
 QString CommandLine::usage() {
   return QStringLiteral(
-      "Usage: lyrabar [--help | --version | COMMAND]\n"
+      "Usage: lyrabar [--help | --version | COMMAND | --watch [--json]]\n"
       "\n"
       "Shows what an MPRIS music player plays in a strip across the top of the primary screen.\n"
       "A second start in the same session opens the running strip's menu and exits.\n"
@@ -112,7 +142,10 @@ QString CommandLine::usage() {
       "  --play-pause    play or pause the player it follows\n"
       "  --next          go to the next track\n"
       "  --previous      go to the previous track\n"
-      "  --next-player   follow the next running player, and keep that choice\n"
+      "  --next-player   follow the next running player (Automatic after the last), and keep\n"
+      "                  that choice\n"
+      "  --watch         print what its strip shows, a line each time that changes, until\n"
+      "                  interrupted; with --json, one JSON object a line for other bars\n"
       "\n"
       "Environment:\n"
       "  LYRABAR_PLAYER  follow only this player: the end of its MPRIS bus name, such as\n"

@@ -1,5 +1,7 @@
 #include "platform/desktop/common/DeferredMprisBridge.h"
 
+#include <cstdio>
+
 #include "platform/foundation/SteadyClock.h"
 #include "platform/player/MprisBridge.h"
 
@@ -20,6 +22,13 @@ void DeferredMprisBridge::connect(QDBusConnection connection) {
   mBridge = std::make_unique<MprisBridge>(std::move(connection), mDistributedCenter,
                                           mWorkspaceCenter, mPlayerFilter, mChosen,
                                           std::make_shared<SteadyClock>(), mIgnored);
+  // The bridge has listed the players on the bus; a misspelt name would otherwise look like a
+  // program that shows nothing.
+  if (const std::optional<std::string> fixed = mFilter.suffix();
+      fixed && !mBridge->followedPlayerName()) {
+    std::fprintf(stderr, "lyrabar: waiting for %s, named by LYRABAR_PLAYER: it is not running\n",
+                 fixed->c_str());
+  }
 }
 
 std::shared_ptr<PlayerApplication> DeferredMprisBridge::applicationWithBundleIdentifier(

@@ -26,7 +26,8 @@ class DeferredMprisBridge : public ApplicationFactory {
   DeferredMprisBridge(const DeferredMprisBridge&) = delete;
   DeferredMprisBridge& operator=(const DeferredMprisBridge&) = delete;
 
-  // Makes the bridge on the connection; once only, later connections are ignored.
+  // Makes the bridge on the connection; once only, later connections are ignored. When the
+  // player named at start is not on the bus then, it says so on standard error.
   void connect(QDBusConnection connection);
   // There is no bus to connect to; a connection made later still counts.
   void busIsMissing() { mBusMissing = true; }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 
 #include "platform/desktop/common/DesktopPanel.h"
@@ -24,6 +25,14 @@ class Desktop {
 
   virtual std::unique_ptr<DesktopPanel> makePanel(StatusBar& bar, RunLoop& runLoop) = 0;
   virtual std::unique_ptr<AlertPanel> makeAlertPanel() = 0;
+
+  // The desktop's own light or dark choice, asked where no portal states one: true for dark.
+  virtual bool prefersDarkColors() { return false; }
+  // Menus and dialogs are drawn in this scheme from now on, as far as the desktop lets them;
+  // returns the scheme they show, in which the strip is then drawn.
+  virtual bool applyColorScheme(bool dark) { return dark; }
+  // changed runs whenever the desktop's own choice may have changed.
+  virtual void watchColorScheme(std::function<void()> changed) { (void)changed; }
 };
 
 }  // namespace platform

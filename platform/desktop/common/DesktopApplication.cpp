@@ -14,6 +14,7 @@
 #include <QMetaObject>
 
 #include "platform/desktop/common/AccessibilityStarter.h"
+#include "platform/desktop/common/ColorSchemeFollower.h"
 #include "platform/desktop/common/CommandLine.h"
 #include "platform/desktop/common/DeferredMprisBridge.h"
 #include "platform/desktop/common/Desktop.h"
@@ -26,6 +27,7 @@
 #include "platform/desktop/common/RunLoopDriver.h"
 #include "platform/desktop/common/SessionBusConnector.h"
 #include "platform/desktop/common/SingleInstance.h"
+#include "platform/desktop/common/StatusWatch.h"
 #include "platform/desktop/common/TerminationDeadline.h"
 #include "platform/desktop/common/TerminationSignals.h"
 #include "platform/desktop/common/WatchedAlertPanel.h"
@@ -102,7 +104,10 @@ int runPanel(Desktop& desktop, SessionBusConnector& sessionBus,
   RunLoop runLoop(clock);
   RunLoopDriver driver(runLoop);
 
-  UserDefaults userDefaults(std::make_shared<QSettingsStore>(QSettingsStore::defaultPath()));
+  // Another instance or an editor may change the file while this one runs.
+  auto settings = std::make_shared<QSettingsStore>(QSettingsStore::defaultPath());
+  settings->followChanges();
+  UserDefaults userDefaults(settings);
 
   const QString executable = QCoreApplication::applicationFilePath();
   const QString localeDirectory =
@@ -117,6 +122,15 @@ int runPanel(Desktop& desktop, SessionBusConnector& sessionBus,
 
   StatusBar statusBar;
   const std::unique_ptr<DesktopPanel> panel = desktop.makePanel(statusBar, runLoop);
+  // Decided from the desktop's settings before anything is drawn; the portal may change it.
+  ColorSchemeFollower colours(statusBar,
+                              {[&desktop] { return desktop.prefersDarkColors(); },
+                               [&desktop](bool dark) { return desktop.applyColorScheme(dark); }});
+  desktop.watchColorScheme([&colours] { colours.desktopChanged(); });
+  struct Unwatch {
+    Desktop& desktop;
+    ~Unwatch() { desktop.watchColorScheme(nullptr); }
+  } unwatch{desktop};
 
   NotificationCenter defaultCenter;
   NotificationCenter distributedCenter;
@@ -137,9 +151,10 @@ int runPanel(Desktop& desktop, SessionBusConnector& sessionBus,
     players.busIsMissing();
   });
   sessionBus.deliverTo(
-      [&players, &userNotifications, &instance](QDBusConnection connection) {
+      [&players, &userNotifications, &instance, &colours](QDBusConnection connection) {
         if (!instance.connect(connection)) return;
         userNotifications.connect(connection);
+        colours.connect(connection);
         players.connect(std::move(connection));
       },
       kConnectionWait);
@@ -195,6 +210,9 @@ int DesktopApplication::run(int argc, char** argv, const InterfaceLoader& loadIn
   if (const std::optional<int> status = commandLine.answer(stdout, stderr)) return *status;
   if (commandLine.request() == CommandLine::Request::Remote) {
     return RemoteCall::run(argc, argv, commandLine.remoteMethod());
+  }
+  if (commandLine.request() == CommandLine::Request::Watch) {
+    return StatusWatch::run(argc, argv, commandLine.json());
   }
   const DesktopChoice::Outcome choice =
       DesktopChoice::choose(DesktopChoice::fromProcess(), &LayerShellProbe::ask);

@@ -23,8 +23,13 @@ FreedesktopNotifications::~FreedesktopNotifications() = default;
 void FreedesktopNotifications::connect(QDBusConnection connection) {
   if (mConnection) return;
   mConnection = std::move(connection);
+}
+
+void FreedesktopNotifications::askCapabilities() {
+  mAskedCapabilities = true;
   const QDBusMessage ask =
       QDBusMessage::createMethodCall(kService, kPath, kService, QStringLiteral("GetCapabilities"));
+  mSending = true;
   auto* watcher = new QDBusPendingCallWatcher(mConnection->asyncCall(ask, kReplyTimeoutMs), this);
   QObject::connect(watcher, &QDBusPendingCallWatcher::finished, this,
                    [this](QDBusPendingCallWatcher* finished) {
@@ -33,6 +38,7 @@ void FreedesktopNotifications::connect(QDBusConnection connection) {
                      if (!reply.isError()) {
                        mBodyMarkup = reply.value().contains(QStringLiteral("body-markup"));
                      }
+                     sendWaiting();
                    });
 }
 
@@ -42,8 +48,10 @@ QString FreedesktopNotifications::escapedBody(const QString& text) {
 
 void FreedesktopNotifications::deliverNotification(const UserNotification& notification) {
   if (!mConnection || !mConnection->isConnected()) return;
-  if (mSending) {
+  if (mSending || !mAskedCapabilities) {
     mWaiting = notification;
+    // Only now: asking any sooner would start a notification server nobody wants.
+    if (!mAskedCapabilities) askCapabilities();
     return;
   }
   send(notification);
@@ -71,13 +79,16 @@ void FreedesktopNotifications::send(const UserNotification& notification) {
                      finished->deleteLater();
                      const QDBusPendingReply<uint> reply = *finished;
                      if (!reply.isError()) mShownId = reply.value();
-                     mSending = false;
-                     if (mWaiting) {
-                       UserNotification next = std::move(*mWaiting);
-                       mWaiting.reset();
-                       send(next);
-                     }
+                     sendWaiting();
                    });
+}
+
+void FreedesktopNotifications::sendWaiting() {
+  mSending = false;
+  if (!mWaiting) return;
+  UserNotification next = std::move(*mWaiting);
+  mWaiting.reset();
+  send(next);
 }
 
 }  // namespace platform

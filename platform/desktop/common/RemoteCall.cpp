@@ -25,12 +25,23 @@ int failed(const char* message) {
   return 1;
 }
 
-int answer(const QDBusMessage& reply) {
+}  // namespace
+
+int RemoteCall::statusOf(const QDBusConnection& bus, const QDBusMessage& reply) {
   if (reply.type() == QDBusMessage::ReplyMessage) return 0;
   const QString name = reply.errorName();
   if (name == QDBusError::errorString(QDBusError::ServiceUnknown) ||
       name == QLatin1String("org.freedesktop.DBus.Error.NameHasNoOwner")) {
     return failed("Lyrabar is not running in this session");
+  }
+  // Another program holds the name: it has no such object, or no such method on it.
+  if (name == QDBusError::errorString(QDBusError::UnknownObject) ||
+      name == QDBusError::errorString(QDBusError::UnknownInterface) ||
+      name == QDBusError::errorString(QDBusError::UnknownMethod)) {
+    std::fprintf(stderr, "lyrabar: %s is held by %s, which is not Lyrabar\n",
+                 qPrintable(RemoteControlService::serviceName()),
+                 RemoteControlService::nameHolder(bus, kBusWait).c_str());
+    return 1;
   }
   if (name == QDBusError::errorString(QDBusError::NoReply) ||
       name == QDBusError::errorString(QDBusError::Timeout)) {
@@ -41,9 +52,14 @@ int answer(const QDBusMessage& reply) {
   return 1;
 }
 
-}  // namespace
-
 int RemoteCall::run(int argc, char** argv, const QString& method) {
+  return onSessionBus(argc, argv, [&method](const QDBusConnection& bus) {
+    return statusOf(bus, RemoteControlService::callRunning(bus, method, kCallWait));
+  });
+}
+
+int RemoteCall::onSessionBus(int argc, char** argv,
+                             const std::function<int(const QDBusConnection&)>& work) {
   const QCoreApplication application(argc, argv);
   int status = 1;
   bool stopped = true;
@@ -55,8 +71,8 @@ int RemoteCall::run(int argc, char** argv, const QString& method) {
     std::optional<QDBusConnection> bus;
     sessionBus.deliverTo([&bus](QDBusConnection connection) { bus = std::move(connection); },
                          kBusWait);
-    status = bus ? answer(RemoteControlService::callRunning(*bus, method, kCallWait))
-                 : failed("no session bus answered, so no running Lyrabar can be reached");
+    status =
+        bus ? work(*bus) : failed("no session bus answered, so no running Lyrabar can be reached");
     stopped = sessionBus.stop(kStopWait);
   }
   if (!stopped) {

@@ -15,6 +15,9 @@ constexpr uint kAlreadyOwner = 4;
 constexpr uint kDoNotQueue = 4;
 
 const QString kPropertiesInterface = QStringLiteral("org.freedesktop.DBus.Properties");
+// Told in PropertiesChanged when they change; Display, the strip's display, never does.
+constexpr const char* kChangingProperties[] = {"Player", "Title", "Artist",
+                                               "Album",  "Text",  "State"};
 
 int milliseconds(std::chrono::milliseconds limit) {
   return int(limit.count());
@@ -31,9 +34,14 @@ bool onlyStrings(const QDBusMessage& message, int count) {
 
 }  // namespace
 
-RemoteControlService::RemoteControlService(Commands commands) : mCommands(std::move(commands)) {}
+RemoteControlService::RemoteControlService(Commands commands) : mCommands(std::move(commands)) {
+  if (mCommands.remoteControl) {
+    mCommands.remoteControl->setChangeListener([this] { valuesMayHaveChanged(); });
+  }
+}
 
 RemoteControlService::~RemoteControlService() {
+  if (mCommands.remoteControl) mCommands.remoteControl->setChangeListener(nullptr);
   withdraw();
 }
 
@@ -41,6 +49,8 @@ bool RemoteControlService::registerObject(const QDBusConnection& bus) {
   withdraw();
   ++mPublication;
   mBus = bus;
+  // What others can read from now on is what later changes are told against.
+  mSent = properties();
   // The object first: a call may follow the name's arrival at once.
   if (mBus->registerVirtualObject(objectPath(), this)) return true;
   mBus.reset();
@@ -66,6 +76,15 @@ RemoteControlService::Claim RemoteControlService::publish(const QDBusConnection&
                                                           std::chrono::milliseconds limit) {
   if (!registerObject(bus)) return Claim::Unanswered;
   const Claim claim = claimIn(mBus->call(nameRequest(), QDBus::Block, milliseconds(limit)));
+  if (claim == Claim::Unanswered) {
+    // The bus may still grant what it did not answer in time, and the name would then rest with
+    // a strip that does not answer for it.
+    QDBusMessage release = QDBusMessage::createMethodCall(
+        QStringLiteral("org.freedesktop.DBus"), QStringLiteral("/org/freedesktop/DBus"),
+        QStringLiteral("org.freedesktop.DBus"), QStringLiteral("ReleaseName"));
+    release << serviceName();
+    mBus->send(release);
+  }
   if (claim != Claim::Ours) withdraw();
   return claim;
 }
@@ -105,16 +124,73 @@ std::optional<std::string> RemoteControlService::runningDisplay(const QDBusConne
   return value.toString().toStdString();
 }
 
+std::string RemoteControlService::nameHolder(const QDBusConnection& bus,
+                                             std::chrono::milliseconds limit) {
+  const auto ask = [&](const char* method, const QString& argument) -> QVariant {
+    QDBusMessage call = QDBusMessage::createMethodCall(
+        QStringLiteral("org.freedesktop.DBus"), QStringLiteral("/org/freedesktop/DBus"),
+        QStringLiteral("org.freedesktop.DBus"), QString::fromLatin1(method));
+    call << argument;
+    const QDBusMessage reply = bus.call(call, QDBus::Block, milliseconds(limit));
+    if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty()) return {};
+    return reply.arguments().constFirst();
+  };
+  const QString owner = ask("GetNameOwner", serviceName()).toString();
+  if (owner.isEmpty()) return "a program that has gone";
+  std::string holder = owner.toStdString();
+  const QVariant process = ask("GetConnectionUnixProcessID", owner);
+  if (process.isValid()) {
+    holder += " (process ";
+    holder += std::to_string(process.toUInt());
+    holder += ')';
+  }
+  return holder;
+}
+
 void RemoteControlService::withdraw() {
   if (!mBus) return;
   mBus->unregisterObject(objectPath());
   mBus.reset();
 }
 
+void RemoteControlService::valuesMayHaveChanged() {
+  if (!mBus || mCheckPending) return;
+  // Once the event loop turns: a burst of changes is one comparison, and one signal.
+  mCheckPending = true;
+  QMetaObject::invokeMethod(
+      this,
+      [this] {
+        mCheckPending = false;
+        tellChanges();
+      },
+      Qt::QueuedConnection);
+}
+
+void RemoteControlService::tellChanges() {
+  if (!mBus) return;
+  const QVariantMap now = properties();
+  QVariantMap changed;
+  for (auto value = now.constBegin(); value != now.constEnd(); ++value) {
+    if (mSent.value(value.key()) != value.value()) changed.insert(value.key(), value.value());
+  }
+  if (changed.isEmpty()) return;
+  mSent = now;
+  QDBusMessage signal = QDBusMessage::createSignal(objectPath(), kPropertiesInterface,
+                                                   QStringLiteral("PropertiesChanged"));
+  signal << interfaceName() << changed << QStringList();
+  mBus->send(signal);
+}
+
 QString RemoteControlService::introspect(const QString&) const {
-  const char* read =
-      "      <annotation name=\"org.freedesktop.DBus.Property.EmitsChangedSignal\""
-      " value=\"false\"/>\n";
+  QString properties;
+  for (const char* name : kChangingProperties) {
+    properties += QStringLiteral(
+                      "    <property name=\"%1\" type=\"s\" access=\"read\">\n"
+                      "      <annotation name=\"org.freedesktop.DBus.Property.EmitsChangedSignal\""
+                      " value=\"true\"/>\n"
+                      "    </property>\n")
+                      .arg(QLatin1String(name));
+  }
   return QStringLiteral(
              "  <interface name=\"org.lyrabar.Lyrabar\">\n"
              "    <method name=\"OpenMenu\"/>\n"
@@ -122,14 +198,13 @@ QString RemoteControlService::introspect(const QString&) const {
              "    <method name=\"Next\"/>\n"
              "    <method name=\"Previous\"/>\n"
              "    <method name=\"NextPlayer\"/>\n"
-             "    <property name=\"Player\" type=\"s\" access=\"read\">\n%1"
-             "    </property>\n"
-             "    <property name=\"Title\" type=\"s\" access=\"read\">\n%1"
-             "    </property>\n"
-             "    <property name=\"Display\" type=\"s\" access=\"read\">\n%1"
+             "%1"
+             "    <property name=\"Display\" type=\"s\" access=\"read\">\n"
+             "      <annotation name=\"org.freedesktop.DBus.Property.EmitsChangedSignal\""
+             " value=\"const\"/>\n"
              "    </property>\n"
              "  </interface>\n")
-      .arg(QLatin1String(read));
+      .arg(properties);
 }
 
 std::function<void()> RemoteControlService::actionFor(const QString& method) const {
@@ -151,11 +226,16 @@ std::function<void()> RemoteControlService::actionFor(const QString& method) con
 QVariantMap RemoteControlService::properties() const {
   const RemoteControl::Handler* handler =
       mCommands.remoteControl ? mCommands.remoteControl->handler() : nullptr;
+  const auto value = [handler](std::string (RemoteControl::Handler::*read)() const) {
+    return QString::fromStdString(handler ? (handler->*read)() : std::string());
+  };
   return {
-      {QStringLiteral("Player"),
-       QString::fromStdString(handler ? handler->followedPlayer() : std::string())},
-      {QStringLiteral("Title"),
-       QString::fromStdString(handler ? handler->shownTitle() : std::string())},
+      {QStringLiteral("Player"), value(&RemoteControl::Handler::followedPlayer)},
+      {QStringLiteral("Title"), value(&RemoteControl::Handler::shownTitle)},
+      {QStringLiteral("Artist"), value(&RemoteControl::Handler::shownArtist)},
+      {QStringLiteral("Album"), value(&RemoteControl::Handler::shownAlbum)},
+      {QStringLiteral("Text"), value(&RemoteControl::Handler::shownText)},
+      {QStringLiteral("State"), value(&RemoteControl::Handler::playbackState)},
       {QStringLiteral("Display"), QString::fromStdString(mCommands.display)},
   };
 }

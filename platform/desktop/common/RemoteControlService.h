@@ -4,10 +4,12 @@
 #include <QDBusMessage>
 #include <QDBusVirtualObject>
 #include <QString>
+#include <QVariantMap>
 #include <chrono>
 #include <functional>
 #include <optional>
 #include <set>
+#include <string>
 
 #include "platform/services/RemoteControl.h"
 
@@ -15,9 +17,12 @@ namespace platform {
 
 // The program's own object on the session bus, under its application ID, whose name is also
 // what keeps Lyrabar to one instance per session: the methods OpenMenu, PlayPause, Next,
-// Previous and NextPlayer, and the read-only properties Player, Title and Display. Each call is
-// answered at once and carried out later from the event loop, never inside the bus's callback; a
-// call that comes while the same one still waits is folded into it, so no client can pile up work.
+// Previous and NextPlayer, and the read-only properties Player, Title, Artist, Album, Text,
+// State and Display. Each call is answered at once and carried out later from the event loop,
+// never inside the bus's callback; a call that comes while the same one still waits is folded
+// into it, so no client can pile up work. When the program says its values may have changed,
+// those that did are sent in one PropertiesChanged signal once the event loop turns; nothing
+// is sent while nothing changes.
 class RemoteControlService : public QDBusVirtualObject {
  public:
   static QString serviceName() { return QStringLiteral("org.lyrabar.Lyrabar"); }
@@ -53,11 +58,17 @@ class RemoteControlService : public QDBusVirtualObject {
   static std::optional<std::string> runningDisplay(const QDBusConnection& bus,
                                                    std::chrono::milliseconds limit);
 
+  // Who holds the name, as the bus tells: its unique name, with its process id where the bus
+  // gives one; each question waits at most limit.
+  static std::string nameHolder(const QDBusConnection& bus, std::chrono::milliseconds limit);
+
   QString introspect(const QString& path) const override;
   bool handleMessage(const QDBusMessage& message, const QDBusConnection& connection) override;
 
  private:
   void withdraw();
+  void valuesMayHaveChanged();
+  void tellChanges();
   // Puts the object on the bus; false when the bus refuses it.
   bool registerObject(const QDBusConnection& bus);
   static QDBusMessage nameRequest();
@@ -70,6 +81,9 @@ class RemoteControlService : public QDBusVirtualObject {
   Commands mCommands;
   std::optional<QDBusConnection> mBus;
   std::set<QString> mWaiting;
+  // The values as others last heard them, and whether a comparison is due.
+  QVariantMap mSent;
+  bool mCheckPending = false;
   // Counts publications, so that a late answer to an earlier one is passed over.
   unsigned mPublication = 0;
 };

@@ -15,7 +15,9 @@ namespace platform {
 // without a bus is caught too. A second start asks the first, over the bus, to open its menu as
 // if it had been clicked. A bus that comes only after the start can no longer stop the strip;
 // it is then used without the name if another instance holds it. An instance that holds the name
-// for another display is another session's, and this one runs on without the name.
+// for another display is another session's, and this one runs on without the name. An owner that
+// does not answer as Lyrabar (its interface and its Display) is another program, which may have
+// inherited the name from a queue: this start runs without the name and says who holds it.
 class SingleInstance {
  public:
   // openMenu and remoteControl are what the program's bus object offers once it is first.
@@ -27,8 +29,9 @@ class SingleInstance {
   // The session bus has come. False when this start is the second: the first has then been
   // asked to open its menu, and the connection is of no further use.
   bool connect(const QDBusConnection& bus);
-  // From now on the decision stands.
-  void started() { mStarted = true; }
+  // From now on the decision stands. With neither the lock nor the name this start is one a
+  // later one cannot find, which is said on stderr.
+  void started();
   bool anotherRuns() const { return mAnotherRuns || (!mStarted && mLock.heldElsewhere()); }
   // The one line to say so, without its end of line.
   std::string anotherRunsMessage() const;
@@ -40,6 +43,7 @@ class SingleInstance {
   bool mStarted = false;
   bool mAnotherRuns = false;
   bool mMenuOpened = false;
+  bool mNameOurs = false;
 };
 
 }  // namespace platform

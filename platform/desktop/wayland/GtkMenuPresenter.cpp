@@ -22,7 +22,7 @@ void quitSoon(GtkWidget*, void* loop) {
 }
 
 // Pops the menu up and runs the event loop until it is gone.
-void runUntilClosed(GtkWidget* menu, GtkWidget* parent, const QRect& under) {
+void runUntilClosed(GtkWidget* menu, GtkWidget* parent, const QRect& item, StatusBarEdge edge) {
   QEventLoop loop;
   const gulong deactivated = g_signal_connect(menu, "deactivate", G_CALLBACK(quitSoon), &loop);
   const gulong hidden = g_signal_connect(menu, "hide", G_CALLBACK(quitSoon), &loop);
@@ -32,10 +32,13 @@ void runUntilClosed(GtkWidget* menu, GtkWidget* parent, const QRect& under) {
     if (gtk_menu_get_attach_widget(GTK_MENU(menu)) == nullptr) {
       gtk_menu_attach_to_widget(GTK_MENU(menu), parent, nullptr);
     }
-    const GdkRectangle rect{under.x(), under.y(), std::max(under.width(), 1),
-                            std::max(under.height(), 1)};
-    gtk_menu_popup_at_rect(GTK_MENU(menu), window, &rect, GDK_GRAVITY_SOUTH_WEST,
-                           GDK_GRAVITY_NORTH_WEST, nullptr);
+    const GdkRectangle rect{item.x(), item.y(), std::max(item.width(), 1),
+                            std::max(item.height(), 1)};
+    // Away from the strip's edge: below an item at the top, above one at the bottom.
+    const bool above = edge == StatusBarEdge::Bottom;
+    gtk_menu_popup_at_rect(GTK_MENU(menu), window, &rect,
+                           above ? GDK_GRAVITY_NORTH_WEST : GDK_GRAVITY_SOUTH_WEST,
+                           above ? GDK_GRAVITY_SOUTH_WEST : GDK_GRAVITY_NORTH_WEST, nullptr);
   } else {
     gtk_menu_popup_at_pointer(GTK_MENU(menu), nullptr);
   }
@@ -47,7 +50,7 @@ void runUntilClosed(GtkWidget* menu, GtkWidget* parent, const QRect& under) {
 
 }  // namespace
 
-void GtkMenuPresenter::popUp(Menu& menu, GtkWidget* parent, const QRect& under) {
+void GtkMenuPresenter::popUp(Menu& menu, GtkWidget* parent, const QRect& item, StatusBarEdge edge) {
   if (mShowing) return;
 
   menu.willOpen();
@@ -56,7 +59,7 @@ void GtkMenuPresenter::popUp(Menu& menu, GtkWidget* parent, const QRect& under) 
   {
     OpenMenuScope scope(
         mRunLoop, menu, [&mirror] { mirror.sync(); }, mShowing);
-    runUntilClosed(mirror.gtkMenu(), parent, under);
+    runUntilClosed(mirror.gtkMenu(), parent, item, edge);
     choice = mirror.takeChoice();
   }
   menu.didClose();

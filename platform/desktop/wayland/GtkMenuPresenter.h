@@ -4,6 +4,7 @@
 
 #include "platform/foundation/RunLoop.h"
 #include "platform/interface/Menu.h"
+#include "platform/interface/StatusBarPlacement.h"
 
 typedef struct _GtkWidget GtkWidget;
 
@@ -18,9 +19,11 @@ class GtkMenuPresenter {
  public:
   explicit GtkMenuPresenter(RunLoop& runLoop) : mRunLoop(runLoop) {}
 
-  // The menu opens below under, a rectangle in the coordinates of parent's window; the event
-  // that asked for it, if GTK is handling one, gives the pop-up its grab.
-  void popUp(Menu& menu, GtkWidget* parent, const QRect& under);
+  // The menu opens at item, a rectangle in the coordinates of parent's window: below it on a
+  // strip at the top edge, above it on one at the bottom. The event that asked for it, if GTK
+  // is handling one, gives the pop-up its grab.
+  void popUp(Menu& menu, GtkWidget* parent, const QRect& item,
+             StatusBarEdge edge = StatusBarEdge::Top);
   bool isShowing() const { return mShowing; }
 
  private:

@@ -5,13 +5,11 @@
 #include <unistd.h>
 #include <wayland-client.h>
 
-#include "platform/interface/StatusBar.h"
+#include <algorithm>
 
 namespace platform {
 
 namespace {
-// wl_shm's ARGB8888 is premultiplied in native-endian words, as this format is.
-constexpr QImage::Format kFormat = QImage::Format_ARGB32_Premultiplied;
 // One buffer shows while the next is written; a compositor slow to let go gets a third.
 constexpr std::size_t kMostBuffers = 3;
 }  // namespace
@@ -93,12 +91,10 @@ ItemSubsurface::Buffer* ItemSubsurface::freeBuffer() {
   return mBuffers.back().get();
 }
 
-void ItemSubsurface::show(wl_surface* parent, QPoint origin, View* view, QSize size,
-                          const QColor& background, int ratio) {
-  if (parent == nullptr || size.isEmpty()) return;
-  const QImage& painted =
-      mCanvas.paint(view, size, kFormat, background, StatusBar::kThickness, ratio);
-  if (painted.isNull()) return;
+void ItemSubsurface::show(wl_surface* parent, QPoint origin, const ItemCanvas& picture) {
+  const QImage& painted = picture.image();
+  if (parent == nullptr || painted.isNull() || painted.format() != kFormat) return;
+  const int ratio = std::max(1, static_cast<int>(painted.devicePixelRatio()));
   if (parent != mParent || mSurface == nullptr) attachTo(parent);
   if (mSubsurface == nullptr) return;
   if (ratio != mRatio || mShown.size() != painted.size()) {
@@ -117,10 +113,10 @@ void ItemSubsurface::show(wl_surface* parent, QPoint origin, View* view, QSize s
   // Taken first: with none free, nothing is marked shown, and the next step sends it all.
   Buffer* buffer = freeBuffer();
   if (buffer == nullptr) return;
-  QRect changed = mCanvas.copyInto(mShown, QPoint(0, 0));
+  QRect changed = picture.copyInto(mShown, QPoint(0, 0));
   if (mWhole) changed = mShown.rect();
   if (changed.isEmpty()) return;
-  mCanvas.copyInto(buffer->image, QPoint(0, 0));
+  picture.copyInto(buffer->image, QPoint(0, 0));
   wl_surface_attach(mSurface, buffer->buffer, 0, 0);
   if (wl_proxy_get_version(reinterpret_cast<wl_proxy*>(mSurface)) >=
       WL_SURFACE_DAMAGE_BUFFER_SINCE_VERSION) {

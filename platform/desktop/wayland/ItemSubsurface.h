@@ -3,14 +3,12 @@
 #include <memory>
 #include <vector>
 
-#include <QColor>
 #include <QImage>
 #include <QPoint>
 #include <QSize>
 
 #include "platform/desktop/common/ItemCanvas.h"
 #include "platform/desktop/wayland/SubsurfaceGlobals.h"
-#include "platform/interface/View.h"
 
 struct wl_surface;
 struct wl_subsurface;
@@ -22,7 +20,8 @@ namespace platform {
 // the strip's buffer. The subsurface runs unsynchronised from the strip, takes no input (clicks
 // reach the strip beneath) and keeps its shared-memory buffers, two as a rule, while the size
 // and ratio hold; each is written only where it differs from the picture, and damage covers
-// only what changed since the last commit. Whole ratios only.
+// only what changed since the last commit. The picture is painted by the caller, so that one
+// painting serves every strip that shows the item. Whole ratios only.
 class ItemSubsurface {
  public:
   explicit ItemSubsurface(const SubsurfaceGlobals& globals);
@@ -33,10 +32,13 @@ class ItemSubsurface {
   // Whether the picture stands over parent at origin (points of parent), of size points at
   // ratio, as show() last put it.
   bool fits(wl_surface* parent, QPoint origin, QSize size, int ratio) const;
-  // Paints the view afresh and shows it over parent at origin; commits only when a pixel
+  // Shows picture (painted in kFormat) over parent at origin; commits only when a pixel
   // changed. A new position takes effect with the parent's next commit.
-  void show(wl_surface* parent, QPoint origin, View* view, QSize size, const QColor& background,
-            int ratio);
+  void show(wl_surface* parent, QPoint origin, const ItemCanvas& picture);
+
+  // The pixel format pictures are painted in: wl_shm's ARGB8888, premultiplied in native-endian
+  // words.
+  static constexpr QImage::Format kFormat = QImage::Format_ARGB32_Premultiplied;
 
  private:
   struct Buffer;
@@ -44,7 +46,6 @@ class ItemSubsurface {
   Buffer* freeBuffer();
 
   const SubsurfaceGlobals& mGlobals;
-  ItemCanvas mCanvas;
   QImage mShown;  // what the last commit showed
   wl_surface* mParent = nullptr;
   wl_surface* mSurface = nullptr;

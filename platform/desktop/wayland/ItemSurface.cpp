@@ -2,7 +2,7 @@
 
 #include <cairo.h>
 
-#include "platform/interface/StatusBar.h"
+#include <algorithm>
 
 namespace platform {
 
@@ -19,11 +19,11 @@ bool ItemSurface::fits(QSize size, int ratio) const {
   return mSurface != nullptr && mRatio == ratio && mShown.size() == size * ratio;
 }
 
-QRect ItemSurface::update(View* view, QSize size, const QColor& background, int ratio) {
-  if (size.isEmpty()) return {};
-  const QImage& painted =
-      mCanvas.paint(view, size, kFormat, background, StatusBar::kThickness, ratio);
-  if (painted.isNull()) return {};
+QRect ItemSurface::update(const ItemCanvas& picture) {
+  const QImage& painted = picture.image();
+  if (painted.isNull() || painted.format() != kFormat) return {};
+  const int ratio = std::max(1, static_cast<int>(painted.devicePixelRatio()));
+  const QSize size = painted.size() / ratio;
   if (!fits(size, ratio)) {
     if (mSurface != nullptr) cairo_surface_destroy(mSurface);
     mSurface = nullptr;
@@ -37,7 +37,7 @@ QRect ItemSurface::update(View* view, QSize size, const QColor& background, int 
                                             mShown.height(), int(mShown.bytesPerLine()));
     cairo_surface_set_device_scale(mSurface, ratio, ratio);
   }
-  const QRect changed = mCanvas.copyInto(mShown, QPoint(0, 0));
+  const QRect changed = picture.copyInto(mShown, QPoint(0, 0));
   if (changed.isEmpty()) return {};
   // The surface's pixels were written behind cairo's back.
   cairo_surface_mark_dirty_rectangle(mSurface, changed.x(), changed.y(), changed.width(),

@@ -1,38 +1,34 @@
 #pragma once
 
 #include <memory>
-#include <utility>
 #include <vector>
 
 #include <QMetaObject>
-#include <QRect>
+#include <QObject>
+#include <QSize>
 
 #include "platform/desktop/common/DesktopPanel.h"
-#include "platform/desktop/common/ItemPlaces.h"
+#include "platform/desktop/common/ItemCanvas.h"
 #include "platform/desktop/wayland/GtkMenuPresenter.h"
-#include "platform/desktop/wayland/ItemSubsurface.h"
-#include "platform/desktop/wayland/ItemSurface.h"
+#include "platform/desktop/wayland/LayerStrip.h"
 #include "platform/desktop/wayland/OutputKeeper.h"
+#include "platform/desktop/wayland/SubsurfaceGlobals.h"
 #include "platform/interface/StatusBar.h"
+#include "platform/interface/StatusBarPlacement.h"
 #include "platform/interface/StatusItem.h"
 
-typedef struct _GtkWidget GtkWidget;
-typedef struct _GdkEventButton GdkEventButton;
-typedef struct _GdkEventScroll GdkEventScroll;
-struct wl_surface;
+class QEventLoop;
 
 namespace platform {
 
-// The status bar on a Wayland desktop: a GTK window made a layer surface on the top layer,
-// anchored to the top edge across the whole output, with an exclusive zone of its height, that
-// takes keyboard focus only while its menu is open. It paints the bar's background and its items
-// at the right end, newest rightmost, passes clicks and wheel turns to the item views and pops up
-// their menus. An item that asks to be redrawn is painted once the event loop is about to wait, and
-// only the part of it that changed is sent: on a subsurface of the item's own where the compositor
-// offers them, so that GTK redraws the strip only when its layout changes, else drawn by GTK. It
-// follows the outputs: when its own goes away it moves to one that exists. It hosts the bar from
-// construction to destruction.
-class LayerShellPanel : public DesktopPanel {
+// The status bar on a Wayland desktop: its strips (layer surfaces, see LayerStrip) on the edge
+// and the outputs the bar's placement names, none while it is hidden, kept on outputs that
+// exist by OutputKeeper. The bar stays one: every strip shows the same items, whose pictures
+// are painted once the event loop is about to wait, once for all strips, and only the part that
+// changed is sent. A menu opens on the strip last clicked (else the first) and holds the strips
+// as they are until it closes; a change of placement meanwhile applies then. Every strip speaks
+// for the newest item to screen readers. It hosts the bar from construction to destruction.
+class LayerShellPanel : public DesktopPanel, public LayerStrip::Owner {
  public:
   LayerShellPanel(StatusBar& bar, RunLoop& runLoop);
   ~LayerShellPanel() override;
@@ -42,40 +38,47 @@ class LayerShellPanel : public DesktopPanel {
   void showOnScreen() override;
   void statusItemsDidChange() override;
   void statusItemNeedsDisplay(StatusItem& item) override;
+  void statusItemDescriptionDidChange(StatusItem& item) override;
   void popUpMenu(Menu& menu, StatusItem& item) override;
+  void statusBarPlacementDidChange() override;
 
  private:
-  static constexpr int kThickness = static_cast<int>(StatusBar::kThickness);
-  using Slot = ItemPlaces::Placed;
+  struct Picture {
+    const StatusItem* item;
+    int ratio;
+    unsigned frame;
+    std::unique_ptr<ItemCanvas> canvas;
+  };
 
-  std::vector<Slot> layout() const;
-  QRect rectOf(const StatusItem& item) const;
-  int ratio() const;
-  ItemSurface& surfaceOf(const std::shared_ptr<StatusItem>& item);
-  ItemSubsurface& subsurfaceOf(const std::shared_ptr<StatusItem>& item);
-  wl_surface* stripSurface() const;
+  void applyPlacement();
   void paintPendingItems();
-  void draw(cairo_t* context);
-  void press(const GdkEventButton& event);
-  void scroll(GdkEventScroll& event);
+  LayerStrip* menuStrip() const;
+  void waitUntilPlaced(LayerStrip& strip);
 
-  static int onDraw(GtkWidget* widget, cairo_t* context, void* panel);
-  static int onButtonPress(GtkWidget* widget, GdkEventButton* event, void* panel);
-  static int onScroll(GtkWidget* widget, GdkEventScroll* event, void* panel);
-  static void onScaleChanged(void* object, void* property, void* panel);
-  static void onUnmap(GtkWidget* widget, void* panel);
+  const ItemCanvas* pictureOf(const StatusItem& item, QSize size, int ratio) override;
+  void stripPressed(LayerStrip& strip) override;
+  void stripClosed(LayerStrip& strip) override;
+  void stripDrawn(LayerStrip& strip) override;
+  void stripPressedAccessibly(LayerStrip& strip) override;
+  bool menuIsShowing() const override { return mMenus.isShowing(); }
+  std::string newestItemDescription() const;
+  void pressNewestItem();
 
   StatusBar& mBar;
   GtkMenuPresenter mMenus;
-  GtkWidget* mWindow;
-  GtkWidget* mArea;
   bool mTraceFirstFrame;
-  std::unique_ptr<OutputKeeper> mOutputs;
-  std::vector<std::pair<std::weak_ptr<StatusItem>, std::unique_ptr<ItemSurface>>> mSurfaces;
   std::unique_ptr<SubsurfaceGlobals> mGlobals;  // none where items are drawn by GTK
-  std::vector<std::pair<std::weak_ptr<StatusItem>, std::unique_ptr<ItemSubsurface>>> mSubsurfaces;
+  StatusBarEdge mEdge = StatusBarEdge::Top;
+  std::unique_ptr<OutputKeeper> mOutputs;
+  bool mPlacementPending = false;        // changed while a menu was open
+  const LayerStrip* mPressed = nullptr;  // may have gone since
+  const LayerStrip* mAwaited = nullptr;
+  QEventLoop* mAwaiting = nullptr;
+  std::vector<Picture> mPictures;
+  unsigned mFrame = 0;
   std::vector<const StatusItem*> mPendingItems;  // asked to be redrawn since the last paint
   QMetaObject::Connection mAboutToBlock;
+  QObject mPosted;  // the context of calls posted to the event loop, ended with the panel
 };
 
 }  // namespace platform

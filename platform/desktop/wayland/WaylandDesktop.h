@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -13,14 +14,29 @@ namespace platform {
 // message dialogs. Qt runs on its offscreen platform in the same loop and only paints the items.
 class WaylandDesktop : public Desktop {
  public:
+  WaylandDesktop() = default;
+  ~WaylandDesktop() override;
+
   bool connect() override;
   void applicationStarted() override;
   std::unique_ptr<DesktopPanel> makePanel(StatusBar& bar, RunLoop& runLoop) override;
   std::unique_ptr<AlertPanel> makeAlertPanel() override;
+  // GTK_THEME when set, else GTK's settings: a dark theme, or its dark variant preferred.
+  bool prefersDarkColors() override;
+  // GTK's dark variant is preferred or not. GTK_THEME outweighs the preference, and a dark
+  // theme has no light variant: the scheme GTK then draws in is returned.
+  bool applyColorScheme(bool dark) override;
+  void watchColorScheme(std::function<void()> changed) override;
+  // From GTK, when its theme or preferred variant changed.
+  void colorSettingChanged();
 
  private:
   // QT_QPA_PLATFORM as it was before Qt was pointed at its offscreen platform.
   std::optional<QByteArray> mPlatformBefore;
+  // The dark variant as the user's settings prefer it, before the program set it itself.
+  std::optional<bool> mUserPrefersDark;
+  bool mApplying = false;
+  std::function<void()> mSchemeChanged;
 };
 
 }  // namespace platform

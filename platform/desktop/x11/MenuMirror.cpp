@@ -62,7 +62,9 @@ void MenuMirror::build(Level& level) {
       refresh(level.entries.back(), *level.qmenu);
       continue;
     }
-    QMenu& qsubmenu = *level.submenus.emplace_back(std::make_unique<MirrorMenu>());
+    auto& qsubmenu =
+        static_cast<MirrorMenu&>(*level.submenus.emplace_back(std::make_unique<MirrorMenu>()));
+    qsubmenu.setParentMenu(level.qmenu);
     level.entries.push_back({item, submenu, level.qmenu->addMenu(&qsubmenu)});
     refresh(level.entries.back(), *level.qmenu);
     Menu* model = submenu.get();

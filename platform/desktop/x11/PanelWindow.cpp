@@ -6,14 +6,18 @@
 #include <ctime>
 
 #include <QAbstractEventDispatcher>
+#include <QAccessible>
 #include <QGuiApplication>
+#include <QHelpEvent>
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QScreen>
 #include <QTimer>
+#include <QToolTip>
 #include <QWheelEvent>
 
+#include "platform/desktop/x11/PanelAccessible.h"
 #include "platform/desktop/x11/X11PanelHints.h"
 
 namespace platform {
@@ -54,7 +58,10 @@ PanelWindow::PanelWindow(StatusBar& bar, RunLoop& runLoop)
   setAttribute(Qt::WA_X11NetWmWindowTypeDock);
   setAttribute(Qt::WA_ShowWithoutActivating);
   setAttribute(Qt::WA_OpaquePaintEvent);
+  // A dock is never the active window, and Qt shows tips only over the active one otherwise.
+  setAttribute(Qt::WA_AlwaysShowToolTips);
   setFocusPolicy(Qt::NoFocus);
+  PanelAccessible::install();
   mBar.setHost(this);
   // Items are painted once the loop has nothing else to do, so a step's requests share one
   // frame, and no event is posted for them: a scroll step then wakes the process only once.
@@ -254,6 +261,36 @@ void PanelWindow::rememberPlaces(const std::vector<Slot>& placed) {
   mPlacesChanged = false;
 }
 
+void PanelWindow::statusItemDescriptionDidChange(StatusItem& item) {
+  if (!QAccessible::isActive()) return;
+  auto* panel = dynamic_cast<PanelAccessible*>(QAccessible::queryAccessibleInterface(this));
+  QAccessibleInterface* child = panel != nullptr ? panel->interfaceFor(item) : nullptr;
+  if (child == nullptr) return;
+  QAccessibleEvent changed(child, QAccessible::DescriptionChanged);
+  QAccessible::updateAccessibility(&changed);
+}
+
+bool PanelWindow::event(QEvent* event) {
+  if (event->type() != QEvent::ToolTip) return QWidget::event(event);
+  const auto* help = static_cast<QHelpEvent*>(event);
+  std::string text;
+  QRect area;
+  if (!mMenus.isShowing()) {
+    for (const Slot& slot : layout()) {
+      if (!slot.rect.contains(help->pos())) continue;
+      text = slot.item->toolTip();
+      area = slot.rect;
+      break;
+    }
+  }
+  if (text.empty()) {
+    QToolTip::hideText();
+  } else {
+    QToolTip::showText(help->globalPos(), QString::fromStdString(text), this, area);
+  }
+  return true;
+}
+
 QPoint PanelWindow::menuAnchor(const StatusItem& item) const {
   const QWidget* strip = mPressedStrip != nullptr ? mPressedStrip : this;
   const QRect rect =
@@ -275,6 +312,8 @@ QRect PanelWindow::stripFrame(const QWidget* strip) const {
 }
 
 void PanelWindow::popUpMenu(Menu& menu, StatusItem& item) {
+  // The menu says all that the tip said, and the tip would stand over it.
+  QToolTip::hideText();
   // Under the item at the top of the screen, above it at the bottom.
   mMenus.popUp(menu, menuAnchor(item), mBar.placement().edge == StatusBarEdge::Bottom,
                stripFrame(mPressedStrip != nullptr ? mPressedStrip : this));

@@ -32,7 +32,8 @@ namespace platform {
 // pictures, and a click there opens the menu on that screen. An
 // item that asks to be redrawn is painted once the event loop is about to wait, straight into
 // the window's backing store, and only the pixels that changed are sent to the screen; where
-// items moved or shrank, the area they left goes to the screen in the same step.
+// items moved or shrank, the area they left goes to the screen in the same step. Screen
+// readers see each item as a button (PanelAccessible).
 class PanelWindow : public QWidget, public DesktopPanel {
  public:
   PanelWindow(StatusBar& bar, RunLoop& runLoop);
@@ -64,10 +65,13 @@ class PanelWindow : public QWidget, public DesktopPanel {
 
   void statusItemsDidChange() override;
   void statusItemNeedsDisplay(StatusItem& item) override;
+  void statusItemDescriptionDidChange(StatusItem& item) override;
   void popUpMenu(Menu& menu, StatusItem& item) override;
   void statusBarPlacementDidChange() override;
 
  protected:
+  // Shows the tool tip of the item under the pointer, never while a menu is open.
+  bool event(QEvent* event) override;
   void paintEvent(QPaintEvent* event) override;
   void mousePressEvent(QMouseEvent* event) override;
   void wheelEvent(QWheelEvent* event) override;

@@ -3,7 +3,15 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include <QApplication>
 #include <QByteArray>
+#include <QStyle>
+#include <QStyleFactory>
+
+#include "platform/desktop/common/ColorSchemeFollower.h"
+#include "platform/desktop/x11/SchemePalette.h"
+#include "platform/desktop/x11/XSettings.h"
+#include "platform/desktop/x11/XSettingsWatcher.h"
 
 #include "platform/desktop/x11/MessageBoxAlertPanel.h"
 #include "platform/desktop/x11/PanelWindow.h"
@@ -34,6 +42,33 @@ bool X11Desktop::connect() {
 
 void X11Desktop::applicationStarted() {
   mProbe.reset();
+  mDesktopPalette = QApplication::palette();
+}
+
+bool X11Desktop::prefersDarkColors() {
+  if (const std::optional<std::string> theme = XSettings::string("Net/ThemeName")) {
+    return ColorSchemeFollower::isDarkThemeName(*theme);
+  }
+  return SchemePalette::isDark(mDesktopPalette);
+}
+
+void X11Desktop::watchColorScheme(std::function<void()> changed) {
+  mSettingsWatcher.reset();
+  if (changed) mSettingsWatcher = std::make_unique<XSettingsWatcher>(std::move(changed));
+}
+
+bool X11Desktop::applyColorScheme(bool dark) {
+  const bool fusion =
+      QApplication::style() != nullptr &&
+      QApplication::style()->name().compare(QLatin1String("fusion"), Qt::CaseInsensitive) == 0;
+  if (SchemePalette::isDark(mDesktopPalette) != dark && !fusion) {
+    // Another style may draw with colours of its own; Fusion draws with the palette's alone.
+    if (QStyle* style = QStyleFactory::create(QStringLiteral("Fusion"))) {
+      QApplication::setStyle(style);
+    }
+  }
+  QApplication::setPalette(SchemePalette::forScheme(dark, mDesktopPalette));
+  return dark;
 }
 
 std::unique_ptr<DesktopPanel> X11Desktop::makePanel(StatusBar& bar, RunLoop& runLoop) {

@@ -100,5 +100,58 @@ TEST(GtkMenuPresenterTest, TracksEventsWhileOpenAndPerformsTheChoiceAfterClosing
   gtk_widget_destroy(parent);
 }
 
+// The menu hangs away from the strip's edge: below an item at the top, above one at the bottom.
+TEST(GtkMenuPresenterTest, OpensAwayFromTheStripsEdge) {
+  ManualClock clock;
+  RunLoop loop(clock);
+  RunLoopDriver driver(loop);
+  Journal journal;
+  Menu menu;
+  menu.setDelegate(&journal);
+  auto line = std::make_shared<MenuItem>("Line", "line");
+  line->setTarget(&journal);
+  menu.addItem(line);
+
+  GtkWidget* parent = gtk_window_new(GTK_WINDOW_TOPLEVEL);
+  gtk_window_set_default_size(GTK_WINDOW(parent), 300, 22);
+  gtk_window_move(GTK_WINDOW(parent), 100, 200);
+  gtk_widget_show(parent);
+  ASSERT_TRUE(test::pollEventLoop([&] {
+    int x = 0;
+    int y = 0;
+    GdkWindow* window = gtk_widget_get_window(parent);
+    if (window != nullptr) gdk_window_get_origin(window, &x, &y);
+    return y == 200;
+  }));
+
+  for (const StatusBarEdge edge : {StatusBarEdge::Top, StatusBarEdge::Bottom}) {
+    SCOPED_TRACE(edge == StatusBarEdge::Top ? "top" : "bottom");
+    int top = -1;
+    int height = 0;
+    auto measure = loop.addTimer(0, 0, false, TimerMode::Common, [&](Timer&) {
+      GtkWidget* shown = nullptr;
+      test::pollEventLoop([&] {
+        shown = shownMenu();
+        GtkWidget* toplevel = shown != nullptr ? gtk_widget_get_toplevel(shown) : nullptr;
+        if (toplevel == nullptr || !gtk_widget_get_mapped(toplevel)) return false;
+        int x = 0;
+        gdk_window_get_origin(gtk_widget_get_window(toplevel), &x, &top);
+        height = gtk_widget_get_allocated_height(toplevel);
+        return height > 1;
+      });
+      if (shown != nullptr) gtk_menu_shell_cancel(GTK_MENU_SHELL(shown));
+    });
+    GtkMenuPresenter presenter(loop);
+    presenter.popUp(menu, parent, QRect(10, 0, 40, 22), edge);
+    ASSERT_GT(height, 1);
+    if (edge == StatusBarEdge::Top) {
+      EXPECT_EQ(top, 222);
+    } else {
+      EXPECT_EQ(top + height, 200);
+    }
+  }
+  gtk_widget_destroy(parent);
+}
+
 }  // namespace
 }  // namespace platform

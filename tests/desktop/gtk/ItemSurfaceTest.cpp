@@ -39,17 +39,22 @@ TEST(ItemSurfaceTest, ShowsTheViewAtTheRatioAndReportsOnlyWhatChanged) {
   view.setFrame(Rect::make(0, 0, 20, 22));
   ItemSurface surface;
   const QColor background(238, 238, 238);
+  ItemCanvas canvas;
+  auto paint = [&](int ratio) -> const ItemCanvas& {
+    canvas.paint(&view, QSize(20, 22), QImage::Format_ARGB32_Premultiplied, background, 22, ratio);
+    return canvas;
+  };
 
   EXPECT_FALSE(surface.fits(QSize(20, 22), 2));
-  EXPECT_EQ(surface.update(&view, QSize(20, 22), background, 2), QRect(0, 0, 20, 22));
+  EXPECT_EQ(surface.update(paint(2)), QRect(0, 0, 20, 22));
   EXPECT_TRUE(surface.fits(QSize(20, 22), 2));
   EXPECT_FALSE(surface.fits(QSize(20, 22), 1));
   // Painted again unchanged: nothing to draw or send.
-  EXPECT_TRUE(surface.update(&view, QSize(20, 22), background, 2).isEmpty());
+  EXPECT_TRUE(surface.update(paint(2)).isEmpty());
 
   // The mark moves from x 0 to x 10: the points it left and the points it took, on its two rows.
   view.markX = 10;
-  EXPECT_EQ(surface.update(&view, QSize(20, 22), background, 2), QRect(0, 20, 12, 2));
+  EXPECT_EQ(surface.update(paint(2)), QRect(0, 20, 12, 2));
 
   // Drawn into a target at two pixels a point, offset by a point: pixel for pixel, the mark at
   // the bottom, where a view's origin is.

@@ -1,0 +1,358 @@
+#include "platform/desktop/wayland/LayerStrip.h"
+
+#include <gdk/gdkwayland.h>
+#include <gtk-layer-shell/gtk-layer-shell.h>
+#include <gtk/gtk.h>
+#include <wayland-client.h>
+
+#include <algorithm>
+
+#include <QColor>
+
+#include "platform/desktop/wayland/StripArea.h"
+#include "platform/interface/MouseEvent.h"
+
+namespace platform {
+
+namespace {
+
+QColor toQColor(const Color& color) {
+  return QColor::fromRgbF(static_cast<float>(color.red), static_cast<float>(color.green),
+                          static_cast<float>(color.blue), static_cast<float>(color.alpha));
+}
+
+void roundTripDone(void* data, wl_callback*, std::uint32_t) {
+  *static_cast<bool*>(data) = true;
+}
+
+// The compositor hands the strip the keyboard on the surface's next commit, and no longer once
+// a menu's grab has begun: commit now, and wait until the compositor has handled it. A queue of
+// our own keeps GDK's events for GDK.
+void commitAndWait(GtkWidget* window) {
+  GdkWindow* gdkWindow = gtk_widget_get_window(window);
+  if (gdkWindow == nullptr || !GDK_IS_WAYLAND_WINDOW(gdkWindow)) return;
+  wl_surface* surface = gdk_wayland_window_get_wl_surface(gdkWindow);
+  wl_display* display = gdk_wayland_display_get_wl_display(gdk_window_get_display(gdkWindow));
+  if (surface == nullptr || display == nullptr) return;
+  wl_surface_commit(surface);
+  wl_event_queue* queue = wl_display_create_queue(display);
+  auto* wrapper = static_cast<wl_display*>(wl_proxy_create_wrapper(display));
+  wl_proxy_set_queue(reinterpret_cast<wl_proxy*>(wrapper), queue);
+  wl_callback* callback = wl_display_sync(wrapper);
+  bool done = false;
+  static const wl_callback_listener listener = {.done = &roundTripDone};
+  wl_callback_add_listener(callback, &listener, &done);
+  while (!done && wl_display_dispatch_queue(display, queue) >= 0) {
+  }
+  wl_callback_destroy(callback);
+  wl_proxy_wrapper_destroy(wrapper);
+  wl_event_queue_destroy(queue);
+}
+
+}  // namespace
+
+LayerStrip::LayerStrip(StatusBar& bar, Owner& owner, const SubsurfaceGlobals* globals,
+                       GdkMonitor* monitor, StatusBarEdge edge)
+    : mBar(bar),
+      mOwner(owner),
+      mGlobals(globals),
+      mMonitor(monitor),
+      mWindow(gtk_window_new(GTK_WINDOW_TOPLEVEL)),
+      mArea(StripArea::make([this] { mOwner.stripPressedAccessibly(*this); })) {
+  // Held, so that a monitor that has gone is never mistaken for a new one at its address.
+  if (mMonitor != nullptr) g_object_ref(mMonitor);
+  GtkWindow* window = GTK_WINDOW(mWindow);
+  gtk_window_set_title(window, "Lyrabar");
+  gtk_layer_init_for_window(window);
+  gtk_layer_set_namespace(window, "lyrabar");
+  gtk_layer_set_layer(window, GTK_LAYER_SHELL_LAYER_TOP);
+  if (mMonitor != nullptr) gtk_layer_set_monitor(window, mMonitor);
+  gtk_layer_set_anchor(window, GTK_LAYER_SHELL_EDGE_LEFT, TRUE);
+  gtk_layer_set_anchor(window, GTK_LAYER_SHELL_EDGE_RIGHT, TRUE);
+  setEdge(edge);
+  gtk_layer_set_exclusive_zone(window, kThickness);
+  gtk_layer_set_keyboard_mode(window, GTK_LAYER_SHELL_KEYBOARD_MODE_NONE);
+
+  gtk_widget_set_size_request(mArea, -1, kThickness);
+  gtk_widget_add_events(mArea, GDK_BUTTON_PRESS_MASK | GDK_SCROLL_MASK | GDK_SMOOTH_SCROLL_MASK);
+  gtk_container_add(GTK_CONTAINER(mWindow), mArea);
+  gtk_widget_show(mArea);
+  g_signal_connect(mArea, "draw", G_CALLBACK(onDraw), this);
+  g_signal_connect(mArea, "button-press-event", G_CALLBACK(onButtonPress), this);
+  g_signal_connect(mArea, "scroll-event", G_CALLBACK(onScroll), this);
+  gtk_widget_set_has_tooltip(mArea, TRUE);
+  g_signal_connect(mArea, "query-tooltip", G_CALLBACK(onQueryTooltip), this);
+  g_signal_connect(mArea, "notify::scale-factor", G_CALLBACK(onScaleChanged), this);
+  g_signal_connect(mArea, "unmap", G_CALLBACK(onUnmap), this);
+  g_signal_connect(mWindow, "delete-event", G_CALLBACK(onDelete), this);
+}
+
+LayerStrip::~LayerStrip() {
+  // The subsurfaces go before the surface they stand on.
+  mSubsurfaces.clear();
+  mSurfaces.clear();
+  g_signal_handlers_disconnect_by_data(mArea, this);
+  g_signal_handlers_disconnect_by_data(mWindow, this);
+  gtk_widget_destroy(mWindow);
+  if (mMonitor != nullptr) g_object_unref(mMonitor);
+}
+
+bool LayerStrip::isShown() const {
+  return gtk_widget_get_visible(mWindow) != FALSE;
+}
+
+bool LayerStrip::isPlaced() const {
+  return isShown() && mDrawn && gtk_widget_get_allocated_width(mArea) > 1;
+}
+
+void LayerStrip::show() {
+  mDrawn = false;
+  gtk_widget_show(mWindow);
+}
+
+void LayerStrip::setEdge(StatusBarEdge edge) {
+  // Anchors may change on a live layer surface: the strip moves without being made again.
+  GtkWindow* window = GTK_WINDOW(mWindow);
+  const bool bottom = edge == StatusBarEdge::Bottom;
+  gtk_layer_set_anchor(window, GTK_LAYER_SHELL_EDGE_TOP, bottom ? FALSE : TRUE);
+  gtk_layer_set_anchor(window, GTK_LAYER_SHELL_EDGE_BOTTOM, bottom ? TRUE : FALSE);
+}
+
+void LayerStrip::takeKeyboard(bool take) {
+  gtk_layer_set_keyboard_mode(GTK_WINDOW(mWindow), take ? GTK_LAYER_SHELL_KEYBOARD_MODE_EXCLUSIVE
+                                                        : GTK_LAYER_SHELL_KEYBOARD_MODE_NONE);
+  if (take) commitAndWait(mWindow);
+}
+
+std::vector<LayerStrip::Slot> LayerStrip::layout() const {
+  return ItemPlaces::arrange(mBar, gtk_widget_get_allocated_width(mArea), kThickness);
+}
+
+QRect LayerStrip::rectOf(const StatusItem& item) const {
+  return ItemPlaces::rectOf(layout(), item);
+}
+
+int LayerStrip::ratio() const {
+  return std::max(1, gtk_widget_get_scale_factor(mArea));
+}
+
+ItemSurface& LayerStrip::surfaceOf(const std::shared_ptr<StatusItem>& item) {
+  for (auto& [owner, surface] : mSurfaces) {
+    if (owner.lock() == item) return *surface;
+  }
+  mSurfaces.emplace_back(item, std::make_unique<ItemSurface>());
+  return *mSurfaces.back().second;
+}
+
+ItemSubsurface& LayerStrip::subsurfaceOf(const std::shared_ptr<StatusItem>& item) {
+  for (auto& [owner, subsurface] : mSubsurfaces) {
+    if (owner.lock() == item) return *subsurface;
+  }
+  mSubsurfaces.emplace_back(item, std::make_unique<ItemSubsurface>(*mGlobals));
+  return *mSubsurfaces.back().second;
+}
+
+wl_surface* LayerStrip::stripSurface() const {
+  if (mGlobals == nullptr || !gtk_widget_get_mapped(mArea)) return nullptr;
+  GdkWindow* window = gtk_widget_get_window(mWindow);
+  if (window == nullptr || !GDK_IS_WAYLAND_WINDOW(window)) return nullptr;
+  return gdk_wayland_window_get_wl_surface(window);
+}
+
+void LayerStrip::showOnSubsurface(const Slot& slot, wl_surface* strip) {
+  const ItemCanvas* picture = mOwner.pictureOf(*slot.item, slot.rect.size(), ratio());
+  if (picture != nullptr) subsurfaceOf(slot.item).show(strip, slot.rect.topLeft(), *picture);
+}
+
+void LayerStrip::itemsChanged() {
+  std::erase_if(mSurfaces, [](const auto& entry) { return entry.first.expired(); });
+  // A subsurface stays on screen while it lives: it goes once its item has no place.
+  const std::vector<Slot> slots = layout();
+  std::erase_if(mSubsurfaces, [&slots](const auto& entry) {
+    const std::shared_ptr<StatusItem> item = entry.first.lock();
+    return std::none_of(slots.begin(), slots.end(), [&item](const Slot& slot) {
+      return slot.item == item && !slot.rect.isEmpty();
+    });
+  });
+  // A new view or a new width: every picture is painted afresh with the whole strip.
+  for (auto& entry : mSurfaces) entry.second = std::make_unique<ItemSurface>();
+  gtk_widget_queue_draw(mArea);
+}
+
+void LayerStrip::paint(const std::vector<const StatusItem*>& pending) {
+  if (!gtk_widget_get_mapped(mArea)) {
+    // Off screen: their pictures are let go, and painted afresh when the strip is next drawn.
+    std::erase_if(mSurfaces, [&pending](const auto& entry) {
+      const std::shared_ptr<StatusItem> item = entry.first.lock();
+      return std::find(pending.begin(), pending.end(), item.get()) != pending.end();
+    });
+    return;
+  }
+  wl_surface* strip = stripSurface();
+  for (const Slot& slot : layout()) {
+    if (slot.rect.isEmpty() ||
+        std::find(pending.begin(), pending.end(), slot.item.get()) == pending.end()) {
+      continue;
+    }
+    if (strip != nullptr) {
+      showOnSubsurface(slot, strip);
+      continue;
+    }
+    const ItemCanvas* picture = mOwner.pictureOf(*slot.item, slot.rect.size(), ratio());
+    if (picture == nullptr) continue;
+    const QRect changed = surfaceOf(slot.item).update(*picture);
+    if (changed.isEmpty()) continue;
+    gtk_widget_queue_draw_area(mArea, slot.rect.left() + changed.left(), changed.top(),
+                               changed.width(), changed.height());
+  }
+}
+
+void LayerStrip::describe(const std::string& description) {
+  StripArea::describe(mArea, description);
+}
+
+void LayerStrip::draw(cairo_t* context) {
+  GdkRectangle clip;
+  if (!gdk_cairo_get_clip_rectangle(context, &clip)) return;
+  const QRect area(clip.x, clip.y, clip.width, clip.height);
+  const QColor background = toQColor(mBar.appearance().background);
+  cairo_set_source_rgba(context, background.redF(), background.greenF(), background.blueF(),
+                        background.alphaF());
+  cairo_paint(context);
+  wl_surface* strip = stripSurface();
+  for (const Slot& slot : layout()) {
+    if (slot.rect.isEmpty() || !slot.rect.intersects(area)) continue;
+    if (strip != nullptr) {
+      // Its own surface covers it; this is only its first showing or a move.
+      if (!subsurfaceOf(slot.item).fits(strip, slot.rect.topLeft(), slot.rect.size(), ratio())) {
+        showOnSubsurface(slot, strip);
+      }
+      continue;
+    }
+    ItemSurface& surface = surfaceOf(slot.item);
+    if (!surface.fits(slot.rect.size(), ratio())) {
+      if (const ItemCanvas* picture = mOwner.pictureOf(*slot.item, slot.rect.size(), ratio())) {
+        surface.update(*picture);
+      }
+    }
+    surface.draw(context, slot.rect.topLeft());
+  }
+  if (!mDrawn && gtk_widget_get_allocated_width(mArea) > 1) {
+    mDrawn = true;
+    mOwner.stripDrawn(*this);
+  }
+}
+
+void LayerStrip::press(const GdkEventButton& event) {
+  // A double click arrives as two presses and then this; the presses were enough.
+  if (event.type != GDK_BUTTON_PRESS) return;
+  mOwner.stripPressed(*this);
+  for (const Slot& slot : layout()) {
+    if (event.x < slot.rect.left() || event.x >= slot.rect.left() + slot.rect.width()) continue;
+    // Held for the whole click: a menu opened from it may outlive other references, this strip
+    // among them.
+    const std::shared_ptr<View> view = slot.item->view();
+    const std::shared_ptr<StatusItem> item = slot.item;
+    if (!view) return;
+    const MouseButton button = event.button == GDK_BUTTON_SECONDARY ? MouseButton::Right
+                               : event.button == GDK_BUTTON_MIDDLE  ? MouseButton::Other
+                                                                    : MouseButton::Left;
+    const MouseEvent mouse{button,
+                           Point{event.x - slot.rect.left(), StatusBar::kThickness - event.y}};
+    // The side buttons stay unused: on many mice they are thumb keys meant for going back.
+    if (event.button == GDK_BUTTON_PRIMARY) {
+      view->mouseDown(mouse);
+    } else if (event.button == GDK_BUTTON_SECONDARY) {
+      view->rightMouseDown(mouse);
+    } else if (event.button == GDK_BUTTON_MIDDLE) {
+      view->otherMouseDown(mouse);
+    }
+    return;
+  }
+}
+
+void LayerStrip::scroll(GdkEventScroll& event) {
+  // With smooth scrolling asked for, GDK sends every turn as deltas, a whole frame's notches
+  // together; it counts a wheel's notch (15 units from the compositor) as 1.5.
+  constexpr double kNotch = 1.5;
+  ScrollWheelEvent wheel;
+  if (event.direction == GDK_SCROLL_SMOOTH) {
+    double dx = 0;
+    double dy = 0;
+    if (!gdk_event_get_scroll_deltas(reinterpret_cast<GdkEvent*>(&event), &dx, &dy)) return;
+    // GDK counts downwards as positive.
+    wheel = ScrollWheelEvent{dx / kNotch, -dy / kNotch};
+  } else if (gdk_event_get_pointer_emulated(reinterpret_cast<GdkEvent*>(&event))) {
+    return;
+  } else {
+    wheel = ScrollWheelEvent{event.direction == GDK_SCROLL_RIGHT  ? 1.0
+                             : event.direction == GDK_SCROLL_LEFT ? -1.0
+                                                                  : 0.0,
+                             event.direction == GDK_SCROLL_UP     ? 1.0
+                             : event.direction == GDK_SCROLL_DOWN ? -1.0
+                                                                  : 0.0};
+  }
+  if (wheel.deltaX == 0 && wheel.deltaY == 0) return;
+  for (const Slot& slot : layout()) {
+    if (event.x < slot.rect.left() || event.x >= slot.rect.left() + slot.rect.width()) continue;
+    if (const std::shared_ptr<View> view = slot.item->view()) view->scrollWheel(wheel);
+    return;
+  }
+}
+
+bool LayerStrip::fillToolTip(int x, GtkTooltip& tooltip) {
+  if (mOwner.menuIsShowing()) return false;
+  for (const Slot& slot : layout()) {
+    if (x < slot.rect.left() || x >= slot.rect.left() + slot.rect.width()) continue;
+    const std::string text = slot.item->toolTip();
+    if (text.empty()) return false;
+    gtk_tooltip_set_text(&tooltip, text.c_str());
+    const GdkRectangle area{slot.rect.left(), slot.rect.top(), slot.rect.width(),
+                            slot.rect.height()};
+    gtk_tooltip_set_tip_area(&tooltip, &area);
+    return true;
+  }
+  return false;
+}
+
+int LayerStrip::onDraw(GtkWidget*, cairo_t* context, void* strip) {
+  static_cast<LayerStrip*>(strip)->draw(context);
+  return TRUE;
+}
+
+int LayerStrip::onButtonPress(GtkWidget*, GdkEventButton* event, void* strip) {
+  static_cast<LayerStrip*>(strip)->press(*event);
+  return TRUE;
+}
+
+int LayerStrip::onScroll(GtkWidget*, GdkEventScroll* event, void* strip) {
+  static_cast<LayerStrip*>(strip)->scroll(*event);
+  return TRUE;
+}
+
+int LayerStrip::onQueryTooltip(GtkWidget*, int x, int, int, GtkTooltip* tooltip, void* strip) {
+  return static_cast<LayerStrip*>(strip)->fillToolTip(x, *tooltip) ? TRUE : FALSE;
+}
+
+void LayerStrip::onScaleChanged(void*, void*, void* strip) {
+  auto* self = static_cast<LayerStrip*>(strip);
+  for (auto& entry : self->mSurfaces) entry.second = std::make_unique<ItemSurface>();
+  gtk_widget_queue_draw(self->mArea);
+}
+
+void LayerStrip::onUnmap(GtkWidget*, void* strip) {
+  // The strip's surface may go with it; the items' subsurfaces are made afresh over the next.
+  auto* self = static_cast<LayerStrip*>(strip);
+  self->mSubsurfaces.clear();
+  self->mDrawn = false;
+}
+
+int LayerStrip::onDelete(GtkWidget*, void*, void* strip) {
+  // Kept, hidden: its owner decides whether it shows again or goes.
+  auto* self = static_cast<LayerStrip*>(strip);
+  gtk_widget_hide(self->mWindow);
+  self->mOwner.stripClosed(*self);
+  return TRUE;
+}
+
+}  // namespace platform
