@@ -191,15 +191,15 @@ gnome_input() {
 gnome_keys() { gnome_input keys "$@"; }
 
 # gnome_click_until X Y BUTTON COMMAND...: clicks BUTTON at X,Y until COMMAND succeeds, at most
-# five times, each followed by a second's poll. The shell hands the pointer to whatever lies
-# under it only at its next frame (a window that appeared under a resting pointer, or a place
-# just moved to), and a press sent at once after a move can go to what lay there before.
+# five times, each followed by twenty tries of COMMAND. The shell hands the pointer to whatever
+# lies under it only at its next frame (a window that appeared under a resting pointer, or a
+# place just moved to), and a press sent at once after a move can go to what lay there before.
 gnome_click_until() {
   local x=$1 y=$2 button=$3 i
   shift 3
   for ((i = 0; i < 5; i++)); do
     gnome_input move "$x" "$y" click "$button" || return 1
-    headless_poll 10 0.1 "$@" && return 0
+    headless_poll 20 0.1 "$@" && return 0
   done
   return 1
 }
