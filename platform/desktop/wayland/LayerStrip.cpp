@@ -6,9 +6,11 @@
 #include <wayland-client.h>
 
 #include <algorithm>
+#include <optional>
 
 #include <QColor>
 
+#include "platform/desktop/wayland/GdkScrollMapping.h"
 #include "platform/interface/MouseEvent.h"
 
 namespace platform {
@@ -265,30 +267,11 @@ void LayerStrip::press(const GdkEventButton& event) {
 }
 
 void LayerStrip::scroll(GdkEventScroll& event) {
-  // With smooth scrolling asked for, GDK sends every turn as deltas, a whole frame's notches
-  // together; it counts a wheel's notch (15 units from the compositor) as 1.5.
-  constexpr double kNotch = 1.5;
-  ScrollWheelEvent wheel;
-  if (event.direction == GDK_SCROLL_SMOOTH) {
-    double dx = 0;
-    double dy = 0;
-    if (!gdk_event_get_scroll_deltas(reinterpret_cast<GdkEvent*>(&event), &dx, &dy)) return;
-    // GDK counts downwards as positive.
-    wheel = ScrollWheelEvent{dx / kNotch, -dy / kNotch};
-  } else if (gdk_event_get_pointer_emulated(reinterpret_cast<GdkEvent*>(&event))) {
-    return;
-  } else {
-    wheel = ScrollWheelEvent{event.direction == GDK_SCROLL_RIGHT  ? 1.0
-                             : event.direction == GDK_SCROLL_LEFT ? -1.0
-                                                                  : 0.0,
-                             event.direction == GDK_SCROLL_UP     ? 1.0
-                             : event.direction == GDK_SCROLL_DOWN ? -1.0
-                                                                  : 0.0};
-  }
-  if (wheel.deltaX == 0 && wheel.deltaY == 0) return;
+  const std::optional<ScrollWheelEvent> wheel = GdkScrollMapping::wheelEvent(event);
+  if (!wheel) return;
   for (const Slot& slot : layout()) {
     if (event.x < slot.rect.left() || event.x >= slot.rect.left() + slot.rect.width()) continue;
-    if (const std::shared_ptr<View> view = slot.item->view()) view->scrollWheel(wheel);
+    if (const std::shared_ptr<View> view = slot.item->view()) view->scrollWheel(*wheel);
     return;
   }
 }
