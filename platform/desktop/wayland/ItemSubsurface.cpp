@@ -2,19 +2,12 @@
 
 #include <algorithm>
 
-#include "platform/desktop/wayland/WaylandSubsurface.h"
-
 namespace platform {
 
 namespace {
 // One buffer shows while the next is written; a compositor slow to let go gets a third.
 constexpr std::size_t kMostBuffers = 3;
 }  // namespace
-
-ItemSubsurface::ItemSubsurface(const SubsurfaceGlobals& globals)
-    : ItemSubsurface([&globals](wl_surface* parent) -> std::unique_ptr<Surface> {
-        return WaylandSubsurface::make(globals, parent);
-      }) {}
 
 ItemSubsurface::ItemSubsurface(MakeSurface makeSurface) : mMakeSurface(std::move(makeSurface)) {}
 

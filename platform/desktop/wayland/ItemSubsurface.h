@@ -10,7 +10,6 @@
 #include <QSize>
 
 #include "platform/desktop/common/ItemCanvas.h"
-#include "platform/desktop/wayland/SubsurfaceGlobals.h"
 
 struct wl_surface;
 
@@ -49,8 +48,6 @@ class ItemSubsurface {
   // A subsurface over parent, or none.
   using MakeSurface = std::function<std::unique_ptr<Surface>(wl_surface* parent)>;
 
-  // On the compositor through globals.
-  explicit ItemSubsurface(const SubsurfaceGlobals& globals);
   explicit ItemSubsurface(MakeSurface makeSurface);
   ~ItemSubsurface();
   ItemSubsurface(const ItemSubsurface&) = delete;

@@ -13,7 +13,6 @@ class StripOwner : public LayerStrip::Owner {
  public:
   OutputKeeper* keeper = nullptr;
   int closed = 0;
-  const ItemCanvas* pictureOf(const StatusItem&, QSize, int) override { return nullptr; }
   void stripPressed(LayerStrip&) override {}
   void stripClosed(LayerStrip&) override {
     ++closed;
@@ -29,11 +28,12 @@ class StripOwner : public LayerStrip::Owner {
 TEST(OutputKeeperTest, AStripClosedOrAnOutputToldOfIsCheckedOnceTheLoopTurns) {
   StatusBar bar;
   StripOwner owner;
+  WaylandItemPainter painter(bar, ItemSubsurface::MakeSurface());
   int made = 0;
   GdkDisplay* display = gdk_display_get_default();
   OutputKeeper keeper(display, [&](GdkMonitor* monitor) {
     ++made;
-    return std::make_unique<LayerStrip>(bar, owner, nullptr, monitor, StatusBarEdge::Top);
+    return std::make_unique<LayerStrip>(bar, owner, painter, monitor, StatusBarEdge::Top);
   });
   owner.keeper = &keeper;
   keeper.start(StatusBarScreens::Primary, false);

@@ -21,7 +21,8 @@ struct SubsurfaceRecord {
     QRect changed;
     QSize pixels;
   };
-  int surfaces = 0;
+  int surfaces = 0;  // made
+  int surfacesGone = 0;
   std::vector<QSize> made;
   std::vector<std::function<void()>> releases;  // empty once the buffer is gone
   std::vector<QImage*> images;                  // null once the buffer is gone
@@ -43,6 +44,7 @@ struct SubsurfaceRecord {
 class RecordingSubsurface : public ItemSubsurface::Surface {
  public:
   explicit RecordingSubsurface(SubsurfaceRecord& record) : mRecord(record) { ++record.surfaces; }
+  ~RecordingSubsurface() override { ++mRecord.surfacesGone; }
 
   class RecordedBuffer : public Buffer {
    public:
