@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "platform/desktop/common/DesktopLog.h"
+
 namespace platform {
 
 namespace {
@@ -35,7 +37,12 @@ ItemSubsurface::Held* ItemSubsurface::freeBuffer() {
   for (const auto& held : mBuffers) {
     if (!held->busy) return held.get();
   }
-  if (mBuffers.size() >= kMostBuffers) return nullptr;
+  if (mBuffers.size() >= kMostBuffers) {
+    DesktopLog::tookFallback(DesktopLog::Fallback::StepDropped,
+                             QStringLiteral("the compositor still reads every buffer of an item: "
+                                            "a step is dropped, and the next sends what changed"));
+    return nullptr;
+  }
   auto held = std::make_unique<Held>();
   held->buffer = mSurface->makeBuffer(mShown.size(), [entry = held.get()] { entry->busy = false; });
   if (held->buffer == nullptr || held->buffer->image.size() != mShown.size()) return nullptr;

@@ -4,6 +4,7 @@
 
 #include <QColor>
 
+#include "platform/desktop/common/DesktopLog.h"
 #include "platform/desktop/wayland/WaylandSubsurface.h"
 
 namespace platform {
@@ -23,11 +24,15 @@ bool among(const std::vector<const StatusItem*>& items, const StatusItem* item) 
 
 WaylandItemPainter::WaylandItemPainter(StatusBar& bar, GdkDisplay* display)
     : mBar(bar), mGlobals(SubsurfaceGlobals::bind(display)) {
-  if (mGlobals) {
-    mMakeSurface = [globals = mGlobals.get()](wl_surface* parent) {
-      return std::unique_ptr<ItemSubsurface::Surface>(WaylandSubsurface::make(*globals, parent));
-    };
+  if (!mGlobals) {
+    DesktopLog::tookFallback(DesktopLog::Fallback::DrawnByGtk,
+                             QStringLiteral("the compositor offers no subsurfaces or no shared "
+                                            "memory: GTK draws the items with the strip"));
+    return;
   }
+  mMakeSurface = [globals = mGlobals.get()](wl_surface* parent) {
+    return std::unique_ptr<ItemSubsurface::Surface>(WaylandSubsurface::make(*globals, parent));
+  };
 }
 
 WaylandItemPainter::WaylandItemPainter(StatusBar& bar, ItemSubsurface::MakeSurface makeSurface)
@@ -101,7 +106,14 @@ const ItemCanvas* WaylandItemPainter::pictureOf(const StatusItem& item, QSize si
   const QImage& painted =
       picture->canvas->paint(item.view().get(), size, ItemSubsurface::kFormat,
                              toQColor(mBar.appearance().background), StatusBar::kThickness, ratio);
-  if (painted.isNull()) return nullptr;
+  if (painted.isNull()) {
+    DesktopLog::tookFallback(
+        DesktopLog::Fallback::PaintFailed,
+        QStringLiteral("an item's picture of %1x%2 pixels could not be made: the item is not shown")
+            .arg(size.width() * ratio)
+            .arg(size.height() * ratio));
+    return nullptr;
+  }
   picture->frame = mFrame;
   return picture->canvas.get();
 }

@@ -5,7 +5,11 @@
 #include <unistd.h>
 #include <wayland-client.h>
 
+#include <cerrno>
+#include <cstring>
 #include <utility>
+
+#include "platform/desktop/common/DesktopLog.h"
 
 namespace platform {
 
@@ -30,6 +34,14 @@ class ShmBuffer : public ItemSubsurface::Surface::Buffer {
  private:
   std::function<void()> mReleased;
 };
+
+void noSharedMemory(const char* step, int error) {
+  DesktopLog::tookFallback(
+      DesktopLog::Fallback::NoSharedMemory,
+      QStringLiteral("an item's buffer could not be made in shared memory "
+                     "(%1: %2): the item is not shown")
+          .arg(QLatin1String(step), QString::fromLocal8Bit(std::strerror(error))));
+}
 
 }  // namespace
 
@@ -61,9 +73,15 @@ std::unique_ptr<ItemSubsurface::Surface::Buffer> WaylandSubsurface::makeBuffer(
   auto buffer = std::make_unique<ShmBuffer>(std::move(released));
   buffer->bytes = std::size_t(stride) * std::size_t(pixels.height());
   const int fd = memfd_create("lyrabar-item", MFD_CLOEXEC);
-  if (fd < 0) return nullptr;
-  if (ftruncate(fd, off_t(buffer->bytes)) == 0) {
+  if (fd < 0) {
+    noSharedMemory("memfd_create", errno);
+    return nullptr;
+  }
+  if (ftruncate(fd, off_t(buffer->bytes)) != 0) {
+    noSharedMemory("ftruncate", errno);
+  } else {
     buffer->data = mmap(nullptr, buffer->bytes, PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0);
+    if (buffer->data == MAP_FAILED) noSharedMemory("mmap", errno);
   }
   if (buffer->data != MAP_FAILED) {
     wl_shm_pool* pool = wl_shm_create_pool(mGlobals.shm(), fd, int(buffer->bytes));
