@@ -73,11 +73,11 @@ TEST_F(DesktopLogTest, APictureThatCouldNotBeMadeIsSaidOnce) {
   turnOn();
   WaylandItemPainter painter(bar, ItemSubsurface::MakeSurface());
   auto item = bar.statusItemWithLength(StatusItem::kVariableLength);
-  // Far more pixels than a picture may have.
-  EXPECT_EQ(painter.pictureOf(*item, QSize(1 << 20, 1 << 20), 1), nullptr);
-  EXPECT_EQ(painter.pictureOf(*item, QSize(1 << 20, 1 << 20), 2), nullptr);
-  EXPECT_EQ(logged, QStringList{"an item's picture of 1048576x1048576 pixels could not be made: "
-                                "the item is not shown"});
+  // Wider than an image may be, which Qt refuses before asking for any memory.
+  EXPECT_EQ(painter.pictureOf(*item, QSize(1 << 27, 22), 1), nullptr);
+  EXPECT_EQ(painter.pictureOf(*item, QSize(1 << 27, 22), 2), nullptr);
+  EXPECT_EQ(logged, QStringList{"an item's picture of 134217728x22 pixels could not be made: the "
+                                "item is not shown"});
 }
 
 }  // namespace
