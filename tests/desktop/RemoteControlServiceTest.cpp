@@ -138,6 +138,19 @@ TEST_F(RemoteControlServiceTest, EachMethodReachesItsCommandFromTheEventLoop) {
                                    std::chrono::milliseconds(100)));
 }
 
+// Folding lasts only while a call waits for the loop: a key binding pressed again once the
+// command has run runs it again.
+TEST_F(RemoteControlServiceTest, TheSameMethodCalledAgainOnceItHasRunRunsAgain) {
+  remote.setHandler(&handler);
+  for (int time = 1; time <= 3; ++time) {
+    EXPECT_EQ(method("Next").type(), QDBusMessage::ReplyMessage);
+    EXPECT_TRUE(test::pollEventLoop([&] { return handler.commands.size() == std::size_t(time); }))
+        << "call " << time;
+    EXPECT_EQ(method("OpenMenu").type(), QDBusMessage::ReplyMessage);
+    EXPECT_TRUE(test::pollEventLoop([&] { return menusOpened == time; })) << "call " << time;
+  }
+}
+
 TEST_F(RemoteControlServiceTest, ThePropertiesAreReadAndNeverWritten) {
   const QString interface = RemoteControlService::interfaceName();
   QDBusMessage all = properties("GetAll", {interface});

@@ -7,7 +7,6 @@
 #include <ctime>
 
 #include <QAbstractEventDispatcher>
-#include <QColor>
 #include <QEventLoop>
 #include <QTimer>
 
@@ -19,11 +18,6 @@ namespace {
 
 // How long a menu asked for on a strip just shown waits for the compositor to place it.
 constexpr int kPlacingMs = 2000;
-
-QColor toQColor(const Color& color) {
-  return QColor::fromRgbF(static_cast<float>(color.red), static_cast<float>(color.green),
-                          static_cast<float>(color.blue), static_cast<float>(color.alpha));
-}
 
 // For start-up measurements: the wall-clock time once the first frame has been drawn.
 void traceFirstFrame() {
@@ -38,12 +32,11 @@ void traceFirstFrame() {
 LayerShellPanel::LayerShellPanel(StatusBar& bar, RunLoop& runLoop)
     : mBar(bar),
       mMenus(runLoop),
-      mTraceFirstFrame(qEnvironmentVariableIsSet("LYRABAR_TRACE_FIRST_PAINT")) {
-  GdkDisplay* display = gdk_display_get_default();
-  mGlobals = SubsurfaceGlobals::bind(display);
+      mTraceFirstFrame(qEnvironmentVariableIsSet("LYRABAR_TRACE_FIRST_PAINT")),
+      mPainter(bar, gdk_display_get_default()) {
   mEdge = mBar.placement().edge;
-  mOutputs = std::make_unique<OutputKeeper>(display, [this](GdkMonitor* monitor) {
-    auto strip = std::make_unique<LayerStrip>(mBar, *this, mGlobals.get(), monitor, mEdge);
+  mOutputs = std::make_unique<OutputKeeper>(gdk_display_get_default(), [this](GdkMonitor* monitor) {
+    auto strip = std::make_unique<LayerStrip>(mBar, *this, mPainter, monitor, mEdge);
     strip->describe(newestItemDescription());
     return strip;
   });
@@ -88,14 +81,14 @@ void LayerShellPanel::applyPlacement() {
 
 void LayerShellPanel::statusItemsDidChange() {
   // A new view or a new width: every picture is painted afresh.
-  mPictures.clear();
+  mPainter.itemsChanged();
   // The newest item may be another, described before the strip was its host.
   const std::string description = newestItemDescription();
   for (const auto& strip : mOutputs->strips()) {
     strip->itemsChanged();
     strip->describe(description);
     // The subsurfaces are kept, and repainted in place, so that no item blinks out meanwhile.
-    if (mGlobals) {
+    if (mPainter.onSubsurfaces()) {
       for (const LayerStrip::Slot& slot : strip->layout()) statusItemNeedsDisplay(*slot.item);
     }
   }
@@ -110,28 +103,10 @@ void LayerShellPanel::statusItemNeedsDisplay(StatusItem& item) {
 void LayerShellPanel::paintPendingItems() {
   if (mPendingItems.empty()) return;
   // Every strip shows this frame's pictures, each painted at most once.
-  ++mFrame;
+  mPainter.beginFrame();
   const std::vector<const StatusItem*> pending = std::move(mPendingItems);
   mPendingItems.clear();
   for (const auto& strip : mOutputs->strips()) strip->paint(pending);
-}
-
-const ItemCanvas* LayerShellPanel::pictureOf(const StatusItem& item, QSize size, int ratio) {
-  auto picture = std::find_if(mPictures.begin(), mPictures.end(), [&](const Picture& p) {
-    return p.item == &item && p.ratio == ratio;
-  });
-  if (picture == mPictures.end()) {
-    mPictures.push_back({&item, ratio, 0, std::make_unique<ItemCanvas>()});
-    picture = std::prev(mPictures.end());
-  } else if (picture->frame == mFrame && picture->canvas->image().size() == size * ratio) {
-    return picture->canvas.get();
-  }
-  const QImage& painted =
-      picture->canvas->paint(item.view().get(), size, ItemSubsurface::kFormat,
-                             toQColor(mBar.appearance().background), StatusBar::kThickness, ratio);
-  if (painted.isNull()) return nullptr;
-  picture->frame = mFrame;
-  return picture->canvas.get();
 }
 
 void LayerShellPanel::statusItemDescriptionDidChange(StatusItem& item) {

@@ -5,14 +5,12 @@
 
 #include <QMetaObject>
 #include <QObject>
-#include <QSize>
 
 #include "platform/desktop/common/DesktopPanel.h"
-#include "platform/desktop/common/ItemCanvas.h"
 #include "platform/desktop/wayland/GtkMenuPresenter.h"
 #include "platform/desktop/wayland/LayerStrip.h"
 #include "platform/desktop/wayland/OutputKeeper.h"
-#include "platform/desktop/wayland/SubsurfaceGlobals.h"
+#include "platform/desktop/wayland/WaylandItemPainter.h"
 #include "platform/interface/StatusBar.h"
 #include "platform/interface/StatusBarPlacement.h"
 #include "platform/interface/StatusItem.h"
@@ -24,10 +22,10 @@ namespace platform {
 // The status bar on a Wayland desktop: its strips (layer surfaces, see LayerStrip) on the edge
 // and the outputs the bar's placement names, none while it is hidden, kept on outputs that
 // exist by OutputKeeper. The bar stays one: every strip shows the same items, whose pictures
-// are painted once the event loop is about to wait, once for all strips, and only the part that
-// changed is sent. A menu opens on the strip last clicked (else the first) and holds the strips
-// as they are until it closes; a change of placement meanwhile applies then. Every strip speaks
-// for the newest item to screen readers. It hosts the bar from construction to destruction.
+// WaylandItemPainter paints once the event loop is about to wait, once for all strips, sending
+// only the part that changed. A menu opens on the strip last clicked (else the first) and holds the
+// strips as they are until it closes; a change of placement meanwhile applies then. Every strip
+// speaks for the newest item to screen readers. It hosts the bar from construction to destruction.
 class LayerShellPanel : public DesktopPanel, public LayerStrip::Owner {
  public:
   LayerShellPanel(StatusBar& bar, RunLoop& runLoop);
@@ -43,19 +41,11 @@ class LayerShellPanel : public DesktopPanel, public LayerStrip::Owner {
   void statusBarPlacementDidChange() override;
 
  private:
-  struct Picture {
-    const StatusItem* item;
-    int ratio;
-    unsigned frame;
-    std::unique_ptr<ItemCanvas> canvas;
-  };
-
   void applyPlacement();
   void paintPendingItems();
   LayerStrip* menuStrip() const;
   void waitUntilPlaced(LayerStrip& strip);
 
-  const ItemCanvas* pictureOf(const StatusItem& item, QSize size, int ratio) override;
   void stripPressed(LayerStrip& strip) override;
   void stripClosed(LayerStrip& strip) override;
   void stripDrawn(LayerStrip& strip) override;
@@ -67,15 +57,13 @@ class LayerShellPanel : public DesktopPanel, public LayerStrip::Owner {
   StatusBar& mBar;
   GtkMenuPresenter mMenus;
   bool mTraceFirstFrame;
-  std::unique_ptr<SubsurfaceGlobals> mGlobals;  // none where items are drawn by GTK
+  WaylandItemPainter mPainter;  // outlives the strips
   StatusBarEdge mEdge = StatusBarEdge::Top;
   std::unique_ptr<OutputKeeper> mOutputs;
   bool mPlacementPending = false;        // changed while a menu was open
   const LayerStrip* mPressed = nullptr;  // may have gone since
   const LayerStrip* mAwaited = nullptr;
   QEventLoop* mAwaiting = nullptr;
-  std::vector<Picture> mPictures;
-  unsigned mFrame = 0;
   std::vector<const StatusItem*> mPendingItems;  // asked to be redrawn since the last paint
   QMetaObject::Connection mAboutToBlock;
   QObject mPosted;  // the context of calls posted to the event loop, ended with the panel

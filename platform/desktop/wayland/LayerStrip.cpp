@@ -6,9 +6,11 @@
 #include <wayland-client.h>
 
 #include <algorithm>
+#include <optional>
 
 #include <QColor>
 
+#include "platform/desktop/wayland/GdkScrollMapping.h"
 #include "platform/desktop/wayland/StripArea.h"
 #include "platform/interface/MouseEvent.h"
 
@@ -51,11 +53,11 @@ void commitAndWait(GtkWidget* window) {
 
 }  // namespace
 
-LayerStrip::LayerStrip(StatusBar& bar, Owner& owner, const SubsurfaceGlobals* globals,
+LayerStrip::LayerStrip(StatusBar& bar, Owner& owner, WaylandItemPainter& painter,
                        GdkMonitor* monitor, StatusBarEdge edge)
     : mBar(bar),
       mOwner(owner),
-      mGlobals(globals),
+      mPainter(painter),
       mMonitor(monitor),
       mWindow(gtk_window_new(GTK_WINDOW_TOPLEVEL)),
       mArea(StripArea::make([this] { mOwner.stripPressedAccessibly(*this); })) {
@@ -89,8 +91,7 @@ LayerStrip::LayerStrip(StatusBar& bar, Owner& owner, const SubsurfaceGlobals* gl
 
 LayerStrip::~LayerStrip() {
   // The subsurfaces go before the surface they stand on.
-  mSubsurfaces.clear();
-  mSurfaces.clear();
+  mPainter.stripGone(this);
   g_signal_handlers_disconnect_by_data(mArea, this);
   g_signal_handlers_disconnect_by_data(mWindow, this);
   gtk_widget_destroy(mWindow);
@@ -132,78 +133,29 @@ QRect LayerStrip::rectOf(const StatusItem& item) const {
   return ItemPlaces::rectOf(layout(), item);
 }
 
-int LayerStrip::ratio() const {
-  return std::max(1, gtk_widget_get_scale_factor(mArea));
-}
-
-ItemSurface& LayerStrip::surfaceOf(const std::shared_ptr<StatusItem>& item) {
-  for (auto& [owner, surface] : mSurfaces) {
-    if (owner.lock() == item) return *surface;
-  }
-  mSurfaces.emplace_back(item, std::make_unique<ItemSurface>());
-  return *mSurfaces.back().second;
-}
-
-ItemSubsurface& LayerStrip::subsurfaceOf(const std::shared_ptr<StatusItem>& item) {
-  for (auto& [owner, subsurface] : mSubsurfaces) {
-    if (owner.lock() == item) return *subsurface;
-  }
-  mSubsurfaces.emplace_back(item, std::make_unique<ItemSubsurface>(*mGlobals));
-  return *mSubsurfaces.back().second;
+WaylandItemPainter::Strip LayerStrip::painted() const {
+  return {this, stripSurface(), gtk_widget_get_scale_factor(mArea), layout()};
 }
 
 wl_surface* LayerStrip::stripSurface() const {
-  if (mGlobals == nullptr || !gtk_widget_get_mapped(mArea)) return nullptr;
+  if (!mPainter.onSubsurfaces() || !gtk_widget_get_mapped(mArea)) return nullptr;
   GdkWindow* window = gtk_widget_get_window(mWindow);
   if (window == nullptr || !GDK_IS_WAYLAND_WINDOW(window)) return nullptr;
   return gdk_wayland_window_get_wl_surface(window);
 }
 
-void LayerStrip::showOnSubsurface(const Slot& slot, wl_surface* strip) {
-  const ItemCanvas* picture = mOwner.pictureOf(*slot.item, slot.rect.size(), ratio());
-  if (picture != nullptr) subsurfaceOf(slot.item).show(strip, slot.rect.topLeft(), *picture);
-}
-
 void LayerStrip::itemsChanged() {
-  std::erase_if(mSurfaces, [](const auto& entry) { return entry.first.expired(); });
-  // A subsurface stays on screen while it lives: it goes once its item has no place.
-  const std::vector<Slot> slots = layout();
-  std::erase_if(mSubsurfaces, [&slots](const auto& entry) {
-    const std::shared_ptr<StatusItem> item = entry.first.lock();
-    return std::none_of(slots.begin(), slots.end(), [&item](const Slot& slot) {
-      return slot.item == item && !slot.rect.isEmpty();
-    });
-  });
-  // A new view or a new width: every picture is painted afresh with the whole strip.
-  for (auto& entry : mSurfaces) entry.second = std::make_unique<ItemSurface>();
+  mPainter.stripItemsChanged(this, layout());
   gtk_widget_queue_draw(mArea);
 }
 
 void LayerStrip::paint(const std::vector<const StatusItem*>& pending) {
   if (!gtk_widget_get_mapped(mArea)) {
-    // Off screen: their pictures are let go, and painted afresh when the strip is next drawn.
-    std::erase_if(mSurfaces, [&pending](const auto& entry) {
-      const std::shared_ptr<StatusItem> item = entry.first.lock();
-      return std::find(pending.begin(), pending.end(), item.get()) != pending.end();
-    });
+    mPainter.forgetPictures(this, pending);
     return;
   }
-  wl_surface* strip = stripSurface();
-  for (const Slot& slot : layout()) {
-    if (slot.rect.isEmpty() ||
-        std::find(pending.begin(), pending.end(), slot.item.get()) == pending.end()) {
-      continue;
-    }
-    if (strip != nullptr) {
-      showOnSubsurface(slot, strip);
-      continue;
-    }
-    const ItemCanvas* picture = mOwner.pictureOf(*slot.item, slot.rect.size(), ratio());
-    if (picture == nullptr) continue;
-    const QRect changed = surfaceOf(slot.item).update(*picture);
-    if (changed.isEmpty()) continue;
-    gtk_widget_queue_draw_area(mArea, slot.rect.left() + changed.left(), changed.top(),
-                               changed.width(), changed.height());
+  for (const QRect& changed : mPainter.paint(painted(), pending)) {
+    gtk_widget_queue_draw_area(mArea, changed.x(), changed.y(), changed.width(), changed.height());
   }
 }
 
@@ -219,24 +171,7 @@ void LayerStrip::draw(cairo_t* context) {
   cairo_set_source_rgba(context, background.redF(), background.greenF(), background.blueF(),
                         background.alphaF());
   cairo_paint(context);
-  wl_surface* strip = stripSurface();
-  for (const Slot& slot : layout()) {
-    if (slot.rect.isEmpty() || !slot.rect.intersects(area)) continue;
-    if (strip != nullptr) {
-      // Its own surface covers it; this is only its first showing or a move.
-      if (!subsurfaceOf(slot.item).fits(strip, slot.rect.topLeft(), slot.rect.size(), ratio())) {
-        showOnSubsurface(slot, strip);
-      }
-      continue;
-    }
-    ItemSurface& surface = surfaceOf(slot.item);
-    if (!surface.fits(slot.rect.size(), ratio())) {
-      if (const ItemCanvas* picture = mOwner.pictureOf(*slot.item, slot.rect.size(), ratio())) {
-        surface.update(*picture);
-      }
-    }
-    surface.draw(context, slot.rect.topLeft());
-  }
+  mPainter.draw(painted(), context, area);
   if (!mDrawn && gtk_widget_get_allocated_width(mArea) > 1) {
     mDrawn = true;
     mOwner.stripDrawn(*this);
@@ -272,30 +207,11 @@ void LayerStrip::press(const GdkEventButton& event) {
 }
 
 void LayerStrip::scroll(GdkEventScroll& event) {
-  // With smooth scrolling asked for, GDK sends every turn as deltas, a whole frame's notches
-  // together; it counts a wheel's notch (15 units from the compositor) as 1.5.
-  constexpr double kNotch = 1.5;
-  ScrollWheelEvent wheel;
-  if (event.direction == GDK_SCROLL_SMOOTH) {
-    double dx = 0;
-    double dy = 0;
-    if (!gdk_event_get_scroll_deltas(reinterpret_cast<GdkEvent*>(&event), &dx, &dy)) return;
-    // GDK counts downwards as positive.
-    wheel = ScrollWheelEvent{dx / kNotch, -dy / kNotch};
-  } else if (gdk_event_get_pointer_emulated(reinterpret_cast<GdkEvent*>(&event))) {
-    return;
-  } else {
-    wheel = ScrollWheelEvent{event.direction == GDK_SCROLL_RIGHT  ? 1.0
-                             : event.direction == GDK_SCROLL_LEFT ? -1.0
-                                                                  : 0.0,
-                             event.direction == GDK_SCROLL_UP     ? 1.0
-                             : event.direction == GDK_SCROLL_DOWN ? -1.0
-                                                                  : 0.0};
-  }
-  if (wheel.deltaX == 0 && wheel.deltaY == 0) return;
+  const std::optional<ScrollWheelEvent> wheel = GdkScrollMapping::wheelEvent(event);
+  if (!wheel) return;
   for (const Slot& slot : layout()) {
     if (event.x < slot.rect.left() || event.x >= slot.rect.left() + slot.rect.width()) continue;
-    if (const std::shared_ptr<View> view = slot.item->view()) view->scrollWheel(wheel);
+    if (const std::shared_ptr<View> view = slot.item->view()) view->scrollWheel(*wheel);
     return;
   }
 }
@@ -336,14 +252,14 @@ int LayerStrip::onQueryTooltip(GtkWidget*, int x, int, int, GtkTooltip* tooltip,
 
 void LayerStrip::onScaleChanged(void*, void*, void* strip) {
   auto* self = static_cast<LayerStrip*>(strip);
-  for (auto& entry : self->mSurfaces) entry.second = std::make_unique<ItemSurface>();
+  self->mPainter.scaleChanged(self);
   gtk_widget_queue_draw(self->mArea);
 }
 
 void LayerStrip::onUnmap(GtkWidget*, void* strip) {
   // The strip's surface may go with it; the items' subsurfaces are made afresh over the next.
   auto* self = static_cast<LayerStrip*>(strip);
-  self->mSubsurfaces.clear();
+  self->mPainter.stripUnmapped(self);
   self->mDrawn = false;
 }
 

@@ -1,16 +1,11 @@
 #pragma once
 
-#include <memory>
-#include <utility>
 #include <vector>
 
 #include <QRect>
 
-#include "platform/desktop/common/ItemCanvas.h"
 #include "platform/desktop/common/ItemPlaces.h"
-#include "platform/desktop/wayland/ItemSubsurface.h"
-#include "platform/desktop/wayland/ItemSurface.h"
-#include "platform/desktop/wayland/SubsurfaceGlobals.h"
+#include "platform/desktop/wayland/WaylandItemPainter.h"
 #include "platform/interface/StatusBar.h"
 #include "platform/interface/StatusBarPlacement.h"
 #include "platform/interface/StatusItem.h"
@@ -27,12 +22,11 @@ namespace platform {
 
 // One strip of the bar on one output: a GTK window made a layer surface on the top layer,
 // anchored across the top or the bottom edge with an exclusive zone of its height, that takes
-// the keyboard only while its menu is open. It paints the bar's background, shows the items
-// where ItemPlaces puts them, each on a subsurface of its own where the compositor offers them
-// (else drawn by GTK), and passes clicks and wheel turns to the item views. The items' pictures
-// come from its owner, which paints them once for every strip. It shows an item's tool tip while
-// no menu is open, and screen readers see its item (StripArea). The output is fixed for the
-// strip's life (none: the compositor's choice); the edge may change while it shows.
+// the keyboard only while its menu is open. It paints the bar's background, has the painter
+// show the items where ItemPlaces puts them (on subsurfaces of their own, or drawn by GTK), and
+// passes clicks and wheel turns to the item views. It shows an item's tool tip while no menu is
+// open, and screen readers see its item (StripArea). The output is fixed for the strip's life
+// (none: the compositor's choice); the edge may change while it shows.
 class LayerStrip {
  public:
   using Slot = ItemPlaces::Placed;
@@ -40,8 +34,6 @@ class LayerStrip {
   class Owner {
    public:
     virtual ~Owner() = default;
-    // The item's picture at size points and ratio, painted afresh for this frame.
-    virtual const ItemCanvas* pictureOf(const StatusItem& item, QSize size, int ratio) = 0;
     // A button went down on the strip; the item's view hears of it next.
     virtual void stripPressed(LayerStrip& strip) = 0;
     // The compositor closed the strip, as it does when its output goes.
@@ -53,7 +45,8 @@ class LayerStrip {
     virtual bool menuIsShowing() const = 0;
   };
 
-  LayerStrip(StatusBar& bar, Owner& owner, const SubsurfaceGlobals* globals, GdkMonitor* monitor,
+  // The painter outlives the strip.
+  LayerStrip(StatusBar& bar, Owner& owner, WaylandItemPainter& painter, GdkMonitor* monitor,
              StatusBarEdge edge);
   ~LayerStrip();
   LayerStrip(const LayerStrip&) = delete;
@@ -81,11 +74,9 @@ class LayerStrip {
  private:
   static constexpr int kThickness = static_cast<int>(StatusBar::kThickness);
 
-  int ratio() const;
-  ItemSurface& surfaceOf(const std::shared_ptr<StatusItem>& item);
-  ItemSubsurface& subsurfaceOf(const std::shared_ptr<StatusItem>& item);
+  // What the painter is to show the items on.
+  WaylandItemPainter::Strip painted() const;
   wl_surface* stripSurface() const;
-  void showOnSubsurface(const Slot& slot, wl_surface* strip);
   void draw(cairo_t* context);
   void press(const GdkEventButton& event);
   void scroll(GdkEventScroll& event);
@@ -102,13 +93,11 @@ class LayerStrip {
 
   StatusBar& mBar;
   Owner& mOwner;
-  const SubsurfaceGlobals* mGlobals;  // none where items are drawn by GTK
-  GdkMonitor* mMonitor;               // a reference held; none for the compositor's choice
+  WaylandItemPainter& mPainter;
+  GdkMonitor* mMonitor;  // a reference held; none for the compositor's choice
   GtkWidget* mWindow;
   GtkWidget* mArea;
   bool mDrawn = false;
-  std::vector<std::pair<std::weak_ptr<StatusItem>, std::unique_ptr<ItemSurface>>> mSurfaces;
-  std::vector<std::pair<std::weak_ptr<StatusItem>, std::unique_ptr<ItemSubsurface>>> mSubsurfaces;
 };
 
 }  // namespace platform

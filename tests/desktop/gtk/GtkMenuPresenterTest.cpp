@@ -100,7 +100,8 @@ TEST(GtkMenuPresenterTest, TracksEventsWhileOpenAndPerformsTheChoiceAfterClosing
   gtk_widget_destroy(parent);
 }
 
-// The menu hangs away from the strip's edge: below an item at the top, above one at the bottom.
+// The menu hangs from the item away from the strip's edge, never over the strip: below an item
+// at the top, above one at the bottom.
 TEST(GtkMenuPresenterTest, OpensAwayFromTheStripsEdge) {
   ManualClock clock;
   RunLoop loop(clock);
@@ -126,8 +127,7 @@ TEST(GtkMenuPresenterTest, OpensAwayFromTheStripsEdge) {
 
   for (const StatusBarEdge edge : {StatusBarEdge::Top, StatusBarEdge::Bottom}) {
     SCOPED_TRACE(edge == StatusBarEdge::Top ? "top" : "bottom");
-    int top = -1;
-    int height = 0;
+    QRect shownAt;
     auto measure = loop.addTimer(0, 0, false, TimerMode::Common, [&](Timer&) {
       GtkWidget* shown = nullptr;
       test::pollEventLoop([&] {
@@ -135,19 +135,23 @@ TEST(GtkMenuPresenterTest, OpensAwayFromTheStripsEdge) {
         GtkWidget* toplevel = shown != nullptr ? gtk_widget_get_toplevel(shown) : nullptr;
         if (toplevel == nullptr || !gtk_widget_get_mapped(toplevel)) return false;
         int x = 0;
-        gdk_window_get_origin(gtk_widget_get_window(toplevel), &x, &top);
-        height = gtk_widget_get_allocated_height(toplevel);
-        return height > 1;
+        int y = 0;
+        gdk_window_get_origin(gtk_widget_get_window(toplevel), &x, &y);
+        shownAt = QRect(x, y, gtk_widget_get_allocated_width(toplevel),
+                        gtk_widget_get_allocated_height(toplevel));
+        return shownAt.height() > 1;
       });
       if (shown != nullptr) gtk_menu_shell_cancel(GTK_MENU_SHELL(shown));
     });
     GtkMenuPresenter presenter(loop);
     presenter.popUp(menu, parent, QRect(10, 0, 40, 22), edge);
-    ASSERT_GT(height, 1);
+    ASSERT_GT(shownAt.height(), 1);
+    EXPECT_FALSE(shownAt.intersects(QRect(100, 200, 300, 22))) << "over the strip";
+    EXPECT_EQ(shownAt.left(), 110) << "level with the item";
     if (edge == StatusBarEdge::Top) {
-      EXPECT_EQ(top, 222);
+      EXPECT_EQ(shownAt.top(), 222);
     } else {
-      EXPECT_EQ(top + height, 200);
+      EXPECT_EQ(shownAt.bottom() + 1, 200);
     }
   }
   gtk_widget_destroy(parent);
