@@ -4,12 +4,15 @@
 //                           the remote-desktop session lasts until the input ends
 // Commands: move X Y (logical pixels), press|release|click BUTTON (left, right, middle), keys
 // NAME... (each key pressed and released in turn, by keysym: Return, Escape, Tab, a).
-// Without a screencast stream mutter moves the pointer only by relative steps: a move first
-// pushes it far past the top-left corner, where it stops at 0,0, then goes by X, Y from there.
+// Without a screencast stream mutter moves the pointer only by relative steps: the first move
+// pushes it past the top-left corner, where it stops at 0,0, and each move goes from where the
+// last one put it.
 // Exits 0 at the end of the input, 1 when no session could be started, 2 on bad use.
 #include <xkbcommon/xkbcommon.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <iostream>
 #include <optional>
 #include <sstream>
@@ -67,13 +70,25 @@ std::string runOne(QDBusInterface& session, const std::vector<std::string>& word
     if (!x || !y) return "move needs X and Y";
     std::string failure;
     if (!gPointer) {
-      failure = call(session, "NotifyPointerMotionRelative", {double(-100000), double(-100000)});
+      // Into the top-left corner from wherever it is, in steps (see below).
+      for (int step = 0; step < 128 && failure.empty(); ++step) {
+        failure = call(session, "NotifyPointerMotionRelative",
+                       {step < 64 ? -100.0 : 0.0, step < 64 ? 0.0 : -100.0});
+      }
       gPointer = {0, 0};
     }
-    // Straight there from where it is, as a hand would move it.
-    if (failure.empty()) {
-      failure = call(session, "NotifyPointerMotionRelative",
-                     {double(*x - gPointer->first), double(*y - gPointer->second)});
+    // Up or down first, then across, in steps: the shell holds the pointer on the primary
+    // monitor while it is over the top bar, and mutter stops a single long motion at the edge
+    // of the next monitor.
+    for (const auto& [along, across] :
+         {std::pair(0, *y - gPointer->second), std::pair(*x - gPointer->first, 0)}) {
+      const int length = std::max(std::abs(along), std::abs(across));
+      const int steps = std::max(1, (length + 99) / 100);
+      for (int step = 1; step <= steps && failure.empty(); ++step) {
+        failure = call(session, "NotifyPointerMotionRelative",
+                       {double(along * step / steps - along * (step - 1) / steps),
+                        double(across * step / steps - across * (step - 1) / steps)});
+      }
     }
     if (failure.empty()) gPointer = {*x, *y};
     return failure;

@@ -9,7 +9,8 @@
 
 namespace platform {
 
-void MenuPresenter::popUp(Menu& menu, QPoint globalPosition, bool above, const QRect& strip) {
+void MenuPresenter::popUp(Menu& menu, QPoint globalPosition, bool above,
+                          const std::vector<QRect>& strips) {
   if (mShowing) return;
 
   menu.willOpen();
@@ -19,7 +20,7 @@ void MenuPresenter::popUp(Menu& menu, QPoint globalPosition, bool above, const Q
   {
     OpenMenuScope scope(
         mRunLoop, menu, [&mirror] { mirror.sync(); }, mShowing);
-    XWaylandPopupGuard guard(mirror.qmenu(), strip);
+    XWaylandPopupGuard guard(mirror.qmenu(), strips);
     // Measured once the mirror holds the validated items.
     const QPoint corner =
         above ? globalPosition - QPoint(0, mirror.qmenu().sizeHint().height()) : globalPosition;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <vector>
+
 #include <QPoint>
 #include <QRect>
 
@@ -18,9 +20,10 @@ class MenuPresenter {
   explicit MenuPresenter(RunLoop& runLoop) : mRunLoop(runLoop) {}
 
   // globalPosition is where the menu's top-left corner goes, in screen coordinates; above, where
-  // its bottom-left corner goes. strip is the panel it hangs from, in screen coordinates; empty
-  // for a menu that hangs from none.
-  void popUp(Menu& menu, QPoint globalPosition, bool above = false, const QRect& strip = QRect());
+  // its bottom-left corner goes. strips are where the panel lies on each screen it shows on, in
+  // screen coordinates; none for a menu that hangs from no panel.
+  void popUp(Menu& menu, QPoint globalPosition, bool above = false,
+             const std::vector<QRect>& strips = {});
   bool isShowing() const { return mShowing; }
 
  private:

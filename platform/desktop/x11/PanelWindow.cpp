@@ -315,8 +315,9 @@ void PanelWindow::popUpMenu(Menu& menu, StatusItem& item) {
   // The menu says all that the tip said, and the tip would stand over it.
   QToolTip::hideText();
   // Under the item at the top of the screen, above it at the bottom.
-  mMenus.popUp(menu, menuAnchor(item), mBar.placement().edge == StatusBarEdge::Bottom,
-               stripFrame(mPressedStrip != nullptr ? mPressedStrip : this));
+  std::vector<QRect> strips{stripFrame(this)};
+  for (const auto& other : mOtherStrips) strips.push_back(stripFrame(other.get()));
+  mMenus.popUp(menu, menuAnchor(item), mBar.placement().edge == StatusBarEdge::Bottom, strips);
   statusItemNeedsDisplay(item);
 }
 

@@ -2,6 +2,7 @@
 
 #include <xcb/xcb.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 
@@ -40,20 +41,33 @@ bool XWaylandPopupGuard::onXWayland() {
   return answer;
 }
 
-XWaylandPopupGuard::XWaylandPopupGuard(QWidget& popup, const QRect& strip) : mPopup(&popup) {
+XWaylandPopupGuard::XWaylandPopupGuard(QWidget& popup, const std::vector<QRect>& strips)
+    : mPopup(&popup) {
   if (!onXWayland()) return;
-  const QScreen* screen = strip.isEmpty() ? QGuiApplication::primaryScreen()
-                                          : QGuiApplication::screenAt(strip.center());
-  if (screen) {
-    const QRect area = screen->geometry();
-    if (strip.isEmpty() || !area.intersects(strip)) {
-      cover(area);
-    } else {
-      cover(QRect(QPoint(area.left(), area.top()), QPoint(area.right(), strip.top() - 1)));
-      cover(QRect(QPoint(area.left(), strip.bottom() + 1), area.bottomRight()));
-    }
+  for (const QScreen* screen : QGuiApplication::screens()) coverScreen(screen->geometry(), strips);
+  holdFocus(strips.empty() ? QPoint() : strips.front().bottomLeft());
+}
+
+void XWaylandPopupGuard::coverScreen(const QRect& area, const std::vector<QRect>& strips) {
+  std::vector<QRect> across;
+  for (const QRect& strip : strips) {
+    if (strip.intersects(area)) across.push_back(strip.intersected(area));
   }
-  holdFocus(strip.isEmpty() ? QPoint() : strip.bottomLeft());
+  if (across.empty()) {
+    const int middle = area.left() + area.width() / 2;
+    cover(QRect(area.topLeft(), QPoint(middle - 1, area.bottom())));
+    cover(QRect(QPoint(middle, area.top()), area.bottomRight()));
+    return;
+  }
+  // The bands above, between and below the strips, which run across the screen.
+  std::sort(across.begin(), across.end(),
+            [](const QRect& a, const QRect& b) { return a.top() < b.top(); });
+  int top = area.top();
+  for (const QRect& strip : across) {
+    cover(QRect(QPoint(area.left(), top), QPoint(area.right(), strip.top() - 1)));
+    top = std::max(top, strip.bottom() + 1);
+  }
+  cover(QRect(QPoint(area.left(), top), area.bottomRight()));
 }
 
 XWaylandPopupGuard::~XWaylandPopupGuard() = default;
