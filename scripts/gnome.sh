@@ -97,16 +97,18 @@ gnome_session() {
     gsettings set org.gnome.desktop.notifications show-banners false
 }
 
-# gnome_start WORK WIDTHxHEIGHT INPUT: inside the namespaces, as the account: GNOME Shell's
-# Wayland session headless on one virtual monitor, hot corners off, the overview left; exports
+# gnome_start WORK "WIDTHxHEIGHT..." INPUT: inside the namespaces, as the account: GNOME Shell's
+# Wayland session headless on a virtual monitor of each size, side by side from the left, the
+# first the primary one; hot corners off, the overview left; exports
 # WAYLAND_DISPLAY=gnome-0 (for the screenshots), DISPLAY and XAUTHORITY for its XWayland, and
 # XDG_* for a GNOME session; starts the input client INPUT (gnome_input_start). Sets
 # gnome_shell_pid; its log is WORK/gnome-shell.log.
 gnome_shell_pid=
 gnome_start() {
-  local work=$1 mode=$2 input=$3
+  local work=$1 input=$3 mode monitors=()
+  for mode in $2; do monitors+=(--virtual-monitor "$mode"); done
   gnome_session "$work" wayland || return 1
-  gnome-shell --headless --virtual-monitor "$mode" --wayland --wayland-display "$gnome_display" \
+  gnome-shell --headless "${monitors[@]}" --wayland --wayland-display "$gnome_display" \
     >"$work/gnome-shell.log" 2>&1 &
   gnome_shell_pid=$!
   local auth
