@@ -159,6 +159,15 @@ bool MprisBridge::raiseFollowedPlayer() {
   return true;
 }
 
+void MprisBridge::leaveBus() {
+  mStreamReread.update(nullptr);
+  if (!mFollowed) return;
+  mFollowed.reset();
+  mLastPosted.reset();
+  mWorkspaceCenter.post(kTerminateNotification,
+                        Dictionary{{kBundleIdentifierKey, kBundleIdentifier}});
+}
+
 bool MprisBridge::rereadsStream() const {
   return mStreamReread.rereads(followedEntry());
 }

@@ -76,6 +76,9 @@ class MprisBridge : public ApplicationFactory {
 
   // The bus name of the player followed now, if any.
   std::optional<QString> followedPlayer() const { return mFollowed; }
+  // The bus has gone: the followed player is let go at once, as if it had quit, and its stream
+  // is no longer read. The bridge is of no further use.
+  void leaveBus();
   // Asks the followed player to show its window, unless it has said it cannot; does not wait.
   // False when no player is followed.
   bool raiseFollowedPlayer();

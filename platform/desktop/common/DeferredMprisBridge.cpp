@@ -17,9 +17,18 @@ DeferredMprisBridge::~DeferredMprisBridge() = default;
 
 void DeferredMprisBridge::connect(QDBusConnection connection) {
   if (mBridge) return;
+  mBusMissing = false;
   mBridge = std::make_unique<MprisBridge>(std::move(connection), mDistributedCenter,
                                           mWorkspaceCenter, mPlayerFilter, mChosen,
                                           std::make_shared<SteadyClock>(), mIgnored);
+}
+
+void DeferredMprisBridge::busLost() {
+  mBusMissing = true;
+  if (!mBridge) return;
+  // Destroyed after the news, which the program answers by asking the bridge once more.
+  const std::unique_ptr<MprisBridge> gone = std::move(mBridge);
+  gone->leaveBus();
 }
 
 std::shared_ptr<PlayerApplication> DeferredMprisBridge::applicationWithBundleIdentifier(
@@ -36,19 +45,13 @@ std::optional<std::string> DeferredMprisBridge::followedPlayerName() const {
 }
 
 void DeferredMprisBridge::setChosenPlayer(const std::optional<std::string>& name) {
-  if (mBridge) {
-    mBridge->setChosenPlayer(name);
-  } else {
-    mChosen = name;
-  }
+  mChosen = name;
+  if (mBridge) mBridge->setChosenPlayer(name);
 }
 
 void DeferredMprisBridge::setIgnoredPlayers(const std::vector<std::string>& names) {
-  if (mBridge) {
-    mBridge->setIgnoredPlayers(names);
-  } else {
-    mIgnored = names;
-  }
+  mIgnored = names;
+  if (mBridge) mBridge->setIgnoredPlayers(names);
 }
 
 std::vector<ApplicationFactory::PlayerChoice> DeferredMprisBridge::playersSeen() const {

@@ -21,8 +21,10 @@ constexpr int kReplyTimeoutMs = 5000;
 FreedesktopNotifications::~FreedesktopNotifications() = default;
 
 void FreedesktopNotifications::connect(QDBusConnection connection) {
-  if (mConnection) return;
+  if (mConnection && mConnection->isConnected()) return;
   mConnection = std::move(connection);
+  mShownId = 0;
+  mBodyMarkup.reset();
   const QDBusMessage ask =
       QDBusMessage::createMethodCall(kService, kPath, kService, QStringLiteral("GetCapabilities"));
   auto* watcher = new QDBusPendingCallWatcher(mConnection->asyncCall(ask, kReplyTimeoutMs), this);

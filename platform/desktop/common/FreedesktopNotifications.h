@@ -19,7 +19,8 @@ class FreedesktopNotifications : public QObject, public UserNotificationCenter {
   FreedesktopNotifications() = default;
   ~FreedesktopNotifications() override;
 
-  // Starts using the bus; notices delivered before this are dropped. Once only.
+  // Starts using the bus; notices delivered before this are dropped. A connection that has
+  // closed is replaced by the next one, and the notice shown on it is forgotten.
   void connect(QDBusConnection connection);
   void deliverNotification(const UserNotification& notification) override;
 
