@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "app/MainInterface.h"
+#include "platform/desktop/common/ElidedTitleCache.h"
 #include "platform/desktop/wayland/GtkMenuMirror.h"
 #include "platform/desktop/x11/MenuMirror.h"
 #include "platform/foundation/MemorySettingsStore.h"
@@ -82,6 +83,8 @@ struct Program {
     interface->awakeFromNib();
   }
   platform::Menu& menu() { return *interface->menu(); }
+  // Kept from one opening to the next, as the desktops' menu presenters keep them.
+  platform::ElidedTitleCache qtTitles, gtkTitles;
 
   platform::ManualClock clock;
   platform::RunLoop runLoop{clock};
@@ -112,14 +115,16 @@ QMenu* qtSubmenu(const QMenu& menu, const char* title) {
 // sub-menu below that.
 enum Depth { kTop, kPlayer, kIgnore };
 
-void qtOpening(benchmark::State& state, Kind kind, Depth depth) {
+// A first opening measures every title it shows; a later one, only titles that changed.
+void qtOpening(benchmark::State& state, Kind kind, Depth depth, bool first) {
   Program program(kind);
   for (auto _ : state) {
+    if (first) program.qtTitles = {};
     // A menu is made for each opening, as the desktop makes one; a sub-menu's opening is timed
     // from the menu above it on screen.
     if (depth != kTop) state.PauseTiming();
     program.menu().willOpen();
-    platform::MenuMirror mirror(program.menu());
+    platform::MenuMirror mirror(program.menu(), nullptr, &program.qtTitles);
     QMenu* shown = &mirror.qmenu();
     if (depth != kTop) {
       QMenu* options = qtSubmenu(*shown, "Options");
@@ -161,12 +166,13 @@ GtkWidget* gtkSubmenu(GtkWidget* menu, const char* title) {
   return found;
 }
 
-void gtkOpening(benchmark::State& state, Kind kind, Depth depth) {
+void gtkOpening(benchmark::State& state, Kind kind, Depth depth, bool first) {
   Program program(kind);
   for (auto _ : state) {
+    if (first) program.gtkTitles = {};
     if (depth != kTop) state.PauseTiming();
     program.menu().willOpen();
-    platform::GtkMenuMirror mirror(program.menu());
+    platform::GtkMenuMirror mirror(program.menu(), &program.gtkTitles);
     GtkWidget* shown = mirror.gtkMenu();
     if (depth != kTop) {
       GtkWidget* options = gtkSubmenu(shown, "Options");
@@ -205,14 +211,19 @@ void registerAll(bool gtk) {
   } depths[] = {{kTop, "Menu"}, {kPlayer, "Player"}, {kIgnore, "Ignore"}};
   for (const auto& kind : kinds) {
     for (const auto& depth : depths) {
-      const std::string name = std::string("/") + depth.name + "/" + kind.name;
-      benchmark::RegisterBenchmark(("Qt" + name).c_str(), qtOpening, kind.kind, depth.depth)
-          ->Unit(benchmark::kMillisecond)
-          ->MinTime(0.2);
-      if (gtk) {
-        benchmark::RegisterBenchmark(("Gtk" + name).c_str(), gtkOpening, kind.kind, depth.depth)
+      for (const bool first : {true, false}) {
+        const std::string name =
+            std::string(first ? "/First" : "/Later") + depth.name + "/" + kind.name;
+        benchmark::RegisterBenchmark(("Qt" + name).c_str(), qtOpening, kind.kind, depth.depth,
+                                     first)
             ->Unit(benchmark::kMillisecond)
             ->MinTime(0.2);
+        if (gtk) {
+          benchmark::RegisterBenchmark(("Gtk" + name).c_str(), gtkOpening, kind.kind, depth.depth,
+                                       first)
+              ->Unit(benchmark::kMillisecond)
+              ->MinTime(0.2);
+        }
       }
     }
   }

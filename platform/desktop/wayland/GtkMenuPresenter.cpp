@@ -51,7 +51,7 @@ void GtkMenuPresenter::popUp(Menu& menu, GtkWidget* parent, const QRect& under) 
   if (mShowing) return;
 
   menu.willOpen();
-  GtkMenuMirror mirror(menu);
+  GtkMenuMirror mirror(menu, &mTitles);
   GtkMenuMirror::Choice choice;
   {
     OpenMenuScope scope(
