@@ -26,7 +26,8 @@ void DeferredMprisBridge::connect(QDBusConnection connection) {
 void DeferredMprisBridge::busLost() {
   mBusMissing = true;
   if (!mBridge) return;
-  // Destroyed after the news, which the program answers by asking the bridge once more.
+  // Let go before the news, so that whatever the program asks on hearing it finds no players;
+  // destroyed once the news is told.
   const std::unique_ptr<MprisBridge> gone = std::move(mBridge);
   gone->leaveBus();
 }
