@@ -1,6 +1,7 @@
 // How long opening the menu, and its Player and Ignore sub-menus, holds the main loop with 200
 // players of each kind of name: plain, 300 characters, 10 kB, 550 combining marks on one letter,
-// and right-to-left words mixed with left-to-right ones. Each opening is what the desktop does:
+// and right-to-left words mixed with left-to-right ones; and 200 plain ones all ignored, under
+// names as long as the bus allows. Each opening is what the desktop does:
 // the model validated, the toolkit's menu made from it (Qt's on X11, GTK's on Wayland) and laid
 // out as it would be shown, and a sub-menu's model and lines brought up to date as it shows.
 //   lyrabar_menu_bench [--benchmark_filter=...]           Qt menus, on Qt's offscreen platform
@@ -32,7 +33,8 @@ namespace {
 
 constexpr int kPlayers = 200;
 
-enum Kind { kPlain, kLong, kHuge, kMarks, kMixed };
+// kIgnored: plain players, every one of them ignored under a name as long as a bus name may be.
+enum Kind { kPlain, kLong, kHuge, kMarks, kMixed, kIgnored };
 
 std::string repeated(const std::string& piece, std::size_t times) {
   std::string text;
@@ -53,6 +55,8 @@ std::string nameOf(Kind kind, int i) {
       return "a" + repeated("\xCC\x81", 550) + number;
     case kMixed:
       return repeated("\xD7\xA0\xD7\x92\xD7\x9F mixed \xD7\xA9\xD7\x99\xD7\xA8 ", 20) + number;
+    case kIgnored:
+      return "Player " + number;
   }
   return number;
 }
@@ -74,9 +78,15 @@ class NoBar : public platform::StatusBarHost {
 struct Program {
   explicit Program(Kind kind) {
     bar.setHost(&host);
+    std::string ignored;
     for (int i = 0; i < kPlayers; ++i) {
-      player.players.push_back({"p" + std::to_string(i), nameOf(kind, i)});
+      const std::string number = std::to_string(i);
+      const std::string name =
+          kind == kIgnored ? std::string(240, char('a' + i % 26)) + number : "p" + number;
+      player.players.push_back({name, nameOf(kind, i)});
+      ignored += (ignored.empty() ? "" : ",") + name;
     }
+    if (kind == kIgnored) defaults.setObject(platform::Value(ignored), "ignoredPlayers");
     player.running = true;
     player.followed = "p0";
     interface = std::make_unique<MainInterface>(platform);
@@ -200,11 +210,8 @@ void registerAll(bool gtk) {
   const struct {
     Kind kind;
     const char* name;
-  } kinds[] = {{kPlain, "plain"},
-               {kLong, "300chars"},
-               {kHuge, "10kB"},
-               {kMarks, "550marks"},
-               {kMixed, "mixedRTL"}};
+  } kinds[] = {{kPlain, "plain"},    {kLong, "300chars"},  {kHuge, "10kB"},
+               {kMarks, "550marks"}, {kMixed, "mixedRTL"}, {kIgnored, "allIgnored"}};
   const struct {
     Depth depth;
     const char* name;
