@@ -31,8 +31,13 @@ std::vector<std::string> PlayerIgnoreList::namesFromText(std::string_view text) 
   return names;
 }
 
-std::vector<std::string> PlayerIgnoreList::storedNames() const {
-  return namesFromText(mPlatform.userDefaults.stringForKey(kIgnoredKey).value_or(""));
+const std::vector<std::string>& PlayerIgnoreList::storedNames() const {
+  std::string text = mPlatform.userDefaults.stringForKey(kIgnoredKey).value_or("");
+  if (text != mStoredText) {
+    mStoredNames = namesFromText(text);
+    mStoredText = std::move(text);
+  }
+  return mStoredNames;
 }
 
 void PlayerIgnoreList::applyStoredList() {
@@ -69,7 +74,7 @@ void PlayerIgnoreList::menuNeedsUpdate(platform::Menu& menu) {
 }
 
 bool PlayerIgnoreList::validateMenuItem(platform::MenuItem& item) {
-  const std::vector<std::string> names = storedNames();
+  const std::vector<std::string>& names = storedNames();
   const bool ignored =
       std::find(names.begin(), names.end(), item.representedObject()) != names.end();
   item.setState(ignored ? platform::MenuItemState::On : platform::MenuItemState::Off);

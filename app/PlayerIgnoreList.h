@@ -37,8 +37,11 @@ class PlayerIgnoreList : public platform::MenuDelegate, public platform::MenuTar
   void performAction(std::string_view action, platform::MenuItem& sender) override;
 
  private:
-  std::vector<std::string> storedNames() const;
+  // Read again only when the stored text changed: every line's validation asks for it.
+  const std::vector<std::string>& storedNames() const;
 
   platform::Platform& mPlatform;
   std::shared_ptr<platform::Menu> mMenu;
+  mutable std::string mStoredText;
+  mutable std::vector<std::string> mStoredNames;
 };

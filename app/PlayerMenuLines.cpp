@@ -1,6 +1,7 @@
 #include "app/PlayerMenuLines.h"
 
-#include <algorithm>
+#include <map>
+#include <string_view>
 
 #include "platform/foundation/StringFormat.h"
 
@@ -58,9 +59,12 @@ std::vector<std::string> PlayerMenuLines::titlesOf(
   for (const auto& choice : choices) {
     titles.push_back(choice.identity.empty() ? choice.name : choice.identity);
   }
+  // Counted once: hundreds of players of long names would make counting for each line slow.
+  std::map<std::string_view, std::size_t> uses;
+  for (const std::string& title : titles) ++uses[title];
   std::vector<std::string> told = titles;
   for (std::size_t i = 0; i < titles.size(); ++i) {
-    const bool shared = std::count(titles.begin(), titles.end(), titles[i]) > 1;
+    const bool shared = uses[titles[i]] > 1;
     if (shared && titles[i] != choices[i].name) {
       told[i] = platform::StringFormat::format("%@ (%@)", {titles[i], choices[i].name});
     }

@@ -1,5 +1,7 @@
 #include "platform/player/MprisBridge.h"
 
+#include <utility>
+
 #include "platform/player/LargeBlockRelease.h"
 #include "platform/player/MprisCommands.h"
 #include "platform/player/MprisPlayer.h"
@@ -42,6 +44,11 @@ MprisBridge::MprisBridge(QDBusConnection connection, NotificationCenter& distrib
         }
       }) {
   LargeBlockRelease::enable();
+  mNewsGate.setSingleShot(true);
+  mNewsGate.setInterval(kNewsInterval);
+  QObject::connect(&mNewsGate, &QTimer::timeout, [this] {
+    if (std::exchange(mNewsWaits, false)) postIfNews();
+  });
   // Listen first, then list, so that no player slips between the two. The trailing "*" makes the
   // bus send only the names in MPRIS's namespace (arg0namespace), so clients that come and go
   // elsewhere on the bus do not wake the panel.
@@ -159,6 +166,17 @@ bool MprisBridge::raiseFollowedPlayer() {
   return true;
 }
 
+void MprisBridge::leaveBus() {
+  mStreamReread.update(nullptr);
+  mNewsGate.stop();
+  mNewsWaits = false;
+  if (!mFollowed) return;
+  mFollowed.reset();
+  mLastPosted.reset();
+  mWorkspaceCenter.post(kTerminateNotification,
+                        Dictionary{{kBundleIdentifierKey, kBundleIdentifier}});
+}
+
 bool MprisBridge::rereadsStream() const {
   return mStreamReread.rereads(followedEntry());
 }
@@ -196,6 +214,9 @@ void MprisBridge::follow() {
     const bool leftBehind = mFollowed && !chosen;
     mFollowed = chosen;
     mLastPosted.reset();
+    // Another player is news of its own, not to be folded into the last one's.
+    mNewsGate.stop();
+    mNewsWaits = false;
     if (leftBehind) {
       mWorkspaceCenter.post(kTerminateNotification,
                             Dictionary{{kBundleIdentifierKey, kBundleIdentifier}});
@@ -209,9 +230,14 @@ void MprisBridge::postIfNews() {
   const MprisPlayer* player = followedEntry();
   // A player is followed before its state arrives; there is nothing to tell until then.
   if (!player || !player->state()) return;
+  if (mNewsGate.isActive()) {
+    mNewsWaits = true;
+    return;
+  }
   Dictionary info = player->state()->playerInfo();
   if (mLastPosted == info) return;
   mLastPosted = info;
+  mNewsGate.start();
   mDistributedCenter.post(kPlayerInfoNotification, std::move(info));
 }
 

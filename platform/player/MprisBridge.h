@@ -6,6 +6,7 @@
 #include <QObject>
 #include <QString>
 #include <QStringList>
+#include <QTimer>
 #include <QVariantMap>
 #include <chrono>
 #include <memory>
@@ -38,7 +39,9 @@ class MprisPlayerRegistry;
 // since players change its title without a signal. It hears only of bus names under MPRIS's, and
 // has large blocks given back as soon as they are freed (LargeBlockRelease), since players'
 // messages may be of any size. It lives on the thread that made it; the bus reaches it through that
-// thread's Qt event loop, and only listing the players at start blocks, briefly. Each player on the
+// thread's Qt event loop, and only listing the players at start blocks, briefly. News closer
+// together than kNewsInterval is folded: the first goes out at once, the latest of the rest at
+// the interval's end. Each player on the
 // bus is an MprisPlayer, which fetches its own state; the bridge follows one of them.
 class MprisBridge : public ApplicationFactory {
  public:
@@ -47,6 +50,10 @@ class MprisBridge : public ApplicationFactory {
   // A new song on a stream shows within this, at the cost of one call to the player each time.
   static constexpr std::chrono::milliseconds kStreamRereadInterval =
       MprisStreamReread::kDefaultInterval;
+  // News of the followed player comes out at most once in this, the latest of it: a step of
+  // the strip's scrolling. A player that floods the bus then costs the strip and the menu no
+  // more than one that changes thirty times a second.
+  static constexpr std::chrono::milliseconds kNewsInterval{33};
 
   // playerFilter is a bus-name suffix such as "mpv" (see MprisPlayerFilter); absent for any.
   // chosenPlayer and ignoredPlayers are made before the bridge, as setChosenPlayer() and
@@ -76,10 +83,15 @@ class MprisBridge : public ApplicationFactory {
 
   // The bus name of the player followed now, if any.
   std::optional<QString> followedPlayer() const { return mFollowed; }
+  // The bus has gone: the followed player is let go at once, as if it had quit, and its stream
+  // is no longer read. The bridge is of no further use.
+  void leaveBus();
   // Asks the followed player to show its window, unless it has said it cannot; does not wait.
   // False when no player is followed.
   bool raiseFollowedPlayer();
 
+  // Whether news of the followed player waits for the end of kNewsInterval to go out.
+  bool holdsNews() const { return mNewsWaits; }
   // Whether the followed player's stream is due to be read again, or being read.
   bool rereadsStream() const;
   // Tests make it short.
@@ -113,6 +125,9 @@ class MprisBridge : public ApplicationFactory {
   std::unique_ptr<QDBusServiceWatcher> mOwnerWatcher;
   std::unique_ptr<MprisPlayerSignals> mSignals;
   MprisStreamReread mStreamReread;
+  // Runs for kNewsInterval after each post; news meanwhile waits for its end.
+  QTimer mNewsGate;
+  bool mNewsWaits = false;
 };
 
 }  // namespace platform

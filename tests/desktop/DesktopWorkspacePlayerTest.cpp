@@ -117,6 +117,36 @@ TEST_F(DesktopWorkspacePlayerTest, TheDeferredBridgeKeepsAChoiceForTheBridgeItMa
   EXPECT_NE(players.applicationWithBundleIdentifier("com.apple.iTunes"), nullptr);
 }
 
+// The bus going away: the followed player quits at once, as the program sees it, nothing is
+// offered meanwhile, and the next connection makes a bridge with the choices kept.
+TEST_F(DesktopWorkspacePlayerTest, TheDeferredBridgeDropsThePlayersWithTheBusAndFindsThemAgain) {
+  DeferredMprisBridge players(distributed, workspace, std::nullopt);
+  int terminations = 0;
+  workspace.addObserver(this, "NSWorkspaceDidTerminateApplicationNotification",
+                        [&](const Notification&) { ++terminations; });
+  players.setIgnoredPlayers({"elsewhere"});
+  players.connect(connect());
+  ASSERT_TRUE(test::pollEventLoop([&] { return players.followedPlayerName().has_value(); }));
+
+  players.busLost();
+  EXPECT_EQ(terminations, 1);
+  EXPECT_EQ(players.bridge(), nullptr);
+  EXPECT_TRUE(players.playersUnreachable());
+  EXPECT_EQ(players.applicationWithBundleIdentifier("com.apple.iTunes"), nullptr);
+  EXPECT_TRUE(players.availablePlayers().empty());
+  players.setChosenPlayer("desk");
+  players.busLost();
+  EXPECT_EQ(terminations, 1);
+
+  players.connect(connect());
+  ASSERT_NE(players.bridge(), nullptr);
+  EXPECT_FALSE(players.playersUnreachable());
+  ASSERT_TRUE(test::pollEventLoop([&] { return players.followedPlayerName().has_value(); }));
+  EXPECT_EQ(players.chosenPlayer(), "desk");
+  EXPECT_EQ(players.playersSeen().size(), 1u);
+  workspace.removeObserver(this);
+}
+
 TEST(DeferredMprisBridgeTest, NamesThePlayerFixedAtStartBeforeTheBusAnswers) {
   NotificationCenter distributed;
   NotificationCenter workspace;

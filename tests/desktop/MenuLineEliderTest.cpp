@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 
 namespace platform {
@@ -59,6 +60,48 @@ TEST(MenuLineEliderTest, GarbageIsElidedIntoValidText) {
   const std::string shown = MenuLineElider::elide(garbage, 200, codePoints);
   EXPECT_LE(codePoints(shown), 200);
   EXPECT_NE(shown.find("\xE2\x80\xA6"), std::string::npos);
+}
+
+// However long the text, each measurement is of a bounded beginning of it, and a text that was
+// cut shows that it was, even where all that was measured fits.
+TEST(MenuLineEliderTest, MeasuresOnlyABoundedBeginningOfALongText) {
+  const std::string dots = "\xE2\x80\xA6";
+  std::string marks = "a";
+  for (int i = 0; i < 550; ++i) marks += "\xCC\x81";  // combining acute accents
+  std::string huge;
+  while (huge.size() < 10000) huge += "Very long name ";
+  std::string mixed;
+  for (int i = 0; i < 300; ++i) mixed += "\xD7\xA9\xD7\x99\xD7\xA8 mixed ";
+  struct Case {
+    const char* what;
+    std::string text;
+    double width;
+  };
+  const Case cases[] = {
+      {"10 kB", huge, 300},
+      {"10 kB, all of its beginning fits", huge, 1e9},
+      {"550 marks on one letter", marks + "bc", 1e9},
+      {"550 marks, narrow", marks + "bcdefgh", 30},
+      {"mixed directions", mixed, 400},
+  };
+  for (const Case& c : cases) {
+    std::size_t longest = 0;
+    int measurements = 0;
+    const std::string shown = MenuLineElider::elide(c.text, c.width, [&](std::string_view text) {
+      longest = std::max(longest, text.size());
+      ++measurements;
+      return codePoints(text);
+    });
+    EXPECT_LE(longest, 3 * 1024u) << c.what;
+    EXPECT_LE(measurements, 12) << c.what;
+    EXPECT_LE(codePoints(shown), c.width) << c.what;
+    EXPECT_NE(shown.find(dots), std::string::npos) << c.what;
+  }
+  // The letter keeps some of its marks, and what follows it is still shown.
+  const std::string shown = MenuLineElider::elide(marks + "bc", 1e9, codePoints);
+  EXPECT_EQ(shown.substr(0, 1), "a");
+  EXPECT_LT(shown.size(), 80u);
+  EXPECT_NE(shown.find("bc" + dots), std::string::npos) << shown;
 }
 
 TEST(MenuLineEliderTest, TheWidthIsAThirdOfTheScreenLessTheLinesFurniture) {

@@ -6,6 +6,8 @@
 #include <QIcon>
 #include <QImage>
 #include <QPixmap>
+#include <string>
+#include <vector>
 
 #include "platform/interface/MenuTarget.h"
 
@@ -118,6 +120,8 @@ TEST(MenuMirrorTest, NewItemsInASubMenuRemakeOnlyThatMenu) {
   MenuMirror mirror(root);
   root.setChangeHandler([&] { mirror.sync(); });
   QMenu* outerMenu = mirror.qmenu().actions()[0]->menu();
+  // Shown, it gives the menu below it its actions.
+  emit outerMenu->aboutToShow();
   QAction* innerAction = outerMenu->actions()[0];
   QMenu* innerMenu = innerAction->menu();
 
@@ -130,6 +134,40 @@ TEST(MenuMirrorTest, NewItemsInASubMenuRemakeOnlyThatMenu) {
   EXPECT_EQ(innerMenu->actions()[0]->text(), "Second");
   EXPECT_EQ(mirror.choiceFor(innerMenu->actions()[0]).item, second);
   EXPECT_EQ(mirror.choiceFor(innerMenu->actions()[0]).menu, inner.get());
+}
+
+// A chain of menus, as "More" makes of a long list of players: each has actions only once the
+// menu above it has shown, so that an opening costs what can show next.
+TEST(MenuMirrorTest, OnlyTheMenusThatCanShowNextHaveActions) {
+  SwitchTarget target;
+  Menu root;
+  Menu* level = &root;
+  std::vector<std::shared_ptr<Menu>> chain;
+  for (int i = 0; i < 4; ++i) {
+    command(*level, "Line " + std::to_string(i), target);
+    auto more = std::make_shared<Menu>("More");
+    auto holder = std::make_shared<MenuItem>("More", "");
+    holder->setSubmenu(more);
+    level->addItem(holder);
+    chain.push_back(more);
+    level = more.get();
+  }
+  MenuMirror mirror(root);
+  const auto below = [](const QMenu* menu) { return menu->actions().back()->menu(); };
+  std::vector<QMenu*> menus{&mirror.qmenu(), below(&mirror.qmenu())};
+  ASSERT_EQ(menus[1]->actions().size(), 2) << "the menu's own sub-menus are ready";
+  menus.push_back(below(menus[1]));
+  EXPECT_TRUE(menus[2]->actions().empty());
+  emit menus[1]->aboutToShow();
+  ASSERT_EQ(menus[2]->actions().size(), 2);
+  EXPECT_EQ(mirror.choiceFor(menus[2]->actions()[0]).item->title(), "Line 2");
+  menus.push_back(below(menus[2]));
+  EXPECT_TRUE(menus[3]->actions().empty());
+  // A change while open reaches the menus that have actions, and makes none for the others.
+  chain[1]->items()[0]->setTitle("Line 2, renamed");
+  mirror.sync();
+  EXPECT_EQ(menus[2]->actions()[0]->text(), "Line 2, renamed");
+  EXPECT_TRUE(menus[3]->actions().empty());
 }
 
 TEST(MenuMirrorTest, AnItemsImageBecomesItsIcon) {

@@ -164,6 +164,28 @@ TEST_F(FollowTest, PostsWhenStatusOrTrackChangesAndNotOtherwise) {
   EXPECT_EQ(playerInfos()[3], info("Paused", "Three"));
 }
 
+// A player that changes faster than anyone can read: the news is folded, the first at once and
+// the latest at the end, and once the player falls quiet nothing more is posted or waits.
+TEST_F(FollowTest, AFloodOfChangesIsFoldedIntoTheLatest) {
+  FakeMprisPlayer fake(busName("flood"), player("Playing", track("Step 0")));
+  startBridge();
+  ASSERT_TRUE(waitForPosts(1));
+  constexpr int kSteps = 500;
+  for (int step = 1; step <= kSteps; ++step) {
+    fake.announce({{"Metadata", track(QStringLiteral("Step %1").arg(step))}});
+    fake.seeked(step * 1000);
+  }
+  const Dictionary latest = info("Playing", "Step 500");
+  ASSERT_TRUE(pollEventLoop([&] { return playerInfos().back() == latest; }));
+  // However slow the machine, the changes came in far fewer intervals than there are changes.
+  EXPECT_LT(posts.size(), std::size_t(kSteps / 10)) << "one post a change";
+  settle(fake);
+  const std::size_t folded = posts.size();
+  ASSERT_TRUE(pollEventLoop([&] { return !bridge->holdsNews(); })) << "news waits for good";
+  EXPECT_LE(posts.size(), folded + 1);
+  EXPECT_EQ(playerInfos().back(), latest);
+}
+
 TEST_F(FollowTest, EndsTheApplicationWhenTheFollowedPlayerQuitsAndHandsOver) {
   auto followed =
       std::make_unique<FakeMprisPlayer>(busName("alpha"), player("Playing", track("A")));

@@ -19,16 +19,27 @@ DeferredMprisBridge::~DeferredMprisBridge() = default;
 
 void DeferredMprisBridge::connect(QDBusConnection connection) {
   if (mBridge) return;
+  mBusMissing = false;
   mBridge = std::make_unique<MprisBridge>(std::move(connection), mDistributedCenter,
                                           mWorkspaceCenter, mPlayerFilter, mChosen,
                                           std::make_shared<SteadyClock>(), mIgnored);
   // The bridge has listed the players on the bus; a misspelt name would otherwise look like a
   // program that shows nothing.
   if (const std::optional<std::string> fixed = mFilter.suffix();
-      fixed && !mBridge->followedPlayerName()) {
+      fixed && !mSaidAwaited && !mBridge->followedPlayerName()) {
+    mSaidAwaited = true;
     std::fprintf(stderr, "lyrabar: waiting for %s, named by LYRABAR_PLAYER: it is not running\n",
                  fixed->c_str());
   }
+}
+
+void DeferredMprisBridge::busLost() {
+  mBusMissing = true;
+  if (!mBridge) return;
+  // Let go before the news, so that whatever the program asks on hearing it finds no players;
+  // destroyed once the news is told.
+  const std::unique_ptr<MprisBridge> gone = std::move(mBridge);
+  gone->leaveBus();
 }
 
 std::shared_ptr<PlayerApplication> DeferredMprisBridge::applicationWithBundleIdentifier(
@@ -45,19 +56,13 @@ std::optional<std::string> DeferredMprisBridge::followedPlayerName() const {
 }
 
 void DeferredMprisBridge::setChosenPlayer(const std::optional<std::string>& name) {
-  if (mBridge) {
-    mBridge->setChosenPlayer(name);
-  } else {
-    mChosen = name;
-  }
+  mChosen = name;
+  if (mBridge) mBridge->setChosenPlayer(name);
 }
 
 void DeferredMprisBridge::setIgnoredPlayers(const std::vector<std::string>& names) {
-  if (mBridge) {
-    mBridge->setIgnoredPlayers(names);
-  } else {
-    mIgnored = names;
-  }
+  mIgnored = names;
+  if (mBridge) mBridge->setIgnoredPlayers(names);
 }
 
 std::vector<ApplicationFactory::PlayerChoice> DeferredMprisBridge::playersSeen() const {

@@ -15,9 +15,9 @@ namespace platform {
 class MprisBridge;
 
 // The player bridge for a session bus that is not connected yet: it has no application or player
-// to offer until connect() makes the real bridge, and answers for that bridge from then on. A
-// choice of player, or of players to ignore, made before that is kept and handed to the bridge
-// when it is made.
+// to offer until connect() makes the real bridge, and answers for that bridge from then on. When
+// the bus goes away the bridge goes with it, until the next connection makes a new one. The
+// choice of player, and of players to ignore, is kept across and handed to each bridge made.
 class DeferredMprisBridge : public ApplicationFactory {
  public:
   DeferredMprisBridge(NotificationCenter& distributedCenter, NotificationCenter& workspaceCenter,
@@ -26,11 +26,14 @@ class DeferredMprisBridge : public ApplicationFactory {
   DeferredMprisBridge(const DeferredMprisBridge&) = delete;
   DeferredMprisBridge& operator=(const DeferredMprisBridge&) = delete;
 
-  // Makes the bridge on the connection; once only, later connections are ignored. When the
-  // player named at start is not on the bus then, it says so on standard error.
+  // Makes the bridge on the connection; a connection while there is a bridge is ignored. When
+  // the player named at start is not on the bus then, it says so on standard error.
   void connect(QDBusConnection connection);
   // There is no bus to connect to; a connection made later still counts.
   void busIsMissing() { mBusMissing = true; }
+  // The bus has gone: the followed player quits, as the program sees it, and no player is
+  // offered until the next connection.
+  void busLost();
   // Null until connected.
   MprisBridge* bridge() const { return mBridge.get(); }
 
@@ -56,6 +59,7 @@ class DeferredMprisBridge : public ApplicationFactory {
   std::vector<std::string> mIgnored;
   std::unique_ptr<MprisBridge> mBridge;
   bool mBusMissing = false;
+  bool mSaidAwaited = false;  // the player named at start is said to be awaited once a run
 };
 
 }  // namespace platform

@@ -26,6 +26,7 @@
 #include "platform/desktop/common/RemoteCall.h"
 #include "platform/desktop/common/RunLoopDriver.h"
 #include "platform/desktop/common/SessionBusConnector.h"
+#include "platform/desktop/common/SessionBusKeeper.h"
 #include "platform/desktop/common/SingleInstance.h"
 #include "platform/desktop/common/StatusWatch.h"
 #include "platform/desktop/common/TerminationDeadline.h"
@@ -98,8 +99,9 @@ void quitSoon() {
 }
 
 // The program over its services, from the first window to the teardown of the interface.
+// busStuck tells whether a later try to join the bus was left stuck in Qt's D-Bus library.
 int runPanel(Desktop& desktop, SessionBusConnector& sessionBus,
-             const DesktopApplication::InterfaceLoader& loadInterface) {
+             const DesktopApplication::InterfaceLoader& loadInterface, bool& busStuck) {
   SteadyClock clock;
   RunLoop runLoop(clock);
   RunLoopDriver driver(runLoop);
@@ -150,13 +152,19 @@ int runPanel(Desktop& desktop, SessionBusConnector& sessionBus,
     reportMissingBus();
     players.busIsMissing();
   });
-  sessionBus.deliverTo(
+  // The bus may go away and come back: each connection, the first and every later one, goes the
+  // same way.
+  SessionBusKeeper busKeeper(
+      runLoop, SessionBusConnector::sessionBusAddress(),
       [&players, &userNotifications, &instance, &colours](QDBusConnection connection) {
         if (!instance.connect(connection)) return;
         userNotifications.connect(connection);
         colours.connect(connection);
         players.connect(std::move(connection));
       },
+      [&players] { players.busLost(); });
+  sessionBus.deliverTo(
+      [&busKeeper](QDBusConnection connection) { busKeeper.join(std::move(connection)); },
       kConnectionWait);
   if (instance.anotherRuns()) {
     sessionBus.stopDelivering();
@@ -185,6 +193,7 @@ int runPanel(Desktop& desktop, SessionBusConnector& sessionBus,
 
   const int exitCode = QApplication::exec();
   sessionBus.stopDelivering();
+  busStuck = !busKeeper.stop(kStopWait);
   // The interface holds references into every service above.
   interface.reset();
   return exitCode;
@@ -238,8 +247,9 @@ int DesktopApplication::run(int argc, char** argv, const InterfaceLoader& loadIn
   // As early as can be, so that a bus which answers has done so before the panel is shown.
   SessionBusConnector sessionBus;
 
-  const int exitCode = runPanel(*desktop, sessionBus, loadInterface);
-  if (!sessionBus.stop(kStopWait)) {
+  bool busStuck = false;
+  const int exitCode = runPanel(*desktop, sessionBus, loadInterface, busStuck);
+  if (!sessionBus.stop(kStopWait) || busStuck) {
     // Qt's D-Bus thread is stuck in a connection, and its static teardown would wait for it.
     std::fflush(nullptr);
     std::_Exit(exitCode);

@@ -21,8 +21,12 @@ constexpr int kReplyTimeoutMs = 5000;
 FreedesktopNotifications::~FreedesktopNotifications() = default;
 
 void FreedesktopNotifications::connect(QDBusConnection connection) {
-  if (mConnection) return;
+  if (mConnection && mConnection->isConnected()) return;
   mConnection = std::move(connection);
+  // A new bus has a server of its own, asked afresh before the next notice.
+  mShownId = 0;
+  mBodyMarkup.reset();
+  mAskedCapabilities = false;
 }
 
 void FreedesktopNotifications::askCapabilities() {

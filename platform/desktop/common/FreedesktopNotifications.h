@@ -21,7 +21,8 @@ class FreedesktopNotifications : public QObject, public UserNotificationCenter {
   FreedesktopNotifications() = default;
   ~FreedesktopNotifications() override;
 
-  // The bus to use, sending nothing yet; notices delivered before this are dropped. Once only.
+  // The bus to use, sending nothing yet; notices delivered before this are dropped. A connection
+  // that has closed is replaced by the next one, and the notice shown on it is forgotten.
   void connect(QDBusConnection connection);
   void deliverNotification(const UserNotification& notification) override;
 

@@ -10,7 +10,9 @@ namespace platform {
 // the screen, whichever toolkit draws the menu: the toolkit only says how wide a text is. A text
 // that is too wide keeps as many whole characters of its beginning as fit, and ends in an
 // ellipsis at the end of the text's own direction (the left for right-to-left text), marked so
-// that it stays there in a menu laid out the other way.
+// that it stays there in a menu laid out the other way. The work per line is bounded: only the
+// first 256 characters (1024 UTF-16 units at most, and 32 to a character) are ever measured, and
+// a longer text is elided from them.
 class MenuLineElider {
  public:
   // The width of text as the menu would draw it, in the same unit as the widths below.

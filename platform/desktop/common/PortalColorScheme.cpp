@@ -28,7 +28,10 @@ PortalColorScheme::PortalColorScheme(Handler handler)
 PortalColorScheme::~PortalColorScheme() = default;
 
 void PortalColorScheme::connect(QDBusConnection connection) {
-  if (mConnection) return;
+  // A bus that has gone is replaced by the next one, whose portal is asked afresh.
+  if (mConnection && mConnection->isConnected()) return;
+  mHeardChange = false;
+  mContext = std::make_unique<QObject>();
   mConnection = std::move(connection);
   // Before asking, so that no change falls between the answer and the listening.
   mTap = std::make_unique<DBusSignalTap>(

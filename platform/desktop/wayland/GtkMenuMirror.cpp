@@ -83,10 +83,12 @@ double pixelWidth(GtkWidget* label, std::string_view text) {
 
 }  // namespace
 
-GtkMenuMirror::GtkMenuMirror(Menu& menu)
-    : mRoot(GTK_WIDGET(g_object_ref_sink(gtk_menu_new()))), mTop{this, &menu, mRoot, {}, {}} {
+GtkMenuMirror::GtkMenuMirror(Menu& menu, ElidedTitleCache* titles)
+    : mRoot(GTK_WIDGET(g_object_ref_sink(gtk_menu_new()))),
+      mTitles(titles ? *titles : mOwnTitles),
+      mTop{this, &menu, mRoot, {}, {}} {
   installInformationalStyle();
-  build(mTop);
+  prepare(mTop);
 }
 
 GtkMenuMirror::~GtkMenuMirror() {
@@ -96,6 +98,7 @@ GtkMenuMirror::~GtkMenuMirror() {
 }
 
 void GtkMenuMirror::build(Level& level) {
+  level.built = true;
   // The sub-menus go with their lines.
   level.children.clear();
   GList* children = gtk_container_get_children(GTK_CONTAINER(level.gtkMenu));
@@ -107,7 +110,7 @@ void GtkMenuMirror::build(Level& level) {
 
   for (const std::shared_ptr<MenuItem>& item : level.model->items()) {
     auto entry = std::make_unique<Entry>(
-        Entry{this, &level, item, item->submenu(), false, nullptr, nullptr, nullptr});
+        Entry{this, &level, item, item->submenu(), false, nullptr, nullptr, nullptr, {}});
     if (item->isSeparatorItem()) {
       entry->widget = gtk_separator_menu_item_new();
     } else {
@@ -127,16 +130,30 @@ void GtkMenuMirror::build(Level& level) {
     if (entry->submenu) {
       GtkWidget* submenu = gtk_menu_new();
       gtk_menu_item_set_submenu(GTK_MENU_ITEM(entry->widget), submenu);
-      auto& child = *level.children.emplace_back(
+      level.children.emplace_back(
           std::make_unique<Level>(Level{this, entry->submenu.get(), submenu, {}, {}}));
-      g_signal_connect(submenu, "show", G_CALLBACK(onSubmenuShow), &child);
-      build(child);
+      g_signal_connect(submenu, "show", G_CALLBACK(onSubmenuShow), this);
     } else if (!item->isSeparatorItem()) {
       g_signal_connect(entry->widget, "activate", G_CALLBACK(onActivate), entry.get());
     }
     refresh(*entry);
     level.entries.push_back(std::move(entry));
   }
+}
+
+void GtkMenuMirror::prepare(Level& level) {
+  if (!level.built) build(level);
+  for (const auto& child : level.children) {
+    if (!child->built) build(*child);
+  }
+}
+
+GtkMenuMirror::Level* GtkMenuMirror::levelShowing(Level& level, const GtkWidget* gtkMenu) {
+  if (level.gtkMenu == gtkMenu) return &level;
+  for (const auto& child : level.children) {
+    if (Level* found = levelShowing(*child, gtkMenu)) return found;
+  }
+  return nullptr;
 }
 
 bool GtkMenuMirror::structureMatches(const Level& level) {
@@ -157,6 +174,7 @@ void GtkMenuMirror::sync() {
 }
 
 void GtkMenuMirror::sync(Level& level) {
+  if (!level.built) return;
   if (!structureMatches(level)) {
     build(level);
     return;
@@ -165,16 +183,20 @@ void GtkMenuMirror::sync(Level& level) {
   for (const auto& child : level.children) sync(*child);
 }
 
-void GtkMenuMirror::refresh(const Entry& entry) {
+void GtkMenuMirror::refresh(Entry& entry) {
   const MenuItem& item = *entry.item;
   gtk_widget_set_visible(entry.widget, !item.isHidden());
   if (item.isSeparatorItem()) return;
-  const std::string shown = shownTitle(entry);
-  gtk_label_set_text(GTK_LABEL(entry.label), shown.c_str());
-  gtk_widget_set_tooltip_text(entry.widget, shown == item.title() ? nullptr : item.title().c_str());
-  // The line takes the direction of its text, as the strip does, whatever the menu's own.
-  const bool rightToLeft = QString::fromStdString(item.title()).isRightToLeft();
-  gtk_widget_set_direction(entry.label, rightToLeft ? GTK_TEXT_DIR_RTL : GTK_TEXT_DIR_NONE);
+  if (entry.shownTitle != item.title()) {
+    const std::string& shown = shownTitle(entry);
+    gtk_label_set_text(GTK_LABEL(entry.label), shown.c_str());
+    gtk_widget_set_tooltip_text(entry.widget,
+                                shown == item.title() ? nullptr : item.title().c_str());
+    // The line takes the direction of its text, as the strip does, whatever the menu's own.
+    const bool rightToLeft = QString::fromStdString(shown).isRightToLeft();
+    gtk_widget_set_direction(entry.label, rightToLeft ? GTK_TEXT_DIR_RTL : GTK_TEXT_DIR_NONE);
+    entry.shownTitle = item.title();
+  }
   gtk_widget_set_sensitive(entry.widget, item.isEnabled() && !item.isInformational());
   GtkStyleContext* style = gtk_widget_get_style_context(entry.widget);
   if (item.isInformational()) {
@@ -201,7 +223,7 @@ void GtkMenuMirror::refresh(const Entry& entry) {
   }
 }
 
-std::string GtkMenuMirror::shownTitle(const Entry& entry) const {
+const std::string& GtkMenuMirror::shownTitle(const Entry& entry) const {
   GtkMenuMirror& self = *entry.mirror;
   if (self.mTextWidth <= 0) {
     int width = 0;
@@ -211,7 +233,7 @@ std::string GtkMenuMirror::shownTitle(const Entry& entry) const {
     g_object_unref(layout);
     self.mTextWidth = MenuLineElider::textWidthFor(screenWidth(), height);
   }
-  return MenuLineElider::elide(entry.item->title(), mTextWidth, [&entry](std::string_view text) {
+  return self.mTitles.elided(entry.item->title(), mTextWidth, [&entry](std::string_view text) {
     return pixelWidth(entry.label, text);
   });
 }
@@ -228,10 +250,14 @@ void GtkMenuMirror::onActivate(GtkWidget*, void* data) {
   entry->mirror->mChoice = {entry->level->model, entry->item};
 }
 
-void GtkMenuMirror::onSubmenuShow(GtkWidget*, void* data) {
-  auto* level = static_cast<Level*>(data);
+void GtkMenuMirror::onSubmenuShow(GtkWidget* widget, void* data) {
+  auto& mirror = *static_cast<GtkMenuMirror*>(data);
+  Level* level = levelShowing(mirror.mTop, widget);
+  if (level == nullptr) return;
   level->model->update();
-  level->mirror->sync();
+  mirror.sync();
+  // Looked up again: the update may have made the menus above it anew.
+  if (Level* showing = levelShowing(mirror.mTop, widget)) mirror.prepare(*showing);
 }
 
 }  // namespace platform

@@ -54,7 +54,7 @@ void GtkMenuPresenter::popUp(Menu& menu, GtkWidget* parent, const QRect& item, S
   if (mShowing) return;
 
   menu.willOpen();
-  GtkMenuMirror mirror(menu);
+  GtkMenuMirror mirror(menu, &mTitles);
   GtkMenuMirror::Choice choice;
   {
     OpenMenuScope scope(

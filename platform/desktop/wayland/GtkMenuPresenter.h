@@ -2,6 +2,7 @@
 
 #include <QRect>
 
+#include "platform/desktop/common/ElidedTitleCache.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/interface/Menu.h"
 #include "platform/interface/StatusBarPlacement.h"
@@ -14,7 +15,7 @@ namespace platform {
 // nested meanwhile. While it is open the run loop runs in event-tracking mode, so only
 // common-mode timers fire, and the pop-up follows changes to the model. The chosen item is
 // performed after the menu has closed and its delegate has been told. A request made while a
-// menu is open is ignored.
+// menu is open is ignored. The titles' fitted forms are kept from one opening to the next.
 class GtkMenuPresenter {
  public:
   explicit GtkMenuPresenter(RunLoop& runLoop) : mRunLoop(runLoop) {}
@@ -28,6 +29,7 @@ class GtkMenuPresenter {
 
  private:
   RunLoop& mRunLoop;
+  ElidedTitleCache mTitles;
   bool mShowing = false;
 };
 

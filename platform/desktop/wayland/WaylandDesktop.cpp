@@ -4,15 +4,61 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <memory>
 
 #include "platform/desktop/common/ColorSchemeFollower.h"
-
 #include "platform/desktop/wayland/LayerShellPanel.h"
 #include "platform/desktop/wayland/MessageDialogAlertPanel.h"
 
 namespace platform {
 
 namespace {
+
+// GDK says one of these just before it ends the process, with status 1, when the connection to
+// the compositor breaks; the line said instead is the program's own.
+constexpr const char* kDisplayEndMessages[] = {
+    "Error reading events from display", "Error flushing display", "dispatching to Wayland display",
+    "Lost connection to Wayland compositor"};
+
+// GDK logs through GLib's structured log, past any handler of its domain: the writer looks at
+// every message, and hands all others to GLib's own.
+GLogWriterOutput reportDisplayEnd(GLogLevelFlags level, const GLogField* fields, gsize count,
+                                  gpointer data) {
+  for (gsize i = 0; i < count; ++i) {
+    if (std::strcmp(fields[i].key, "MESSAGE") != 0 || fields[i].length != -1) continue;
+    const auto* message = static_cast<const char*>(fields[i].value);
+    for (const char* end : kDisplayEndMessages) {
+      if (std::strstr(message, end) == nullptr) continue;
+      const char* display = std::getenv("WAYLAND_DISPLAY");
+      std::fprintf(stderr, "lyrabar: the Wayland compositor (%s) has gone: Lyrabar ends\n",
+                   display != nullptr && *display != '\0' ? display : "wayland-0");
+      return G_LOG_WRITER_HANDLED;
+    }
+  }
+  return g_log_writer_default(level, fields, count, data);
+}
+
+struct ObjectRelease {
+  void operator()(gpointer object) const { g_object_unref(object); }
+};
+
+// GDK and dconf talk over GLib's shared session-bus connection, which by default raises SIGTERM
+// when the bus goes away; the program outlives its bus and joins the next one. Held for good: a
+// shared connection let go would be made afresh, and exit on close again.
+void outliveTheBus() {
+  static std::unique_ptr<GDBusConnection, ObjectRelease> sShared;
+  // Without waiting: a bus that stays silent holds up only GLib's own thread.
+  g_bus_get(
+      G_BUS_TYPE_SESSION, nullptr,
+      [](GObject*, GAsyncResult* result, gpointer) {
+        GDBusConnection* bus = g_bus_get_finish(result, nullptr);
+        if (bus == nullptr) return;
+        g_dbus_connection_set_exit_on_close(bus, FALSE);
+        sShared.reset(bus);
+      },
+      nullptr);
+}
 
 bool openGtk() {
   // Only the compositor's display will do: GDK would otherwise fall back to X11.
@@ -47,6 +93,8 @@ bool WaylandDesktop::connect() {
     std::fprintf(stderr, "lyrabar: the Wayland compositor at WAYLAND_DISPLAY cannot be reached\n");
     return false;
   }
+  g_log_set_writer_func(reportDisplayEnd, nullptr, nullptr);
+  outliveTheBus();
   // Qt paints the items offscreen; GTK puts them on screen.
   if (qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) mPlatformBefore = qgetenv("QT_QPA_PLATFORM");
   qputenv("QT_QPA_PLATFORM", "offscreen");

@@ -34,18 +34,21 @@ QIcon iconOf(const std::shared_ptr<const Image>& image) {
 
 }  // namespace
 
-MenuMirror::MenuMirror(Menu& menu, const QScreen* screen)
-    : mRoot(std::make_unique<MirrorMenu>()), mTop{&menu, mRoot.get(), {}, {}, {}} {
+MenuMirror::MenuMirror(Menu& menu, const QScreen* screen, ElidedTitleCache* titles)
+    : mRoot(std::make_unique<MirrorMenu>()),
+      mTitles(titles ? *titles : mOwnTitles),
+      mTop{&menu, mRoot.get(), {}, {}, {}} {
   if (!screen) screen = QGuiApplication::primaryScreen();
   // Without a screen, as wide as a small one.
   const double screenWidth = screen ? screen->availableGeometry().width() : 1024;
   mTextWidth = MenuLineElider::textWidthFor(screenWidth, QFontMetricsF(mRoot->font()).height());
-  build(mTop);
+  prepare(mTop);
 }
 
 MenuMirror::~MenuMirror() = default;
 
 void MenuMirror::build(Level& level) {
+  level.built = true;
   level.qmenu->setToolTipsVisible(true);
   level.qmenu->clear();
   level.entries.clear();
@@ -53,29 +56,45 @@ void MenuMirror::build(Level& level) {
   level.submenus.clear();
   for (const std::shared_ptr<MenuItem>& item : level.model->items()) {
     if (item->isSeparatorItem()) {
-      level.entries.push_back({item, nullptr, level.qmenu->addSeparator()});
+      level.entries.push_back({item, nullptr, level.qmenu->addSeparator(), {}});
       continue;
     }
     std::shared_ptr<Menu> submenu = item->submenu();
     if (!submenu) {
-      level.entries.push_back({item, nullptr, level.qmenu->addAction(QString())});
+      level.entries.push_back({item, nullptr, level.qmenu->addAction(QString()), {}});
       refresh(level.entries.back(), *level.qmenu);
       continue;
     }
     auto& qsubmenu =
         static_cast<MirrorMenu&>(*level.submenus.emplace_back(std::make_unique<MirrorMenu>()));
     qsubmenu.setParentMenu(level.qmenu);
-    level.entries.push_back({item, submenu, level.qmenu->addMenu(&qsubmenu)});
+    level.entries.push_back({item, submenu, level.qmenu->addMenu(&qsubmenu), {}});
     refresh(level.entries.back(), *level.qmenu);
     Menu* model = submenu.get();
-    QObject::connect(&qsubmenu, &QMenu::aboutToShow, [this, model] {
+    QMenu* shown = &qsubmenu;
+    QObject::connect(&qsubmenu, &QMenu::aboutToShow, [this, model, shown] {
       model->update();
       sync();
+      // Looked up again: the update may have made the menus above it anew.
+      if (Level* showing = levelShowing(mTop, shown)) prepare(*showing);
     });
-    auto& child =
-        *level.children.emplace_back(std::make_unique<Level>(Level{model, &qsubmenu, {}, {}, {}}));
-    build(child);
+    level.children.emplace_back(std::make_unique<Level>(Level{model, &qsubmenu, {}, {}, {}}));
   }
+}
+
+void MenuMirror::prepare(Level& level) {
+  if (!level.built) build(level);
+  for (const auto& child : level.children) {
+    if (!child->built) build(*child);
+  }
+}
+
+MenuMirror::Level* MenuMirror::levelShowing(Level& level, const QMenu* qmenu) {
+  if (level.qmenu == qmenu) return &level;
+  for (const auto& child : level.children) {
+    if (Level* found = levelShowing(*child, qmenu)) return found;
+  }
+  return nullptr;
 }
 
 bool MenuMirror::structureMatches(const Level& level) {
@@ -94,27 +113,31 @@ void MenuMirror::sync() {
 }
 
 void MenuMirror::sync(Level& level) {
+  if (!level.built) return;
   if (!structureMatches(level)) {
     build(level);
     return;
   }
-  for (const Entry& entry : level.entries) refresh(entry, *level.qmenu);
+  for (Entry& entry : level.entries) refresh(entry, *level.qmenu);
   for (const auto& child : level.children) sync(*child);
 }
 
-void MenuMirror::refresh(const Entry& entry, const QMenu& qmenu) const {
+void MenuMirror::refresh(Entry& entry, const QMenu& qmenu) {
   const MenuItem& item = *entry.item;
   QAction& action = *entry.action;
   action.setVisible(!item.isHidden());
   if (item.isSeparatorItem()) return;
-  const QFontMetricsF metrics(qmenu.font());
-  const std::string shown =
-      MenuLineElider::elide(item.title(), mTextWidth, [&metrics](std::string_view text) {
-        return metrics.horizontalAdvance(QString::fromUtf8(text.data(), qsizetype(text.size())));
-      });
-  action.setText(actionText(shown));
-  // Left empty, the tooltip is the text itself and the menu shows none.
-  action.setToolTip(shown == item.title() ? QString() : QString::fromStdString(item.title()));
+  if (entry.shownTitle != item.title()) {
+    const QFontMetricsF metrics(qmenu.font());
+    const std::string& shown =
+        mTitles.elided(item.title(), mTextWidth, [&metrics](std::string_view text) {
+          return metrics.horizontalAdvance(QString::fromUtf8(text.data(), qsizetype(text.size())));
+        });
+    action.setText(actionText(shown));
+    // Left empty, the tooltip is the text itself and the menu shows none.
+    action.setToolTip(shown == item.title() ? QString() : QString::fromStdString(item.title()));
+    entry.shownTitle = item.title();
+  }
   action.setEnabled(item.isEnabled() && !item.isInformational());
   action.setProperty(MirrorMenu::kInformational, item.isInformational());
   action.setIcon(iconOf(item.image()));

@@ -15,7 +15,7 @@ void MenuPresenter::popUp(Menu& menu, QPoint globalPosition, bool above,
 
   menu.willOpen();
   // Fitted to the screen it opens on.
-  MenuMirror mirror(menu, QGuiApplication::screenAt(globalPosition));
+  MenuMirror mirror(menu, QGuiApplication::screenAt(globalPosition), &mTitles);
   MenuMirror::Choice choice;
   {
     OpenMenuScope scope(

@@ -5,6 +5,7 @@
 #include <QPoint>
 #include <QRect>
 
+#include "platform/desktop/common/ElidedTitleCache.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/interface/Menu.h"
 
@@ -13,8 +14,9 @@ namespace platform {
 // Shows a model menu as a pop-up and returns once it has closed. While it is open the run loop
 // runs in event-tracking mode, so only common-mode timers fire, and the pop-up follows changes
 // to the model. The chosen item is performed after the menu has closed and its delegate has
-// been told, as desktop menus do. A request made while a menu is open is ignored. Under
-// XWayland an XWaylandPopupGuard lets the pop-up have the keyboard and close on a click beside it.
+// been told, as desktop menus do. A request made while a menu is open is ignored. The titles'
+// fitted forms are kept from one opening to the next. Under XWayland an XWaylandPopupGuard lets
+// the pop-up have the keyboard and close on a click beside it.
 class MenuPresenter {
  public:
   explicit MenuPresenter(RunLoop& runLoop) : mRunLoop(runLoop) {}
@@ -28,6 +30,7 @@ class MenuPresenter {
 
  private:
   RunLoop& mRunLoop;
+  ElidedTitleCache mTitles;
   bool mShowing = false;
 };
 

@@ -5,8 +5,10 @@
 
 #include <QApplication>
 #include <QByteArray>
+#include <QString>
 #include <QStyle>
 #include <QStyleFactory>
+#include <QtGlobal>
 
 #include "platform/desktop/common/ColorSchemeFollower.h"
 #include "platform/desktop/x11/SchemePalette.h"
@@ -17,6 +19,24 @@
 #include "platform/desktop/x11/PanelWindow.h"
 
 namespace platform {
+
+namespace {
+
+QtMessageHandler sQtMessages = nullptr;
+
+// Qt says this just before it ends the process, with status 1, when the connection to the X
+// server breaks; the line said instead is the program's own.
+void reportDisplayEnd(QtMsgType type, const QMessageLogContext& context, const QString& message) {
+  if (message.startsWith(QLatin1String("The X11 connection broke"))) {
+    const char* display = std::getenv("DISPLAY");
+    std::fprintf(stderr, "lyrabar: the X server of display %s has gone: Lyrabar ends\n",
+                 display != nullptr ? display : "");
+    return;
+  }
+  if (sQtMessages != nullptr) sQtMessages(type, context, message);
+}
+
+}  // namespace
 
 X11Desktop::X11Desktop() : mProbe(nullptr, &xcb_disconnect) {}
 
@@ -37,6 +57,7 @@ bool X11Desktop::connect() {
     return false;
   }
   qputenv("QT_QPA_PLATFORM", "xcb");
+  sQtMessages = qInstallMessageHandler(reportDisplayEnd);
   return true;
 }
 

@@ -187,6 +187,31 @@ TEST(GtkMenuMirrorTest, SubmenusAreBuiltValidatedWhenTheyShowAndChosenFrom) {
   EXPECT_EQ(choice.menu, options.get());
 }
 
+// A chain of menus, as "More" makes of a long list of players: each has lines only once the menu
+// above it has shown.
+TEST(GtkMenuMirrorTest, OnlyTheMenusThatCanShowNextHaveLines) {
+  SwitchTarget target;
+  Menu menu;
+  Menu* level = &menu;
+  for (int i = 0; i < 3; ++i) {
+    command(*level, "Line " + std::to_string(i), target);
+    auto more = std::make_shared<Menu>("More");
+    auto holder = std::make_shared<MenuItem>("More", "");
+    holder->setSubmenu(more);
+    level->addItem(holder);
+    level = more.get();
+  }
+  GtkMenuMirror mirror(menu);
+  GtkWidget* first = gtk_menu_item_get_submenu(GTK_MENU_ITEM(children(mirror.gtkMenu()).at(1)));
+  ASSERT_EQ(children(first).size(), 2u);
+  GtkWidget* second = gtk_menu_item_get_submenu(GTK_MENU_ITEM(children(first).at(1)));
+  EXPECT_TRUE(children(second).empty());
+  gtk_widget_show(first);
+  ASSERT_EQ(children(second).size(), 2u);
+  EXPECT_EQ(labelOf(children(second).at(0)), "Line 2");
+  gtk_widget_hide(first);
+}
+
 // However long its titles, the menu stays within a third of the monitor.
 TEST(GtkMenuMirrorTest, ALongTitleKeepsTheMenuWithinAThirdOfTheMonitor) {
   SwitchTarget target;
