@@ -124,7 +124,7 @@ void LayerStrip::takeKeyboard(bool take) {
   if (take) commitAndWait(mWindow);
 }
 
-std::vector<LayerStrip::Slot> LayerStrip::layout() const {
+std::vector<PlacedItem> LayerStrip::layout() const {
   return ItemPlaces::arrange(mBar, gtk_widget_get_allocated_width(mArea), kThickness);
 }
 
@@ -159,7 +159,7 @@ wl_surface* LayerStrip::stripSurface() const {
   return gdk_wayland_window_get_wl_surface(window);
 }
 
-void LayerStrip::showOnSubsurface(const Slot& slot, wl_surface* strip) {
+void LayerStrip::showOnSubsurface(const PlacedItem& slot, wl_surface* strip) {
   const ItemCanvas* picture = mOwner.pictureOf(*slot.item, slot.rect.size(), ratio());
   if (picture != nullptr) subsurfaceOf(slot.item).show(strip, slot.rect.topLeft(), *picture);
 }
@@ -167,10 +167,10 @@ void LayerStrip::showOnSubsurface(const Slot& slot, wl_surface* strip) {
 void LayerStrip::itemsChanged() {
   std::erase_if(mSurfaces, [](const auto& entry) { return entry.first.expired(); });
   // A subsurface stays on screen while it lives: it goes once its item has no place.
-  const std::vector<Slot> slots = layout();
+  const std::vector<PlacedItem> slots = layout();
   std::erase_if(mSubsurfaces, [&slots](const auto& entry) {
     const std::shared_ptr<StatusItem> item = entry.first.lock();
-    return std::none_of(slots.begin(), slots.end(), [&item](const Slot& slot) {
+    return std::none_of(slots.begin(), slots.end(), [&item](const PlacedItem& slot) {
       return slot.item == item && !slot.rect.isEmpty();
     });
   });
@@ -189,7 +189,7 @@ void LayerStrip::paint(const std::vector<const StatusItem*>& pending) {
     return;
   }
   wl_surface* strip = stripSurface();
-  for (const Slot& slot : layout()) {
+  for (const PlacedItem& slot : layout()) {
     if (slot.rect.isEmpty() ||
         std::find(pending.begin(), pending.end(), slot.item.get()) == pending.end()) {
       continue;
@@ -220,7 +220,7 @@ void LayerStrip::draw(cairo_t* context) {
                         background.alphaF());
   cairo_paint(context);
   wl_surface* strip = stripSurface();
-  for (const Slot& slot : layout()) {
+  for (const PlacedItem& slot : layout()) {
     if (slot.rect.isEmpty() || !slot.rect.intersects(area)) continue;
     if (strip != nullptr) {
       // Its own surface covers it; this is only its first showing or a move.
@@ -247,7 +247,7 @@ void LayerStrip::press(const GdkEventButton& event) {
   // A double click arrives as two presses and then this; the presses were enough.
   if (event.type != GDK_BUTTON_PRESS) return;
   mOwner.stripPressed(*this);
-  for (const Slot& slot : layout()) {
+  for (const PlacedItem& slot : layout()) {
     if (event.x < slot.rect.left() || event.x >= slot.rect.left() + slot.rect.width()) continue;
     // Held for the whole click: a menu opened from it may outlive other references, this strip
     // among them.
@@ -293,7 +293,7 @@ void LayerStrip::scroll(GdkEventScroll& event) {
                                                                   : 0.0};
   }
   if (wheel.deltaX == 0 && wheel.deltaY == 0) return;
-  for (const Slot& slot : layout()) {
+  for (const PlacedItem& slot : layout()) {
     if (event.x < slot.rect.left() || event.x >= slot.rect.left() + slot.rect.width()) continue;
     if (const std::shared_ptr<View> view = slot.item->view()) view->scrollWheel(wheel);
     return;
@@ -302,7 +302,7 @@ void LayerStrip::scroll(GdkEventScroll& event) {
 
 bool LayerStrip::fillToolTip(int x, GtkTooltip& tooltip) {
   if (mOwner.menuIsShowing()) return false;
-  for (const Slot& slot : layout()) {
+  for (const PlacedItem& slot : layout()) {
     if (x < slot.rect.left() || x >= slot.rect.left() + slot.rect.width()) continue;
     const std::string text = slot.item->toolTip();
     if (text.empty()) return false;

@@ -35,8 +35,6 @@ namespace platform {
 // strip's life (none: the compositor's choice); the edge may change while it shows.
 class LayerStrip {
  public:
-  using Slot = ItemPlaces::Placed;
-
   class Owner {
    public:
     virtual ~Owner() = default;
@@ -69,7 +67,7 @@ class LayerStrip {
   // The keyboard goes to the strip (for its menu) or stays where it is; committed at once.
   void takeKeyboard(bool take);
 
-  std::vector<Slot> layout() const;
+  std::vector<PlacedItem> layout() const;
   QRect rectOf(const StatusItem& item) const;
   // Items were added or removed, or one changed its view or width.
   void itemsChanged();
@@ -85,7 +83,7 @@ class LayerStrip {
   ItemSurface& surfaceOf(const std::shared_ptr<StatusItem>& item);
   ItemSubsurface& subsurfaceOf(const std::shared_ptr<StatusItem>& item);
   wl_surface* stripSurface() const;
-  void showOnSubsurface(const Slot& slot, wl_surface* strip);
+  void showOnSubsurface(const PlacedItem& slot, wl_surface* strip);
   void draw(cairo_t* context);
   void press(const GdkEventButton& event);
   void scroll(GdkEventScroll& event);
