@@ -3,6 +3,7 @@
 #include <functional>
 #include <memory>
 
+#include "app/PlayerLaunchLine.h"
 #include "platform/Platform.h"
 #include "platform/foundation/Notification.h"
 #include "platform/foundation/Timer.h"
@@ -52,8 +53,6 @@ class LyrabarAppDelegate : public platform::MenuDelegate, public platform::MenuT
   void trackInfoDidChange(const platform::Notification* notification);
   void anotherAppDidTerminate(const platform::Notification& notification);
   TrackInfo fetchTrackInfo();
-  static std::optional<std::string> timeStringFromTrackInfo(const TrackInfo& trackInfo,
-                                                            const platform::Bundle& bundle);
   bool validateMenuItem(platform::MenuItem& item) override;
   void updateMenuItemsWithTrackInfo(const TrackInfo& trackInfo);
   void updateMenuTrackTime();
@@ -91,6 +90,9 @@ class LyrabarAppDelegate : public platform::MenuDelegate, public platform::MenuT
   const std::shared_ptr<LyrabarStatusView>& statusView() const { return mStatusView; }
   bool menuIsOpen() const { return mMenuIsOpen; }
   const std::shared_ptr<platform::Timer>& menuUpdateTimer() const { return mMenuUpdateTimer; }
+  const LaunchAtLoginController* launchAtLoginController() const {
+    return mLaunchAtLoginController;
+  }
 
  private:
   // The stored display options onto the view, at start and whenever someone else changes them.
@@ -110,5 +112,6 @@ class LyrabarAppDelegate : public platform::MenuDelegate, public platform::MenuT
   std::shared_ptr<platform::MenuItem> mTimeMenuItem;
   std::shared_ptr<platform::MenuItem> mVersionMenuItem;
   LaunchAtLoginController* mLaunchAtLoginController = nullptr;
+  PlayerLaunchLine mPlayerLaunchLine;
   std::function<void()> mViewUpdateHandler;
 };
