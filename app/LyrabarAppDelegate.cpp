@@ -4,6 +4,7 @@
 
 #include "app/ControllerCommand.h"
 #include "app/ItemDescription.h"
+#include "app/StoredViewOptions.h"
 #include "app/TrackTimeLine.h"
 #include "app/ViewWidths.h"
 #include "platform/foundation/StringFormat.h"
@@ -17,9 +18,7 @@ using platform::PlayerNotifications;
 
 constexpr const char* kPlayerBundleIdentifier = PlayerNotifications::kBundleIdentifier;
 constexpr double kMenuUpdateInterval = 1.0;
-// The keys of the display options, which the view follows.
-constexpr const char* kViewOptionKeys[] = {"viewStyle", "maxWidth", "showArtist",
-                                           "showAlbum", "scroll",   "scrollWhilePaused"};
+using Keys = StoredViewOptions;
 
 std::string playerStateText(std::uint32_t code) {
   if (code == platform::kPlayerStateStopped) return "Stopped";
@@ -44,12 +43,11 @@ platform::MenuItemState checkMark(bool on) {
 }  // namespace
 
 LyrabarAppDelegate::LyrabarAppDelegate(platform::Platform& platform)
-    : mPlatform(platform), mPlayerLaunchLine(platform) {}
+    : mPlatform(platform), mStoredViewOptions(platform.userDefaults), mPlayerLaunchLine(platform) {}
 
 LyrabarAppDelegate::~LyrabarAppDelegate() {
   mPlatform.distributedCenter.removeObserver(this);
   mPlatform.workspaceCenter.removeObserver(this);
-  for (const char* key : kViewOptionKeys) mPlatform.userDefaults.removeObserver(this, key);
   if (mMenuUpdateTimer) mMenuUpdateTimer->invalidate();
   mMenuUpdateTimer.reset();
   mStatusItem.reset();
@@ -91,14 +89,7 @@ void LyrabarAppDelegate::applicationDidFinishLaunching() {
 }
 
 void LyrabarAppDelegate::awakeFromNib() {
-  platform::UserDefaults& defaults = mPlatform.userDefaults;
-
-  defaults.registerDefaults(platform::Dictionary{{"viewStyle", platform::Value(0)},
-                                                 {"maxWidth", platform::Value(500.0)},
-                                                 {"showArtist", platform::Value(true)},
-                                                 {"showAlbum", platform::Value(false)},
-                                                 {"scroll", platform::Value(true)},
-                                                 {"scrollWhilePaused", platform::Value(true)}});
+  mStoredViewOptions.registerDefaults();
 
   if (mVersionMenuItem) {
     // TRANSLATORS: the menu's version line; %@ is the version number.
@@ -140,26 +131,11 @@ void LyrabarAppDelegate::awakeFromNib() {
   mPlatform.workspaceCenter.addObserver(
       this, PlayerNotifications::kDidTerminateApplication,
       [this](const platform::Notification& notification) { anotherAppDidTerminate(notification); });
-  // Another instance or an editor may change them in the settings file while the strip shows.
-  for (const char* key : kViewOptionKeys) {
-    defaults.addObserver(this, key,
-                         [this](const std::string&, platform::KeyValueObservable::Phase phase) {
-                           if (phase == platform::KeyValueObservable::Phase::DidChange) {
-                             applyStoredViewOptions();
-                           }
-                         });
-  }
+  mStoredViewOptions.observe([this] { applyStoredViewOptions(); });
 }
 
 void LyrabarAppDelegate::applyStoredViewOptions() {
-  if (!mStatusView) return;
-  const platform::UserDefaults& defaults = mPlatform.userDefaults;
-  mStatusView->setViewStyle(std::int32_t(defaults.integerForKey("viewStyle")));
-  mStatusView->setMaxWidth(ViewWidths::readableStoredWidth(defaults.doubleForKey("maxWidth")));
-  mStatusView->setShowArtist(defaults.boolForKey("showArtist"));
-  mStatusView->setShowAlbum(defaults.boolForKey("showAlbum"));
-  mStatusView->setShouldScroll(defaults.boolForKey("scroll"));
-  mStatusView->setScrollWhilePaused(defaults.boolForKey("scrollWhilePaused"));
+  if (mStatusView) mStoredViewOptions.applyTo(*mStatusView);
 }
 
 TrackInfo LyrabarAppDelegate::fetchTrackInfo() {
@@ -275,27 +251,27 @@ void LyrabarAppDelegate::trackElapsedTime(platform::MenuItem*) {}
 
 void LyrabarAppDelegate::toggleShowArtist(platform::MenuItem*) {
   mStatusView->setShowArtist(!mStatusView->showArtist());
-  mPlatform.userDefaults.setBool(mStatusView->showArtist(), "showArtist");
+  mPlatform.userDefaults.setBool(mStatusView->showArtist(), Keys::kShowArtistKey);
 }
 
 void LyrabarAppDelegate::toggleShowAlbum(platform::MenuItem*) {
   mStatusView->setShowAlbum(!mStatusView->showAlbum());
-  mPlatform.userDefaults.setBool(mStatusView->showAlbum(), "showAlbum");
+  mPlatform.userDefaults.setBool(mStatusView->showAlbum(), Keys::kShowAlbumKey);
 }
 
 void LyrabarAppDelegate::toggleTwoLineDisplay(platform::MenuItem*) {
   mStatusView->setViewStyle(mStatusView->viewStyle() == ViewStyleTwoLine ? ViewStyleOneLine
                                                                          : ViewStyleTwoLine);
-  mPlatform.userDefaults.setInteger(mStatusView->viewStyle(), "viewStyle");
+  mPlatform.userDefaults.setInteger(mStatusView->viewStyle(), Keys::kViewStyleKey);
   // The artist comes back on in either direction: a stacked layout without it has no second row.
   if (!mStatusView->showArtist()) toggleShowArtist(nullptr);
 }
 
 void LyrabarAppDelegate::writeDisplayPreference() {
   platform::UserDefaults& defaults = mPlatform.userDefaults;
-  defaults.setBool(mStatusView->showArtist(), "showArtist");
-  defaults.setBool(mStatusView->showAlbum(), "showAlbum");
-  defaults.setInteger(mStatusView->viewStyle(), "viewStyle");
+  defaults.setBool(mStatusView->showArtist(), Keys::kShowArtistKey);
+  defaults.setBool(mStatusView->showAlbum(), Keys::kShowAlbumKey);
+  defaults.setInteger(mStatusView->viewStyle(), Keys::kViewStyleKey);
 }
 
 void LyrabarAppDelegate::setTitleOnly(platform::MenuItem*) {
@@ -325,17 +301,17 @@ void LyrabarAppDelegate::setTitleArtistAlbumStacked(platform::MenuItem*) {
 
 void LyrabarAppDelegate::toggleScrollLongText(platform::MenuItem*) {
   mStatusView->setShouldScroll(!mStatusView->shouldScroll());
-  mPlatform.userDefaults.setBool(mStatusView->shouldScroll(), "scroll");
+  mPlatform.userDefaults.setBool(mStatusView->shouldScroll(), Keys::kScrollKey);
 }
 
 void LyrabarAppDelegate::toggleScrollWhilePaused(platform::MenuItem*) {
   mStatusView->setScrollWhilePaused(!mStatusView->scrollsWhilePaused());
-  mPlatform.userDefaults.setBool(mStatusView->scrollsWhilePaused(), "scrollWhilePaused");
+  mPlatform.userDefaults.setBool(mStatusView->scrollsWhilePaused(), Keys::kScrollWhilePausedKey);
 }
 
 void LyrabarAppDelegate::setMaxWidth(double maxWidth) {
   mStatusView->setMaxWidth(maxWidth);
-  mPlatform.userDefaults.setDouble(mStatusView->maxWidth(), "maxWidth");
+  mPlatform.userDefaults.setDouble(mStatusView->maxWidth(), Keys::kMaxWidthKey);
 }
 
 void LyrabarAppDelegate::setLargeViewWidth(platform::MenuItem*) {

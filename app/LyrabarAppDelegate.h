@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "app/PlayerLaunchLine.h"
+#include "app/StoredViewOptions.h"
 #include "platform/Platform.h"
 #include "platform/foundation/Notification.h"
 #include "platform/foundation/Timer.h"
@@ -99,6 +100,7 @@ class LyrabarAppDelegate : public platform::MenuDelegate, public platform::MenuT
   void applyStoredViewOptions();
 
   platform::Platform& mPlatform;
+  StoredViewOptions mStoredViewOptions;
 
   std::shared_ptr<platform::StatusItem> mStatusItem;
   std::shared_ptr<LyrabarStatusView> mStatusView;
