@@ -2,11 +2,8 @@
 
 #include <utility>
 
-#include "app/ControllerCommand.h"
 #include "app/ItemDescription.h"
-#include "app/StoredViewOptions.h"
 #include "app/TrackTimeLine.h"
-#include "app/ViewWidths.h"
 #include "platform/foundation/StringFormat.h"
 #include "platform/interface/AlertPanel.h"
 #include "platform/services/PlayerApplication.h"
@@ -18,7 +15,6 @@ using platform::PlayerNotifications;
 
 constexpr const char* kPlayerBundleIdentifier = PlayerNotifications::kBundleIdentifier;
 constexpr double kMenuUpdateInterval = 1.0;
-using Keys = StoredViewOptions;
 
 std::string playerStateText(std::uint32_t code) {
   if (code == platform::kPlayerStateStopped) return "Stopped";
@@ -43,7 +39,7 @@ platform::MenuItemState checkMark(bool on) {
 }  // namespace
 
 LyrabarAppDelegate::LyrabarAppDelegate(platform::Platform& platform)
-    : mPlatform(platform), mStoredViewOptions(platform.userDefaults), mPlayerLaunchLine(platform) {}
+    : mPlatform(platform), mDisplayOptions(platform.userDefaults), mPlayerLaunchLine(platform) {}
 
 LyrabarAppDelegate::~LyrabarAppDelegate() {
   mPlatform.distributedCenter.removeObserver(this);
@@ -51,6 +47,7 @@ LyrabarAppDelegate::~LyrabarAppDelegate() {
   if (mMenuUpdateTimer) mMenuUpdateTimer->invalidate();
   mMenuUpdateTimer.reset();
   mStatusItem.reset();
+  mDisplayOptions.setView(nullptr);
   mStatusView.reset();
 }
 
@@ -89,7 +86,7 @@ void LyrabarAppDelegate::applicationDidFinishLaunching() {
 }
 
 void LyrabarAppDelegate::awakeFromNib() {
-  mStoredViewOptions.registerDefaults();
+  mDisplayOptions.registerDefaults();
 
   if (mVersionMenuItem) {
     // TRANSLATORS: the menu's version line; %@ is the version number.
@@ -117,7 +114,8 @@ void LyrabarAppDelegate::awakeFromNib() {
   });
   mStatusItem->setToolTip([this] { return statusItemToolTip(); });
 
-  applyStoredViewOptions();
+  mDisplayOptions.setView(mStatusView);
+  mDisplayOptions.applyStoredViewOptions();
 
   const TrackInfo trackInfo = fetchTrackInfo();
   updateMenuItemsWithTrackInfo(trackInfo);
@@ -131,11 +129,7 @@ void LyrabarAppDelegate::awakeFromNib() {
   mPlatform.workspaceCenter.addObserver(
       this, PlayerNotifications::kDidTerminateApplication,
       [this](const platform::Notification& notification) { anotherAppDidTerminate(notification); });
-  mStoredViewOptions.observe([this] { applyStoredViewOptions(); });
-}
-
-void LyrabarAppDelegate::applyStoredViewOptions() {
-  if (mStatusView) mStoredViewOptions.applyTo(*mStatusView);
+  mDisplayOptions.observe([this] { mDisplayOptions.applyStoredViewOptions(); });
 }
 
 TrackInfo LyrabarAppDelegate::fetchTrackInfo() {
@@ -236,95 +230,20 @@ void LyrabarAppDelegate::menuDidClose(platform::Menu& menu) {
 }
 
 bool LyrabarAppDelegate::validateMenuItem(platform::MenuItem& item) {
-  const ControllerCommand* command = ControllerCommand::find(item.action());
-  if (command == nullptr) return true;
-  if (command == &ControllerCommand::trackElapsedTime) {
+  const std::string& action = item.action();
+  if (action == kTrackElapsedTimeCommand) {
     updateMenuTrackTime();
     return false;
   }
-  if (command == &ControllerCommand::launchITunes) return mPlayerLaunchLine.validate(item);
-  if (command->isOn) item.setState(checkMark(command->isOn(*this)));
-  return command->isEnabled == nullptr || command->isEnabled(*this);
+  if (action == kToggleLaunchAtLoginCommand) {
+    item.setState(checkMark(mLaunchAtLoginController && mLaunchAtLoginController->launchAtLogin()));
+  } else if (action == kLaunchPlayerCommand) {
+    return mPlayerLaunchLine.validate(item);
+  }
+  return true;
 }
 
 void LyrabarAppDelegate::trackElapsedTime(platform::MenuItem*) {}
-
-void LyrabarAppDelegate::toggleShowArtist(platform::MenuItem*) {
-  mStatusView->setShowArtist(!mStatusView->showArtist());
-  mPlatform.userDefaults.setBool(mStatusView->showArtist(), Keys::kShowArtistKey);
-}
-
-void LyrabarAppDelegate::toggleShowAlbum(platform::MenuItem*) {
-  mStatusView->setShowAlbum(!mStatusView->showAlbum());
-  mPlatform.userDefaults.setBool(mStatusView->showAlbum(), Keys::kShowAlbumKey);
-}
-
-void LyrabarAppDelegate::toggleTwoLineDisplay(platform::MenuItem*) {
-  mStatusView->setViewStyle(mStatusView->viewStyle() == ViewStyleTwoLine ? ViewStyleOneLine
-                                                                         : ViewStyleTwoLine);
-  mPlatform.userDefaults.setInteger(mStatusView->viewStyle(), Keys::kViewStyleKey);
-  // The artist comes back on in either direction: a stacked layout without it has no second row.
-  if (!mStatusView->showArtist()) toggleShowArtist(nullptr);
-}
-
-void LyrabarAppDelegate::writeDisplayPreference() {
-  platform::UserDefaults& defaults = mPlatform.userDefaults;
-  defaults.setBool(mStatusView->showArtist(), Keys::kShowArtistKey);
-  defaults.setBool(mStatusView->showAlbum(), Keys::kShowAlbumKey);
-  defaults.setInteger(mStatusView->viewStyle(), Keys::kViewStyleKey);
-}
-
-void LyrabarAppDelegate::setTitleOnly(platform::MenuItem*) {
-  mStatusView->setShowArtistShowAlbumViewStyle(false, false, ViewStyleOneLine);
-  writeDisplayPreference();
-}
-
-void LyrabarAppDelegate::setTitleAndArtist(platform::MenuItem*) {
-  mStatusView->setShowArtistShowAlbumViewStyle(true, false, ViewStyleOneLine);
-  writeDisplayPreference();
-}
-
-void LyrabarAppDelegate::setTitleArtistAlbum(platform::MenuItem*) {
-  mStatusView->setShowArtistShowAlbumViewStyle(true, true, ViewStyleOneLine);
-  writeDisplayPreference();
-}
-
-void LyrabarAppDelegate::setTitleAndArtistStacked(platform::MenuItem*) {
-  mStatusView->setShowArtistShowAlbumViewStyle(true, false, ViewStyleTwoLine);
-  writeDisplayPreference();
-}
-
-void LyrabarAppDelegate::setTitleArtistAlbumStacked(platform::MenuItem*) {
-  mStatusView->setShowArtistShowAlbumViewStyle(true, true, ViewStyleTwoLine);
-  writeDisplayPreference();
-}
-
-void LyrabarAppDelegate::toggleScrollLongText(platform::MenuItem*) {
-  mStatusView->setShouldScroll(!mStatusView->shouldScroll());
-  mPlatform.userDefaults.setBool(mStatusView->shouldScroll(), Keys::kScrollKey);
-}
-
-void LyrabarAppDelegate::toggleScrollWhilePaused(platform::MenuItem*) {
-  mStatusView->setScrollWhilePaused(!mStatusView->scrollsWhilePaused());
-  mPlatform.userDefaults.setBool(mStatusView->scrollsWhilePaused(), Keys::kScrollWhilePausedKey);
-}
-
-void LyrabarAppDelegate::setMaxWidth(double maxWidth) {
-  mStatusView->setMaxWidth(maxWidth);
-  mPlatform.userDefaults.setDouble(mStatusView->maxWidth(), Keys::kMaxWidthKey);
-}
-
-void LyrabarAppDelegate::setLargeViewWidth(platform::MenuItem*) {
-  setMaxWidth(ViewWidths::kLarge);
-}
-
-void LyrabarAppDelegate::setMediumViewWidth(platform::MenuItem*) {
-  setMaxWidth(ViewWidths::kMedium);
-}
-
-void LyrabarAppDelegate::setSmallViewWidth(platform::MenuItem*) {
-  setMaxWidth(ViewWidths::kSmall);
-}
 
 void LyrabarAppDelegate::toggleLaunchAtLogin(platform::MenuItem*) {
   if (!mLaunchAtLoginController) return;
@@ -341,7 +260,7 @@ void LyrabarAppDelegate::launchITunes(platform::MenuItem*) {
 }
 
 void LyrabarAppDelegate::performAction(std::string_view action, platform::MenuItem& sender) {
-  if (const ControllerCommand* command = ControllerCommand::find(action)) {
-    (this->*command->perform)(&sender);
-  }
+  if (action == kTrackElapsedTimeCommand) trackElapsedTime(&sender);
+  if (action == kToggleLaunchAtLoginCommand) toggleLaunchAtLogin(&sender);
+  if (action == kLaunchPlayerCommand) launchITunes(&sender);
 }

@@ -1,6 +1,6 @@
 #include "app/MainInterface.h"
 
-#include "app/ControllerCommand.h"
+#include "app/DisplayCommand.h"
 
 namespace {
 
@@ -15,9 +15,9 @@ std::shared_ptr<platform::MenuItem> addItem(platform::Menu& menu, std::string ti
 }
 
 std::shared_ptr<platform::MenuItem> addItem(platform::Menu& menu, std::string title,
-                                            const ControllerCommand& command,
-                                            LyrabarAppDelegate* controller) {
-  return addItem(menu, std::move(title), std::string(command.action), controller);
+                                            const DisplayCommand& command,
+                                            DisplayOptions* options) {
+  return addItem(menu, std::move(title), std::string(command.action), options);
 }
 
 }  // namespace
@@ -62,7 +62,7 @@ MainInterface::MainInterface(platform::Platform& platform)
   mMenu->addItem(mPlayerStatusLine.choiceItem());
   mMenu->addItem(platform::MenuItem::separatorItem());
   outlets.timeMenuItem = addItem(*mMenu, bundle.localizedString("Not Playing"),
-                                 ControllerCommand::trackElapsedTime, controller);
+                                 LyrabarAppDelegate::kTrackElapsedTimeCommand, controller);
   // Validated, so that it counts while the menu is open, yet read as the track lines are.
   outlets.timeMenuItem->setInformational(true);
   mMenu->addItem(platform::MenuItem::separatorItem());
@@ -71,8 +71,8 @@ MainInterface::MainInterface(platform::Platform& platform)
   options->setSubmenu(makeOptionsMenu());
   mMenu->addItem(options);
   // Titled by validation after the player it finds.
-  addItem(*mMenu, bundle.localizedString("Launch Music Player"), ControllerCommand::launchITunes,
-          controller);
+  addItem(*mMenu, bundle.localizedString("Launch Music Player"),
+          LyrabarAppDelegate::kLaunchPlayerCommand, controller);
   mMenu->addItem(platform::MenuItem::separatorItem());
 
   outlets.versionMenuItem = addItem(*mMenu, "Lyrabar", "", nullptr);
@@ -85,31 +85,32 @@ std::shared_ptr<platform::Menu> MainInterface::makeOptionsMenu() {
   const platform::Bundle& bundle = mPlatform.mainBundle;
   LyrabarAppDelegate* controller = mDelegate.get();
   auto menu = std::make_shared<platform::Menu>(bundle.localizedString("Options"));
-  auto add = [&](std::string title, const ControllerCommand& command) {
-    addItem(*menu, std::move(title), command, controller);
+  DisplayOptions* options = &mDelegate->displayOptions();
+  auto add = [&](std::string title, const DisplayCommand& command) {
+    addItem(*menu, std::move(title), command, options);
   };
 
-  add(bundle.localizedString("Show Artist"), ControllerCommand::toggleShowArtist);
-  add(bundle.localizedString("Show Album"), ControllerCommand::toggleShowAlbum);
+  add(bundle.localizedString("Show Artist"), DisplayCommand::toggleShowArtist);
+  add(bundle.localizedString("Show Album"), DisplayCommand::toggleShowAlbum);
   // TRANSLATORS: the title in one row, artist and album in a second one below it.
-  add(bundle.localizedString("Two Rows"), ControllerCommand::toggleTwoLineDisplay);
+  add(bundle.localizedString("Two Rows"), DisplayCommand::toggleTwoLineDisplay);
   menu->addItem(platform::MenuItem::separatorItem());
-  add(bundle.localizedString("Title Only"), ControllerCommand::setTitleOnly);
-  add(bundle.localizedString("Title and Artist"), ControllerCommand::setTitleAndArtist);
-  add(bundle.localizedString("Title, Artist and Album"), ControllerCommand::setTitleArtistAlbum);
+  add(bundle.localizedString("Title Only"), DisplayCommand::setTitleOnly);
+  add(bundle.localizedString("Title and Artist"), DisplayCommand::setTitleAndArtist);
+  add(bundle.localizedString("Title, Artist and Album"), DisplayCommand::setTitleArtistAlbum);
   // TRANSLATORS: two rows, the title above the artist.
-  add(bundle.localizedString("Title over Artist"), ControllerCommand::setTitleAndArtistStacked);
+  add(bundle.localizedString("Title over Artist"), DisplayCommand::setTitleAndArtistStacked);
   add(bundle.localizedString("Title over Artist and Album"),
-      ControllerCommand::setTitleArtistAlbumStacked);
+      DisplayCommand::setTitleArtistAlbumStacked);
   menu->addItem(platform::MenuItem::separatorItem());
   // TRANSLATORS: the widest of the three widths the bar item may take.
-  add(bundle.localizedString("Large Width"), ControllerCommand::setLargeViewWidth);
-  add(bundle.localizedString("Medium Width"), ControllerCommand::setMediumViewWidth);
-  add(bundle.localizedString("Small Width"), ControllerCommand::setSmallViewWidth);
+  add(bundle.localizedString("Large Width"), DisplayCommand::setLargeViewWidth);
+  add(bundle.localizedString("Medium Width"), DisplayCommand::setMediumViewWidth);
+  add(bundle.localizedString("Small Width"), DisplayCommand::setSmallViewWidth);
   menu->addItem(platform::MenuItem::separatorItem());
-  add(bundle.localizedString("Scroll Long Text"), ControllerCommand::toggleScrollLongText);
+  add(bundle.localizedString("Scroll Long Text"), DisplayCommand::toggleScrollLongText);
   // TRANSLATORS: whether long text goes on scrolling while the player is paused.
-  add(bundle.localizedString("Scroll While Paused"), ControllerCommand::toggleScrollWhilePaused);
+  add(bundle.localizedString("Scroll While Paused"), DisplayCommand::toggleScrollWhilePaused);
   // TRANSLATORS: a desktop notification each time another track starts playing.
   addItem(*menu, bundle.localizedString("Notify on New Track"), TrackNotifier::kToggleCommand,
           &mTrackNotifier);
@@ -134,7 +135,8 @@ std::shared_ptr<platform::Menu> MainInterface::makeOptionsMenu() {
   addItem(*menu, bundle.localizedString("Hide When Nothing Plays"),
           PanelPlacement::kToggleHideAction, &mPanelPlacement);
   menu->addItem(platform::MenuItem::separatorItem());
-  add(bundle.localizedString("Launch at Login"), ControllerCommand::toggleLaunchAtLogin);
+  addItem(*menu, bundle.localizedString("Launch at Login"),
+          LyrabarAppDelegate::kToggleLaunchAtLoginCommand, controller);
   return menu;
 }
 
