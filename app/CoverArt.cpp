@@ -1,17 +1,14 @@
 #include "app/CoverArt.h"
 
 #include "platform/foundation/FileURL.h"
+#include "platform/services/PlayerNotifications.h"
 
-namespace {
-
-constexpr const char* kPlayerInfoNotification = "com.apple.iTunes.playerInfo";
-
-}  // namespace
+using platform::PlayerNotifications;
 
 CoverArt::CoverArt(platform::Platform& platform, std::shared_ptr<platform::MenuItem> nameMenuItem)
     : mPlatform(platform), mNameMenuItem(std::move(nameMenuItem)) {
   mPlatform.distributedCenter.addObserver(
-      this, kPlayerInfoNotification,
+      this, PlayerNotifications::kPlayerInfo,
       [this](const platform::Notification& notification) { trackInfoDidChange(notification); });
 }
 
@@ -21,7 +18,8 @@ CoverArt::~CoverArt() {
 
 void CoverArt::trackInfoDidChange(const platform::Notification& notification) {
   const std::optional<std::string> url =
-      notification.userInfo ? notification.userInfo->text("Artwork URL") : std::nullopt;
+      notification.userInfo ? notification.userInfo->text(PlayerNotifications::kArtworkURLKey)
+                            : std::nullopt;
   if (url == mShownURL) return;
   mShownURL = url;
 

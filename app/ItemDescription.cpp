@@ -39,8 +39,8 @@ std::string ItemDescription::spoken(const LyrabarStatusView& view, const platfor
 std::string ItemDescription::toolTip(const TrackInfo& trackInfo,
                                      const std::optional<std::string>& time) {
   std::vector<std::string> lines;
-  for (const char* key : {"Stream Title", "Name", "Artist", "Album"}) {
-    const std::optional<std::string> text = trackInfo.text(key);
+  for (const std::optional<std::string>& text :
+       {trackInfo.streamTitle(), trackInfo.name(), trackInfo.artist(), trackInfo.album()}) {
     if (hasText(text)) lines.push_back(*text);
   }
   if (hasText(time)) lines.push_back(*time);

@@ -3,6 +3,8 @@
 #include <functional>
 #include <memory>
 
+#include "app/DisplayOptions.h"
+#include "app/PlayerLaunchLine.h"
 #include "platform/Platform.h"
 #include "platform/foundation/Notification.h"
 #include "platform/foundation/Timer.h"
@@ -19,9 +21,14 @@
 // view, queries the player once and installs the view; afterwards it follows the player's change
 // notifications and its end, keeping the menu's track lines and the view up to date. While the
 // menu is open it refreshes the time line each second; it carries out and validates the menu's
-// display, login and player commands, and asks on the first launch whether to start at login.
+// login and player commands, and its DisplayOptions the display commands, and it asks on the
+// first launch whether to start at login.
 class LyrabarAppDelegate : public platform::MenuDelegate, public platform::MenuTarget {
  public:
+  static constexpr const char* kTrackElapsedTimeCommand = "trackElapsedTime:";
+  static constexpr const char* kToggleLaunchAtLoginCommand = "toggleLaunchAtLogin:";
+  static constexpr const char* kLaunchPlayerCommand = "launchITunes:";
+
   // What the interface file connects to the controller.
   struct Outlets {
     std::shared_ptr<platform::Menu> menu;
@@ -52,8 +59,6 @@ class LyrabarAppDelegate : public platform::MenuDelegate, public platform::MenuT
   void trackInfoDidChange(const platform::Notification* notification);
   void anotherAppDidTerminate(const platform::Notification& notification);
   TrackInfo fetchTrackInfo();
-  static std::optional<std::string> timeStringFromTrackInfo(const TrackInfo& trackInfo,
-                                                            const platform::Bundle& bundle);
   bool validateMenuItem(platform::MenuItem& item) override;
   void updateMenuItemsWithTrackInfo(const TrackInfo& trackInfo);
   void updateMenuTrackTime();
@@ -66,22 +71,8 @@ class LyrabarAppDelegate : public platform::MenuDelegate, public platform::MenuT
   void menuDidClose(platform::Menu& menu) override;
 
   // The menu's commands. Each ignores its sender, which is null when the controller itself sends.
+  // The display commands are DisplayOptions'.
   void trackElapsedTime(platform::MenuItem* sender);
-  void toggleShowArtist(platform::MenuItem* sender);
-  void toggleShowAlbum(platform::MenuItem* sender);
-  void toggleTwoLineDisplay(platform::MenuItem* sender);
-  void writeDisplayPreference();
-  void setTitleOnly(platform::MenuItem* sender);
-  void setTitleAndArtist(platform::MenuItem* sender);
-  void setTitleArtistAlbum(platform::MenuItem* sender);
-  void setTitleAndArtistStacked(platform::MenuItem* sender);
-  void setTitleArtistAlbumStacked(platform::MenuItem* sender);
-  void toggleScrollLongText(platform::MenuItem* sender);
-  void toggleScrollWhilePaused(platform::MenuItem* sender);
-  void setMaxWidth(double maxWidth);
-  void setLargeViewWidth(platform::MenuItem* sender);
-  void setMediumViewWidth(platform::MenuItem* sender);
-  void setSmallViewWidth(platform::MenuItem* sender);
   void toggleLaunchAtLogin(platform::MenuItem* sender);
   void launchITunes(platform::MenuItem* sender);
 
@@ -91,12 +82,11 @@ class LyrabarAppDelegate : public platform::MenuDelegate, public platform::MenuT
   const std::shared_ptr<LyrabarStatusView>& statusView() const { return mStatusView; }
   bool menuIsOpen() const { return mMenuIsOpen; }
   const std::shared_ptr<platform::Timer>& menuUpdateTimer() const { return mMenuUpdateTimer; }
+  DisplayOptions& displayOptions() { return mDisplayOptions; }
 
  private:
-  // The stored display options onto the view, at start and whenever someone else changes them.
-  void applyStoredViewOptions();
-
   platform::Platform& mPlatform;
+  DisplayOptions mDisplayOptions;
 
   std::shared_ptr<platform::StatusItem> mStatusItem;
   std::shared_ptr<LyrabarStatusView> mStatusView;
@@ -110,5 +100,6 @@ class LyrabarAppDelegate : public platform::MenuDelegate, public platform::MenuT
   std::shared_ptr<platform::MenuItem> mTimeMenuItem;
   std::shared_ptr<platform::MenuItem> mVersionMenuItem;
   LaunchAtLoginController* mLaunchAtLoginController = nullptr;
+  PlayerLaunchLine mPlayerLaunchLine;
   std::function<void()> mViewUpdateHandler;
 };

@@ -1,6 +1,10 @@
 #include "app/MainInterface.h"
 
+#include "app/DisplayCommand.h"
+
 namespace {
+
+constexpr const char* kTerminateCommand = "terminate:";
 
 std::shared_ptr<platform::MenuItem> addItem(platform::Menu& menu, std::string title,
                                             std::string action, platform::MenuTarget* target) {
@@ -8,6 +12,12 @@ std::shared_ptr<platform::MenuItem> addItem(platform::Menu& menu, std::string ti
   item->setTarget(target);
   menu.addItem(item);
   return item;
+}
+
+std::shared_ptr<platform::MenuItem> addItem(platform::Menu& menu, std::string title,
+                                            const DisplayCommand& command,
+                                            DisplayOptions* options) {
+  return addItem(menu, std::move(title), std::string(command.action), options);
 }
 
 }  // namespace
@@ -41,15 +51,18 @@ MainInterface::MainInterface(platform::Platform& platform)
   }
   mCoverArt = std::make_unique<CoverArt>(platform, outlets.nameMenuItem);
   // Titled, shown and enabled by validation after what the player says it can do.
-  addItem(*mMenu, bundle.localizedString("Play"), "playPause:", &mPlaybackControls);
-  addItem(*mMenu, bundle.localizedString("Previous"), "previousTrack:", &mPlaybackControls);
-  addItem(*mMenu, bundle.localizedString("Next"), "nextTrack:", &mPlaybackControls);
+  addItem(*mMenu, bundle.localizedString("Play"), PlaybackControls::kPlayPauseCommand,
+          &mPlaybackControls);
+  addItem(*mMenu, bundle.localizedString("Previous"), PlaybackControls::kPreviousCommand,
+          &mPlaybackControls);
+  addItem(*mMenu, bundle.localizedString("Next"), PlaybackControls::kNextCommand,
+          &mPlaybackControls);
   // Shown only while no player is followed, when all above is hidden: the menu's first line.
   mMenu->addItem(mPlayerStatusLine.item());
   mMenu->addItem(mPlayerStatusLine.choiceItem());
   mMenu->addItem(platform::MenuItem::separatorItem());
-  outlets.timeMenuItem =
-      addItem(*mMenu, bundle.localizedString("Not Playing"), "trackElapsedTime:", controller);
+  outlets.timeMenuItem = addItem(*mMenu, bundle.localizedString("Not Playing"),
+                                 LyrabarAppDelegate::kTrackElapsedTimeCommand, controller);
   // Validated, so that it counts while the menu is open, yet read as the track lines are.
   outlets.timeMenuItem->setInformational(true);
   mMenu->addItem(platform::MenuItem::separatorItem());
@@ -58,11 +71,12 @@ MainInterface::MainInterface(platform::Platform& platform)
   options->setSubmenu(makeOptionsMenu());
   mMenu->addItem(options);
   // Titled by validation after the player it finds.
-  addItem(*mMenu, bundle.localizedString("Launch Music Player"), "launchITunes:", controller);
+  addItem(*mMenu, bundle.localizedString("Launch Music Player"),
+          LyrabarAppDelegate::kLaunchPlayerCommand, controller);
   mMenu->addItem(platform::MenuItem::separatorItem());
 
   outlets.versionMenuItem = addItem(*mMenu, "Lyrabar", "", nullptr);
-  addItem(*mMenu, bundle.localizedString("Quit Lyrabar"), "terminate:", this);
+  addItem(*mMenu, bundle.localizedString("Quit Lyrabar"), kTerminateCommand, this);
   outlets.launchAtLoginController = mLaunchAtLoginController.get();
   mDelegate->connect(outlets);
 }
@@ -71,33 +85,35 @@ std::shared_ptr<platform::Menu> MainInterface::makeOptionsMenu() {
   const platform::Bundle& bundle = mPlatform.mainBundle;
   LyrabarAppDelegate* controller = mDelegate.get();
   auto menu = std::make_shared<platform::Menu>(bundle.localizedString("Options"));
-  auto add = [&](std::string title, const char* action) {
-    addItem(*menu, std::move(title), action, controller);
+  DisplayOptions* options = &mDelegate->displayOptions();
+  auto add = [&](std::string title, const DisplayCommand& command) {
+    addItem(*menu, std::move(title), command, options);
   };
 
-  add(bundle.localizedString("Show Artist"), "toggleShowArtist:");
-  add(bundle.localizedString("Show Album"), "toggleShowAlbum:");
+  add(bundle.localizedString("Show Artist"), DisplayCommand::toggleShowArtist);
+  add(bundle.localizedString("Show Album"), DisplayCommand::toggleShowAlbum);
   // TRANSLATORS: the title in one row, artist and album in a second one below it.
-  add(bundle.localizedString("Two Rows"), "toggleTwoLineDisplay:");
+  add(bundle.localizedString("Two Rows"), DisplayCommand::toggleTwoLineDisplay);
   menu->addItem(platform::MenuItem::separatorItem());
-  add(bundle.localizedString("Title Only"), "setTitleOnly:");
-  add(bundle.localizedString("Title and Artist"), "setTitleAndArtist:");
-  add(bundle.localizedString("Title, Artist and Album"), "setTitleArtistAlbum:");
+  add(bundle.localizedString("Title Only"), DisplayCommand::setTitleOnly);
+  add(bundle.localizedString("Title and Artist"), DisplayCommand::setTitleAndArtist);
+  add(bundle.localizedString("Title, Artist and Album"), DisplayCommand::setTitleArtistAlbum);
   // TRANSLATORS: two rows, the title above the artist.
-  add(bundle.localizedString("Title over Artist"), "setTitleAndArtistStacked:");
-  add(bundle.localizedString("Title over Artist and Album"), "setTitleArtistAlbumStacked:");
+  add(bundle.localizedString("Title over Artist"), DisplayCommand::setTitleAndArtistStacked);
+  add(bundle.localizedString("Title over Artist and Album"),
+      DisplayCommand::setTitleArtistAlbumStacked);
   menu->addItem(platform::MenuItem::separatorItem());
   // TRANSLATORS: the widest of the three widths the bar item may take.
-  add(bundle.localizedString("Large Width"), "setLargeViewWidth:");
-  add(bundle.localizedString("Medium Width"), "setMediumViewWidth:");
-  add(bundle.localizedString("Small Width"), "setSmallViewWidth:");
+  add(bundle.localizedString("Large Width"), DisplayCommand::setLargeViewWidth);
+  add(bundle.localizedString("Medium Width"), DisplayCommand::setMediumViewWidth);
+  add(bundle.localizedString("Small Width"), DisplayCommand::setSmallViewWidth);
   menu->addItem(platform::MenuItem::separatorItem());
-  add(bundle.localizedString("Scroll Long Text"), "toggleScrollLongText:");
+  add(bundle.localizedString("Scroll Long Text"), DisplayCommand::toggleScrollLongText);
   // TRANSLATORS: whether long text goes on scrolling while the player is paused.
-  add(bundle.localizedString("Scroll While Paused"), "toggleScrollWhilePaused:");
+  add(bundle.localizedString("Scroll While Paused"), DisplayCommand::toggleScrollWhilePaused);
   // TRANSLATORS: a desktop notification each time another track starts playing.
-  addItem(*menu, bundle.localizedString("Notify on New Track"),
-          "toggleNotifyOnNewTrack:", &mTrackNotifier);
+  addItem(*menu, bundle.localizedString("Notify on New Track"), TrackNotifier::kToggleCommand,
+          &mTrackNotifier);
   menu->addItem(platform::MenuItem::separatorItem());
   auto player = std::make_shared<platform::MenuItem>(bundle.localizedString("Player"), "");
   player->setSubmenu(mPlayerChooser.menu());
@@ -117,9 +133,10 @@ std::shared_ptr<platform::Menu> MainInterface::makeOptionsMenu() {
   menu->addItem(screens);
   // TRANSLATORS: the strip goes, giving its room to the windows, while no track plays.
   addItem(*menu, bundle.localizedString("Hide When Nothing Plays"),
-          "toggleHideWhenIdle:", &mPanelPlacement);
+          PanelPlacement::kToggleHideAction, &mPanelPlacement);
   menu->addItem(platform::MenuItem::separatorItem());
-  add(bundle.localizedString("Launch at Login"), "toggleLaunchAtLogin:");
+  addItem(*menu, bundle.localizedString("Launch at Login"),
+          LyrabarAppDelegate::kToggleLaunchAtLoginCommand, controller);
   return menu;
 }
 
@@ -160,5 +177,5 @@ bool MainInterface::validateMenuItem(platform::MenuItem&) {
 }
 
 void MainInterface::performAction(std::string_view action, platform::MenuItem&) {
-  if (action == "terminate:" && mPlatform.terminate) mPlatform.terminate();
+  if (action == kTerminateCommand && mPlatform.terminate) mPlatform.terminate();
 }

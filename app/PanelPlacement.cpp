@@ -15,7 +15,6 @@ constexpr ChoiceLine kEdges[] = {{"Top", "setEdgeTop:", "top"},
                                  {"Bottom", "setEdgeBottom:", "bottom"}};
 constexpr ChoiceLine kScreens[] = {{"Primary Screen", "setScreensPrimary:", "primary"},
                                    {"Every Screen", "setScreensAll:", "all"}};
-constexpr const char* kToggleHideAction = "toggleHideWhenIdle:";
 
 std::shared_ptr<platform::Menu> makeMenu(const platform::Bundle& bundle, std::string title,
                                          const ChoiceLine* lines, std::size_t count,

@@ -20,6 +20,7 @@ class PanelPlacement : public platform::MenuTarget {
   static constexpr const char* kEdgeKey = "edge";
   static constexpr const char* kScreensKey = "screens";
   static constexpr const char* kHideWhenIdleKey = "hideWhenIdle";
+  static constexpr const char* kToggleHideAction = "toggleHideWhenIdle:";
 
   explicit PanelPlacement(platform::Platform& platform);
   ~PanelPlacement() override = default;

@@ -1,16 +1,11 @@
 #include "app/PlaybackControls.h"
 
-namespace {
-
-constexpr const char* kPlayerBundleIdentifier = "com.apple.iTunes";
-
-}  // namespace
-
 PlaybackControls::PlaybackControls(platform::Platform& platform) : mPlatform(platform) {}
 
 std::shared_ptr<platform::PlayerApplication> PlaybackControls::runningPlayer() {
   std::shared_ptr<platform::PlayerApplication> player =
-      mPlatform.applications.applicationWithBundleIdentifier(kPlayerBundleIdentifier);
+      mPlatform.applications.applicationWithBundleIdentifier(
+          platform::PlayerNotifications::kBundleIdentifier);
   return player && player->isRunning() ? player : nullptr;
 }
 
@@ -32,19 +27,19 @@ bool PlaybackControls::validateMenuItem(platform::MenuItem& item) {
   if (!player) return false;
 
   const std::string& action = item.action();
-  if (action == "playPause:") {
+  if (action == kPlayPauseCommand) {
     const bool playing = player->announcedPlayerState() == platform::kPlayerStatePlaying;
     const platform::Bundle& bundle = mPlatform.mainBundle;
     item.setTitle(playing ? bundle.localizedString("Pause") : bundle.localizedString("Play"));
     return playing ? player->canPause() : player->canPlay();
   }
-  if (action == "previousTrack:") return player->canGoPrevious();
-  if (action == "nextTrack:") return player->canGoNext();
+  if (action == kPreviousCommand) return player->canGoPrevious();
+  if (action == kNextCommand) return player->canGoNext();
   return true;
 }
 
 void PlaybackControls::performAction(std::string_view action, platform::MenuItem& sender) {
-  if (action == "playPause:") playPause(&sender);
-  if (action == "previousTrack:") previousTrack(&sender);
-  if (action == "nextTrack:") nextTrack(&sender);
+  if (action == kPlayPauseCommand) playPause(&sender);
+  if (action == kPreviousCommand) previousTrack(&sender);
+  if (action == kNextCommand) nextTrack(&sender);
 }

@@ -1,23 +1,21 @@
 #include "app/TrackNotifier.h"
 
 #include "platform/foundation/FileURL.h"
+#include "platform/services/PlayerNotifications.h"
+#include "support/TrackInfo.h"
 
-namespace {
-
-constexpr const char* kPlayerBundleIdentifier = "com.apple.iTunes";
-constexpr const char* kPlayerInfoNotification = "com.apple.iTunes.playerInfo";
-constexpr const char* kDidTerminateNotification = "NSWorkspaceDidTerminateApplicationNotification";
-
-}  // namespace
+using platform::PlayerNotifications;
 
 TrackNotifier::TrackNotifier(platform::Platform& platform) : mPlatform(platform) {
   mPlatform.distributedCenter.addObserver(
-      this, kPlayerInfoNotification,
+      this, PlayerNotifications::kPlayerInfo,
       [this](const platform::Notification& notification) { trackInfoDidChange(notification); });
   mPlatform.workspaceCenter.addObserver(
-      this, kDidTerminateNotification, [this](const platform::Notification& notification) {
-        if (notification.userInfo && notification.userInfo->text("NSApplicationBundleIdentifier") ==
-                                         kPlayerBundleIdentifier) {
+      this, PlayerNotifications::kDidTerminateApplication,
+      [this](const platform::Notification& notification) {
+        if (notification.userInfo &&
+            notification.userInfo->text(PlayerNotifications::kBundleIdentifierKey) ==
+                PlayerNotifications::kBundleIdentifier) {
           playerDidQuit();
         }
       });
@@ -39,8 +37,8 @@ void TrackNotifier::notePlayerAtStart() {
 }
 
 TrackNotifier::Track TrackNotifier::trackOf(const platform::Dictionary& info) {
-  return Track{info.text("Name"), info.text("Artist"), info.text("Album"),
-               info.text("Stream Title")};
+  const TrackInfo record(info);
+  return Track{record.name(), record.artist(), record.album(), record.streamTitle()};
 }
 
 void TrackNotifier::trackInfoDidChange(const platform::Notification& notification) {
@@ -55,7 +53,7 @@ void TrackNotifier::trackInfoDidChange(const platform::Notification& notificatio
     mLastTrack = std::move(track);
     return;
   }
-  if (info.text("Player State") != "Playing" || track == mLastTrack) {
+  if (info.text(PlayerNotifications::kPlayerStateKey) != "Playing" || track == mLastTrack) {
     // Paused or back to the track told last before the wait was over: nothing new to tell.
     cancelPending();
     return;
@@ -98,10 +96,11 @@ void TrackNotifier::quietTimerFired() {
 
 void TrackNotifier::tell(const platform::Dictionary& info) {
   if (!mPlatform.userNotifications) return;
-  const std::optional<std::string> name = info.text("Name");
-  const std::optional<std::string> artist = info.text("Artist");
-  const std::optional<std::string> album = info.text("Album");
-  const std::optional<std::string> stream = info.text("Stream Title");
+  const TrackInfo record(info);
+  const std::optional<std::string> name = record.name();
+  const std::optional<std::string> artist = record.artist();
+  const std::optional<std::string> album = record.album();
+  const std::optional<std::string> stream = record.streamTitle();
   // As the bar shows it: a stream's own title first, the station's name below.
   const std::optional<std::string> title = stream ? stream : name;
   if (!title || title->empty()) return;
@@ -113,7 +112,7 @@ void TrackNotifier::tell(const platform::Dictionary& info) {
     if (!notice.informativeText.empty()) notice.informativeText += '\n';
     notice.informativeText += *line;
   }
-  if (const std::optional<std::string> url = info.text("Artwork URL")) {
+  if (const std::optional<std::string> url = record.artworkURL()) {
     if (const auto file = platform::FileURL::fileURLWithString(*url)) {
       notice.imagePath = file->path();
     }
@@ -127,12 +126,12 @@ void TrackNotifier::toggleNotifyOnNewTrack(platform::MenuItem*) {
 }
 
 bool TrackNotifier::validateMenuItem(platform::MenuItem& item) {
-  if (item.action() != "toggleNotifyOnNewTrack:") return true;
+  if (item.action() != kToggleCommand) return true;
   item.setState(mPlatform.userDefaults.boolForKey(kNotifyKey) ? platform::MenuItemState::On
                                                               : platform::MenuItemState::Off);
   return true;
 }
 
 void TrackNotifier::performAction(std::string_view action, platform::MenuItem& sender) {
-  if (action == "toggleNotifyOnNewTrack:") toggleNotifyOnNewTrack(&sender);
+  if (action == kToggleCommand) toggleNotifyOnNewTrack(&sender);
 }

@@ -22,6 +22,7 @@
 class TrackNotifier : public platform::MenuTarget {
  public:
   static constexpr const char* kNotifyKey = "notifyOnNewTrack";
+  static constexpr const char* kToggleCommand = "toggleNotifyOnNewTrack:";
   // How long a track's details must stay the same before it is told.
   static constexpr double kQuietInterval = 0.3;
 

@@ -3,9 +3,10 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/services/PlayerNotifications.h"
+
 namespace {
 
-constexpr const char* kPlayerBundleIdentifier = "com.apple.iTunes";
 constexpr double kVolumeStep = 0.05;
 constexpr std::int64_t kSeekStepMicroseconds = 5'000'000;
 
@@ -69,7 +70,8 @@ void WheelActions::scrollWheel(const platform::ScrollWheelEvent& event) {
 void WheelActions::sendPending() {
   if (mAwaitingAnswer) return;
   std::shared_ptr<platform::PlayerApplication> player =
-      mPlatform.applications.applicationWithBundleIdentifier(kPlayerBundleIdentifier);
+      mPlatform.applications.applicationWithBundleIdentifier(
+          platform::PlayerNotifications::kBundleIdentifier);
   if (!player || !player->isRunning()) {
     mPendingX = mPendingY = 0;
     return;

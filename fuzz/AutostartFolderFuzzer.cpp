@@ -17,7 +17,7 @@
 #include <string>
 
 #include "platform/desktop/common/DesktopEntryExec.h"
-#include "platform/desktop/common/XdgAutostartList.h"
+#include "platform/desktop/common/XdgAutostartFolder.h"
 #include "platform/foundation/FileURL.h"
 
 namespace {
@@ -25,7 +25,7 @@ namespace {
 using platform::DesktopEntryExec;
 using platform::FileURL;
 using platform::SharedFileListItemRef;
-using platform::XdgAutostartList;
+using platform::XdgAutostartFolder;
 
 void require(bool holds, const char* what) {
   if (holds) return;
@@ -39,7 +39,7 @@ constexpr const char* kNames[] = {"a.desktop", "B.desktop", "lyrabar.desktop", "
 
 QTemporaryDir* root = nullptr;
 std::string* folderPath = nullptr;
-XdgAutostartList* list = nullptr;
+XdgAutostartFolder* list = nullptr;
 
 std::filesystem::path folder() {
   return std::filesystem::path(*folderPath);
@@ -117,7 +117,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   // A list of its own for each input: a list reads the folder again only after its watcher's
   // report, which would come after this input's reading.
-  XdgAutostartList autostart(*folderPath);
+  XdgAutostartFolder autostart(*folderPath);
   list = &autostart;
   readFolder();
   std::string program = input.ConsumeRandomLengthString(512);

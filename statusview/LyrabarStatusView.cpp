@@ -129,11 +129,11 @@ void LyrabarStatusView::setScrollWhilePaused(bool scrollWhilePaused) {
 }
 
 void LyrabarStatusView::updateTrackInfo(const TrackInfo& trackInfo) {
-  const Text artist = trackInfo.text("Artist");
-  const Text name = trackInfo.text("Name");
-  const Text album = trackInfo.text("Album");
-  const Text stream = trackInfo.text("Stream Title");
-  const Text state = trackInfo.text("Player State");
+  const Text artist = trackInfo.artist();
+  const Text name = trackInfo.name();
+  const Text album = trackInfo.album();
+  const Text stream = trackInfo.streamTitle();
+  const Text state = trackInfo.playerState();
 
   mShowPauseIcon = state == "Stopped" || state == "Paused";
   mPlayerState = state;

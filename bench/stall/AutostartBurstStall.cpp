@@ -24,7 +24,7 @@
 #include <vector>
 
 #include "platform/desktop/common/RunLoopDriver.h"
-#include "platform/desktop/common/XdgAutostartList.h"
+#include "platform/desktop/common/XdgAutostartFolder.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/SteadyClock.h"
 
@@ -93,7 +93,7 @@ void measure(int entries) {
 
   QElapsedTimer start;
   start.start();
-  platform::XdgAutostartList list(folder);
+  platform::XdgAutostartFolder list(folder);
   askLikeTheController(list, &observed);
   const qint64 startMs = start.elapsed();
   list.addObserver(loop, platform::TimerMode::Default, askLikeTheController, &observed);

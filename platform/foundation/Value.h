@@ -24,7 +24,6 @@ class Value {
   bool isText() const { return std::holds_alternative<std::string>(mStorage); }
   bool isInteger() const { return std::holds_alternative<std::int64_t>(mStorage); }
   bool isReal() const { return std::holds_alternative<double>(mStorage); }
-  bool isBool() const { return std::holds_alternative<bool>(mStorage); }
 
   // The text itself, or null when the value is not a text.
   const std::string* text() const { return std::get_if<std::string>(&mStorage); }

@@ -8,7 +8,6 @@
 #include <cmath>
 #include <vector>
 
-#include "platform/graphics/KeptFill.h"
 #include "platform/graphics/MaskLayer.h"
 #include "platform/graphics/TextLayout.h"
 #include "platform/graphics/TextRaster.h"
@@ -36,42 +35,6 @@ QColor qcolor(const Color& c, double alphaScale = 1.0) {
 
 // Device pixels this far out are not placed from rasters: their positions would not fit an int.
 constexpr double kFarthestRasterPixel = 1 << 24;
-
-// From the painter's coordinates to the pixels of its picture, where what a fill leaves there
-// can be told: a picture of the usual formats, painted without clip, opacity or another
-// composition, moved and scaled only.
-std::optional<QTransform> toPicturePixels(const QPainter& painter) {
-  const auto* picture = dynamic_cast<const QImage*>(painter.device());
-  if (picture == nullptr ||
-      (picture->format() != QImage::Format_RGB32 &&
-       picture->format() != QImage::Format_ARGB32_Premultiplied) ||
-      painter.hasClipping() || painter.opacity() != 1 ||
-      painter.compositionMode() != QPainter::CompositionMode_SourceOver) {
-    return std::nullopt;
-  }
-  // The combined transform already holds the picture's pixels a point.
-  const QTransform toPixels = painter.combinedTransform();
-  if (toPixels.type() > QTransform::TxScale) return std::nullopt;
-  return toPixels;
-}
-
-// What is left of filled once drawn is drawn on: the largest part beside it.
-QRect largestBeside(const QRect& filled, const QRect& drawn) {
-  if (!filled.intersects(drawn)) return filled;
-  const QRect parts[] = {
-      QRect(QPoint(filled.left(), filled.top()), QPoint(drawn.left() - 1, filled.bottom())),
-      QRect(QPoint(drawn.right() + 1, filled.top()), QPoint(filled.right(), filled.bottom())),
-      QRect(QPoint(filled.left(), filled.top()), QPoint(filled.right(), drawn.top() - 1)),
-      QRect(QPoint(filled.left(), drawn.bottom() + 1), QPoint(filled.right(), filled.bottom()))};
-  QRect largest;
-  for (const QRect& part : parts) {
-    if (!part.isEmpty() && (largest.isEmpty() || qint64(part.width()) * part.height() >
-                                                     qint64(largest.width()) * largest.height())) {
-      largest = part;
-    }
-  }
-  return largest;
-}
 
 }  // namespace
 
@@ -146,15 +109,14 @@ void PainterGraphicsContext::PlainLayer::finish(QPainter& target) {
 
 PainterGraphicsContext::PainterGraphicsContext(QPainter& painter, double viewHeight, Reuse reuse,
                                                KeptFill* keptFill)
-    : mPainter(painter), mViewHeight(viewHeight), mReuse(reuse), mKeptFill(keptFill) {
+    : mPainter(painter), mViewHeight(viewHeight), mReuse(reuse), mFills(painter, keptFill) {
   mStates.push(State{});
 }
 
 PainterGraphicsContext::~PainterGraphicsContext() {
   while (!mLayers.empty()) finishLayer();
   drawBackground();
-  // What this draw left uncovered of an older one.
-  restoreKeptFill(mToRestore);
+  mFills.finish();
 }
 
 void PainterGraphicsContext::fillBackground(const QRectF& rect, const QColor& colour) {
@@ -165,7 +127,7 @@ void PainterGraphicsContext::fillBackground(const QRectF& rect, const QColor& co
 void PainterGraphicsContext::drawBackground() {
   if (!mBackground) return;
   // Drawn as it would have been before the context drew anything: nothing here knows of it.
-  willDraw(reach(mBackground->rect));
+  mFills.willDraw(mFills.reach(mBackground->rect));
   mPainter.fillRect(mBackground->rect, mBackground->colour);
   mBackground.reset();
 }
@@ -226,115 +188,19 @@ void PainterGraphicsContext::fillRect(const Rect& rect) {
   if (state.shadow) {
     // A blur of zero is a sharp copy; larger radii are drawn sharp as well.
     const QPointF offset(state.shadow->shadowOffset.width, -state.shadow->shadowOffset.height);
-    if (mLayers.empty()) willDraw(reach(target.translated(offset)));
+    if (mLayers.empty()) mFills.willDraw(mFills.reach(target.translated(offset)));
     painter.fillRect(target.translated(offset),
                      qcolor(state.shadow->shadowColor, state.fill.alpha));
-    if (mLayers.empty()) noteDrawnOutside(target.translated(offset));
+    if (mLayers.empty()) mFills.noteDrawnOutside(target.translated(offset));
   }
-  const bool keptFill = mKeptFill != nullptr && !mKeptFillMatched && mLayers.empty() &&
-                        !state.shadow && state.fill.alpha >= 1 &&
-                        fillFromKept(target, qcolor(state.fill));
+  const bool keptFill = mLayers.empty() && !state.shadow && state.fill.alpha >= 1 &&
+                        mFills.fillFromKept(target, qcolor(state.fill));
   if (!keptFill) {
-    if (mLayers.empty()) willDraw(reach(target));
+    if (mLayers.empty()) mFills.willDraw(mFills.reach(target));
     painter.fillRect(target, qcolor(state.fill));
   }
   if (layer != nullptr) layer->didDrawAnywhere();
-  if (mLayers.empty()) noteFill(target, qcolor(state.fill), state.fill.alpha >= 1);
-}
-
-void PainterGraphicsContext::noteFill(const QRectF& target, const QColor& colour, bool opaque) {
-  noteDrawnOutside(target);
-  const std::optional<QRectF> onPicture = picturePixelsOf(target);
-  if (!opaque || !onPicture) return;
-  // Every pixel wholly inside holds the colour, however the edges are covered.
-  const QRect inner(
-      QPoint(int(std::ceil(onPicture->left())), int(std::ceil(onPicture->top()))),
-      QPoint(int(std::floor(onPicture->right())) - 1, int(std::floor(onPicture->bottom())) - 1));
-  const auto area = [](const QRect& r) { return r.isEmpty() ? 0 : qint64(r.width()) * r.height(); };
-  if (!mFilled || area(inner) > area(mFilled->pixels)) mFilled = MaskLayer::Filled{inner, colour};
-}
-
-void PainterGraphicsContext::noteDrawnOutside(const QRectF& target) {
-  if (!mFilled) return;
-  const std::optional<QRect> touched = reach(target);
-  if (!touched) {
-    mFilled.reset();
-    return;
-  }
-  if (touched->isEmpty()) return;
-  mFilled->pixels = largestBeside(mFilled->pixels, *touched);
-  if (mFilled->pixels.isEmpty()) mFilled.reset();
-}
-
-std::optional<QRectF> PainterGraphicsContext::picturePixelsOf(const QRectF& target) const {
-  const std::optional<QTransform> toPixels = toPicturePixels(mPainter);
-  if (!toPixels) return std::nullopt;
-  const QImage& picture = static_cast<const QImage&>(*mPainter.device());
-  return toPixels->mapRect(target) & QRectF(picture.rect());
-}
-
-std::optional<QRect> PainterGraphicsContext::reach(const QRectF& target) const {
-  const std::optional<QRectF> onPicture = picturePixelsOf(target);
-  if (!onPicture) return std::nullopt;
-  if (onPicture->isEmpty()) return QRect();
-  // A pixel the edge crosses may change too; one more on each side for good measure.
-  const QRect touched(
-      QPoint(int(std::floor(onPicture->left())) - 1, int(std::floor(onPicture->top())) - 1),
-      QPoint(int(std::ceil(onPicture->right())), int(std::ceil(onPicture->bottom()))));
-  return touched & static_cast<const QImage&>(*mPainter.device()).rect();
-}
-
-void PainterGraphicsContext::willDraw(const std::optional<QRect>& pixels,
-                                      const QRegion& coveredOutright) {
-  if (!pixels) {
-    restoreKeptFill(mToRestore);
-    mToRestore = QRegion();
-    if (mKeptFill != nullptr) mKeptFill->forget();
-    return;
-  }
-  if (pixels->isEmpty()) return;
-  if (mToRestore.intersects(*pixels)) {
-    // What is covered outright needs nothing under it.
-    restoreKeptFill((mToRestore & *pixels) - coveredOutright);
-    mToRestore -= *pixels;
-  }
-  if (mKeptFill != nullptr) mKeptFill->drawnOn(*pixels);
-}
-
-bool PainterGraphicsContext::fillFromKept(const QRectF& target, const QColor& colour) {
-  const std::optional<QRectF> onPicture = picturePixelsOf(target);
-  if (!onPicture) return false;
-  // Only a fill of whole pixels leaves nothing but its colour wherever it reaches.
-  const QRect pixels = onPicture->toRect();
-  if (pixels.isEmpty() || QRectF(pixels) != *onPicture) return false;
-  const QImage& picture = static_cast<const QImage&>(*mPainter.device());
-  mKeptFillMatched = true;
-  if (mKeptFill->holds(picture, pixels, colour)) {
-    // The rest still holds it; those places get it back once it is known what covers them.
-    mToRestore = mKeptFill->drawnOver();
-    mRestoreColour = colour;
-  } else {
-    mToRestore -= pixels;
-    mPainter.fillRect(target, colour);
-  }
-  mKeptFill->remember(picture, pixels, colour);
-  return true;
-}
-
-void PainterGraphicsContext::restoreKeptFill(const QRegion& pixels) {
-  if (pixels.isEmpty()) return;
-  // In the picture's pixels, whatever the painter's transform.
-  const double ratio = mPainter.device()->devicePixelRatioF();
-  const bool worldEnabled = mPainter.worldMatrixEnabled();
-  const bool viewEnabled = mPainter.viewTransformEnabled();
-  mPainter.setWorldMatrixEnabled(false);
-  mPainter.setViewTransformEnabled(false);
-  for (const QRect& rect : pixels) {
-    mPainter.fillRect(QRectF(QPointF(rect.topLeft()) / ratio, QSizeF(rect.size()) / ratio),
-                      mRestoreColour);
-  }
-  mPainter.setViewTransformEnabled(viewEnabled);
-  mPainter.setWorldMatrixEnabled(worldEnabled);
+  if (mLayers.empty()) mFills.noteFill(target, qcolor(state.fill), state.fill.alpha >= 1);
 }
 
 void PainterGraphicsContext::drawAttributedString(const AttributedString& text, Point point) {
@@ -347,7 +213,7 @@ void PainterGraphicsContext::drawAttributedString(const AttributedString& text, 
 
   QPainter& painter = currentPainter();
   // Where the glyphs land cannot be told beforehand.
-  if (mLayers.empty()) willDraw(std::nullopt);
+  if (mLayers.empty()) mFills.willDraw(std::nullopt);
   if (state.shadow) {
     const QPointF offset(state.shadow->shadowOffset.width, -state.shadow->shadowOffset.height);
     layout.draw(painter, topLeft + offset, state.shadow->shadowColor);
@@ -355,7 +221,7 @@ void PainterGraphicsContext::drawAttributedString(const AttributedString& text, 
   layout.draw(painter, topLeft, std::nullopt);
   if (layer != nullptr) layer->didDrawAnywhere();
   // Glyphs may reach anywhere past their box.
-  if (mLayers.empty()) mFilled.reset();
+  if (mLayers.empty()) mFills.forgetFilled();
 }
 
 bool PainterGraphicsContext::placeRaster(MaskLayer& layer, const TextLayout& layout,
@@ -413,18 +279,18 @@ void PainterGraphicsContext::finishLayer() {
   if (layer.kept) {
     if (onPicture) {
       std::optional<QRect> pixels;
-      if (toPicturePixels(mPainter)) pixels = layer.kept->reach();
+      if (mFills.knowsPicturePixels()) pixels = layer.kept->reach();
       QRegion outright;
-      if (pixels && mToRestore.intersects(*pixels))
-        outright = layer.kept->coveredOutright(target, mFilled);
-      willDraw(pixels, outright);
+      if (pixels && mFills.awaitsRestoring(*pixels))
+        outright = layer.kept->coveredOutright(target, mFills.filled());
+      mFills.willDraw(pixels, outright);
     }
-    layer.kept->finish(target, onPicture ? mFilled : std::nullopt);
+    layer.kept->finish(target, onPicture ? mFills.filled() : std::nullopt);
   } else {
-    if (onPicture) willDraw(std::nullopt);
+    if (onPicture) mFills.willDraw(std::nullopt);
     layer.plain->finish(target);
   }
-  if (onPicture) mFilled.reset();
+  if (onPicture) mFills.forgetFilled();
   if (MaskLayer* outer = currentMaskLayer()) outer->didDrawAnywhere();
 }
 

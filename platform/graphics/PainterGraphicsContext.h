@@ -11,6 +11,7 @@
 
 #include "platform/graphics/GraphicsContext.h"
 #include "platform/graphics/MaskLayer.h"
+#include "platform/graphics/PictureFills.h"
 #include "platform/graphics/SmallStack.h"
 
 class QPainter;
@@ -28,7 +29,8 @@ class TextLayout;
 // working everything out afresh, which is what Reuse::None does. Where those rasters land on an
 // opaque fill this context drew on the picture itself, they are copied ready composed over it.
 // Given what a kept picture holds of an earlier draw's fill, it draws that fill again only where
-// something was drawn over it, and not where this draw covers those places outright.
+// something was drawn over it, and not where this draw covers those places outright; what it
+// knows of the fills on the picture is kept by PictureFills.
 class PainterGraphicsContext : public GraphicsContext {
  public:
   enum class Reuse { Kept, None };
@@ -70,42 +72,23 @@ class PainterGraphicsContext : public GraphicsContext {
   static constexpr std::size_t kInlineDepth = 8;
 
   QPainter& currentPainter();
-  void noteFill(const QRectF& target, const QColor& colour, bool opaque);
-  void noteDrawnOutside(const QRectF& target);
   MaskLayer* currentMaskLayer();
   bool placeRaster(MaskLayer& layer, const TextLayout& layout, QPointF topLeft);
   void finishLayer();
   // Draws the background held back by fillBackground(), if any.
   void drawBackground();
-  // Where target (painter coordinates) falls on the picture, in its pixels, cut to it; absent
-  // where what a draw leaves on the picture cannot be told.
-  std::optional<QRectF> picturePixelsOf(const QRectF& target) const;
-  // The picture's pixels a draw onto it at target may change; absent when they cannot be told.
-  std::optional<QRect> reach(const QRectF& target) const;
-  // Readies pixels of the picture for a draw that may change them (anywhere, when absent): the
-  // kept fill is restored there first, and the kept fill told.
-  void willDraw(const std::optional<QRect>& pixels, const QRegion& coveredOutright = {});
-  // Draws the kept fill again where something earlier drew over it, or skips it: true when done.
-  bool fillFromKept(const QRectF& target, const QColor& colour);
-  void restoreKeptFill(const QRegion& pixels);
 
   QPainter& mPainter;
   double mViewHeight;
   Reuse mReuse;
   SmallStack<State, kInlineDepth> mStates;
   SmallStack<Layer, kInlineDepth> mLayers;
-  // Where the painter's picture is known to hold one opaque fill, drawn by this context.
-  std::optional<MaskLayer::Filled> mFilled;
+  PictureFills mFills;
   struct Background {
     QRectF rect;
     QColor colour;
   };
   std::optional<Background> mBackground;
-  KeptFill* mKeptFill;
-  bool mKeptFillMatched = false;  // this draw has drawn or skipped the kept fill
-  // Pixels of the picture that still hold an older draw where the kept fill belongs.
-  QRegion mToRestore;
-  QColor mRestoreColour;
 };
 
 }  // namespace platform

@@ -23,9 +23,6 @@ class DBusSignalTap : public QObject {
   DBusSignalTap(const DBusSignalTap&) = delete;
   DBusSignalTap& operator=(const DBusSignalTap&) = delete;
 
-  // False when the connection refused the rule (a connection that is not connected, for one).
-  bool isListening() const { return mListening; }
-
  private Q_SLOTS:
   void deliver(const QDBusMessage& message);
 

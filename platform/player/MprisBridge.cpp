@@ -8,14 +8,15 @@
 #include "platform/player/MprisPlayerApplication.h"
 #include "platform/player/MprisPlayerRegistry.h"
 #include "platform/player/MprisProtocol.h"
+#include "platform/services/PlayerNotifications.h"
 
 namespace platform {
 
 namespace {
 
-constexpr const char* kPlayerInfoNotification = "com.apple.iTunes.playerInfo";
-constexpr const char* kTerminateNotification = "NSWorkspaceDidTerminateApplicationNotification";
-constexpr const char* kBundleIdentifierKey = "NSApplicationBundleIdentifier";
+constexpr const char* kPlayerInfoNotification = PlayerNotifications::kPlayerInfo;
+constexpr const char* kTerminateNotification = PlayerNotifications::kDidTerminateApplication;
+constexpr const char* kBundleIdentifierKey = PlayerNotifications::kBundleIdentifierKey;
 
 const QString kBusService = QStringLiteral("org.freedesktop.DBus");
 const QString kBusPath = QStringLiteral("/org/freedesktop/DBus");

@@ -20,6 +20,7 @@
 #include "platform/player/MprisPlayerSignals.h"
 #include "platform/player/MprisStreamReread.h"
 #include "platform/services/ApplicationFactory.h"
+#include "platform/services/PlayerNotifications.h"
 
 namespace platform {
 
@@ -46,7 +47,7 @@ class MprisPlayerRegistry;
 class MprisBridge : public ApplicationFactory {
  public:
   // The identifier the panel asks for, and the one its notifications name.
-  static constexpr const char* kBundleIdentifier = "com.apple.iTunes";
+  static constexpr const char* kBundleIdentifier = PlayerNotifications::kBundleIdentifier;
   // A new song on a stream shows within this, at the cost of one call to the player each time.
   static constexpr std::chrono::milliseconds kStreamRereadInterval =
       MprisStreamReread::kDefaultInterval;

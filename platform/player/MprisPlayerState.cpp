@@ -4,6 +4,7 @@
 
 #include "platform/player/DBusValueReader.h"
 #include "platform/services/PlayerApplication.h"
+#include "platform/services/PlayerNotifications.h"
 
 namespace platform {
 
@@ -117,23 +118,23 @@ Dictionary MprisPlayerState::playerInfo() const {
   Dictionary info;
   switch (mStatus) {
     case Status::Playing:
-      info.set("Player State", "Playing");
+      info.set(PlayerNotifications::kPlayerStateKey, "Playing");
       break;
     case Status::Paused:
-      info.set("Player State", "Paused");
+      info.set(PlayerNotifications::kPlayerStateKey, "Paused");
       break;
     case Status::Stopped:
-      info.set("Player State", "Stopped");
+      info.set(PlayerNotifications::kPlayerStateKey, "Stopped");
       break;
   }
   const auto put = [&info](const char* key, const std::optional<std::string>& text) {
     if (text) info.set(key, *text);
   };
-  put("Name", mMetadata.title());
-  put("Artist", mMetadata.artist());
-  put("Album", mMetadata.album());
-  put("Stream Title", mMetadata.streamTitle());
-  put("Artwork URL", mMetadata.artworkURL());
+  put(PlayerNotifications::kNameKey, mMetadata.title());
+  put(PlayerNotifications::kArtistKey, mMetadata.artist());
+  put(PlayerNotifications::kAlbumKey, mMetadata.album());
+  put(PlayerNotifications::kStreamTitleKey, mMetadata.streamTitle());
+  put(PlayerNotifications::kArtworkURLKey, mMetadata.artworkURL());
   return info;
 }
 

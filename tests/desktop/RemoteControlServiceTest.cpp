@@ -212,7 +212,6 @@ TEST_F(RemoteControlServiceTest, ValuesThatChangeAreSignalledOnceEachAndNothingE
         EXPECT_TRUE(arguments.value(2).toStringList().isEmpty()) << "values, not names";
         told.push_back(qdbus_cast<QVariantMap>(arguments.value(1)));
       });
-  ASSERT_TRUE(tap.isListening());
 
   // The program comes up: every value it has is new.
   remote.setHandler(&handler);

@@ -2,6 +2,7 @@
 
 #include "AppDelegateFixture.h"
 #include "ScopedMessageLanguage.h"
+#include "app/TrackTimeLine.h"
 #include "platform/foundation/GettextLocalization.h"
 
 namespace {
@@ -31,7 +32,7 @@ class Catalogue : public AppDelegate {
     playing();
     openMenu();
     closeMenu();
-    LyrabarAppDelegate::timeStringFromTrackInfo(TrackInfo(), bundle);
+    TrackTimeLine::timeStringFromTrackInfo(TrackInfo(), bundle);
   }
 };
 

@@ -1,6 +1,7 @@
 #include <cmath>
 
 #include "AppDelegateFixture.h"
+#include "app/TrackTimeLine.h"
 #include "support/LBDurationFormatter.h"
 
 namespace {
@@ -40,20 +41,20 @@ TEST_F(MenuRefresh, TheTimeTextFollowsStateElapsedAndRoundedRemainingTime) {
       {record("Playing", 3661, 7322.0), clockText("1:01:01 (-1:01:01)")},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(LyrabarAppDelegate::timeStringFromTrackInfo(c.info, bundle), c.text) << c.text;
+    EXPECT_EQ(TrackTimeLine::timeStringFromTrackInfo(c.info, bundle), c.text) << c.text;
   }
 
   localization->table["Not Playing"] = "Keine Wiedergabe";
-  EXPECT_EQ(LyrabarAppDelegate::timeStringFromTrackInfo(TrackInfo(), bundle), "Keine Wiedergabe");
+  EXPECT_EQ(TrackTimeLine::timeStringFromTrackInfo(TrackInfo(), bundle), "Keine Wiedergabe");
 }
 
 TEST_F(MenuRefresh, DurationsNoCountCanHoldReadAsTheNearestCount) {
   const double huge = 1e300;
-  const auto text = LyrabarAppDelegate::timeStringFromTrackInfo(record("", 0, huge), bundle);
+  const auto text = TrackTimeLine::timeStringFromTrackInfo(record("", 0, huge), bundle);
   ASSERT_TRUE(text.has_value());
   EXPECT_EQ(text->rfind(clockText("0:00 (-"), 0), 0u) << *text;
   const double nan = std::nan("");
-  EXPECT_EQ(LyrabarAppDelegate::timeStringFromTrackInfo(record("", 5, nan), bundle),
+  EXPECT_EQ(TrackTimeLine::timeStringFromTrackInfo(record("", 5, nan), bundle),
             clockText("0:05 (-0:00)"));
 }
 

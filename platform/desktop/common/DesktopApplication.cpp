@@ -32,7 +32,7 @@
 #include "platform/desktop/common/TerminationDeadline.h"
 #include "platform/desktop/common/TerminationSignals.h"
 #include "platform/desktop/common/WatchedAlertPanel.h"
-#include "platform/desktop/common/XdgAutostartLists.h"
+#include "platform/desktop/common/XdgLoginItemsFactory.h"
 #include "platform/desktop/wayland/LayerShellProbe.h"
 #include "platform/desktop/wayland/WaylandDesktop.h"
 #include "platform/desktop/x11/X11Desktop.h"
@@ -174,7 +174,7 @@ int runPanel(Desktop& desktop, SessionBusConnector& sessionBus,
   instance.started();
 
   DesktopWorkspace workspace([&players] { return players.bridge(); });
-  XdgAutostartLists sharedFileLists;
+  XdgLoginItemsFactory sharedFileLists;
 
   Platform platform{runLoop,           userDefaults,    mainBundle,        statusBar, defaultCenter,
                     distributedCenter, workspaceCenter, players,           workspace, alerts,

@@ -89,7 +89,7 @@ void LayerShellPanel::statusItemsDidChange() {
     strip->describe(description);
     // The subsurfaces are kept, and repainted in place, so that no item blinks out meanwhile.
     if (mPainter.onSubsurfaces()) {
-      for (const LayerStrip::Slot& slot : strip->layout()) statusItemNeedsDisplay(*slot.item);
+      for (const PlacedItem& slot : strip->layout()) statusItemNeedsDisplay(*slot.item);
     }
   }
 }

@@ -125,7 +125,7 @@ void LayerStrip::takeKeyboard(bool take) {
   if (take) commitAndWait(mWindow);
 }
 
-std::vector<LayerStrip::Slot> LayerStrip::layout() const {
+std::vector<PlacedItem> LayerStrip::layout() const {
   return ItemPlaces::arrange(mBar, gtk_widget_get_allocated_width(mArea), kThickness);
 }
 
@@ -182,7 +182,7 @@ void LayerStrip::press(const GdkEventButton& event) {
   // A double click arrives as two presses and then this; the presses were enough.
   if (event.type != GDK_BUTTON_PRESS) return;
   mOwner.stripPressed(*this);
-  for (const Slot& slot : layout()) {
+  for (const PlacedItem& slot : layout()) {
     if (event.x < slot.rect.left() || event.x >= slot.rect.left() + slot.rect.width()) continue;
     // Held for the whole click: a menu opened from it may outlive other references, this strip
     // among them.
@@ -209,7 +209,7 @@ void LayerStrip::press(const GdkEventButton& event) {
 void LayerStrip::scroll(GdkEventScroll& event) {
   const std::optional<ScrollWheelEvent> wheel = GdkScrollMapping::wheelEvent(event);
   if (!wheel) return;
-  for (const Slot& slot : layout()) {
+  for (const PlacedItem& slot : layout()) {
     if (event.x < slot.rect.left() || event.x >= slot.rect.left() + slot.rect.width()) continue;
     if (const std::shared_ptr<View> view = slot.item->view()) view->scrollWheel(*wheel);
     return;
@@ -218,7 +218,7 @@ void LayerStrip::scroll(GdkEventScroll& event) {
 
 bool LayerStrip::fillToolTip(int x, GtkTooltip& tooltip) {
   if (mOwner.menuIsShowing()) return false;
-  for (const Slot& slot : layout()) {
+  for (const PlacedItem& slot : layout()) {
     if (x < slot.rect.left() || x >= slot.rect.left() + slot.rect.width()) continue;
     const std::string text = slot.item->toolTip();
     if (text.empty()) return false;

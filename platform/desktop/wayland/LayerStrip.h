@@ -29,8 +29,6 @@ namespace platform {
 // (none: the compositor's choice); the edge may change while it shows.
 class LayerStrip {
  public:
-  using Slot = ItemPlaces::Placed;
-
   class Owner {
    public:
     virtual ~Owner() = default;
@@ -62,7 +60,7 @@ class LayerStrip {
   // The keyboard goes to the strip (for its menu) or stays where it is; committed at once.
   void takeKeyboard(bool take);
 
-  std::vector<Slot> layout() const;
+  std::vector<PlacedItem> layout() const;
   QRect rectOf(const StatusItem& item) const;
   // Items were added or removed, or one changed its view or width.
   void itemsChanged();

@@ -79,13 +79,13 @@ ItemSubsurface& WaylandItemPainter::subsurfaceOf(Shown& shown,
   return *shown.subsurfaces.back().second;
 }
 
-void WaylandItemPainter::stripItemsChanged(const void* key, const std::vector<Slot>& slots) {
+void WaylandItemPainter::stripItemsChanged(const void* key, const std::vector<PlacedItem>& slots) {
   Shown& shown = shownOn(key);
   std::erase_if(shown.surfaces, [](const auto& entry) { return entry.first.expired(); });
   // A subsurface stays on screen while it lives: it goes once its item has no place.
   std::erase_if(shown.subsurfaces, [&slots](const auto& entry) {
     const std::shared_ptr<StatusItem> item = entry.first.lock();
-    return std::none_of(slots.begin(), slots.end(), [&item](const Slot& slot) {
+    return std::none_of(slots.begin(), slots.end(), [&item](const PlacedItem& slot) {
       return slot.item == item && !slot.rect.isEmpty();
     });
   });
@@ -118,7 +118,8 @@ const ItemCanvas* WaylandItemPainter::pictureOf(const StatusItem& item, QSize si
   return picture->canvas.get();
 }
 
-void WaylandItemPainter::showOnSubsurface(Shown& shown, const Strip& strip, const Slot& slot) {
+void WaylandItemPainter::showOnSubsurface(Shown& shown, const Strip& strip,
+                                          const PlacedItem& slot) {
   const ItemCanvas* picture = pictureOf(*slot.item, slot.rect.size(), ratioOf(strip.scale));
   if (picture != nullptr) {
     subsurfaceOf(shown, slot.item).show(strip.surface, slot.rect.topLeft(), *picture);
@@ -131,7 +132,7 @@ std::vector<QRect> WaylandItemPainter::paint(const Strip& strip,
   Shown& shown = shownOn(strip.key);
   const bool onSubsurfaces = strip.surface != nullptr && this->onSubsurfaces();
   const int ratio = ratioOf(strip.scale);
-  for (const Slot& slot : strip.slots) {
+  for (const PlacedItem& slot : strip.slots) {
     if (slot.rect.isEmpty() || !among(pending, slot.item.get())) continue;
     if (onSubsurfaces) {
       showOnSubsurface(shown, strip, slot);
@@ -158,7 +159,7 @@ void WaylandItemPainter::draw(const Strip& strip, cairo_t* context, QRect area) 
   Shown& shown = shownOn(strip.key);
   const bool onSubsurfaces = strip.surface != nullptr && this->onSubsurfaces();
   const int ratio = ratioOf(strip.scale);
-  for (const Slot& slot : strip.slots) {
+  for (const PlacedItem& slot : strip.slots) {
     if (slot.rect.isEmpty() || !slot.rect.intersects(area)) continue;
     if (onSubsurfaces) {
       // Its own surface covers it; this is only its first showing or a move.

@@ -30,14 +30,12 @@ namespace platform {
 // never reaches them. Whole scales only.
 class WaylandItemPainter {
  public:
-  using Slot = ItemPlaces::Placed;
-
   // One strip as the painter sees it.
   struct Strip {
     const void* key;
     wl_surface* surface;  // the strip's, for the subsurfaces; none while unmapped
     int scale;            // GTK's scale factor for the strip; below 1 counts as 1
-    std::vector<Slot> slots;
+    std::vector<PlacedItem> slots;
   };
 
   // On display's compositor; GTK draws the items where it offers no subsurfaces.
@@ -58,7 +56,7 @@ class WaylandItemPainter {
   void itemsChanged();
   // On strip, the items now stand at slots: those without a place lose their subsurfaces, and
   // GTK's pictures are made anew.
-  void stripItemsChanged(const void* key, const std::vector<Slot>& slots);
+  void stripItemsChanged(const void* key, const std::vector<PlacedItem>& slots);
   // Shows the new pictures of the items among pending on strip; returns where GTK is to draw
   // (points of the strip), nothing on subsurfaces.
   std::vector<QRect> paint(const Strip& strip, const std::vector<const StatusItem*>& pending);
@@ -97,7 +95,7 @@ class WaylandItemPainter {
   Shown& shownOn(const void* key);
   ItemSurface& surfaceOf(Shown& shown, const std::shared_ptr<StatusItem>& item);
   ItemSubsurface& subsurfaceOf(Shown& shown, const std::shared_ptr<StatusItem>& item);
-  void showOnSubsurface(Shown& shown, const Strip& strip, const Slot& slot);
+  void showOnSubsurface(Shown& shown, const Strip& strip, const PlacedItem& slot);
 
   StatusBar& mBar;
   std::unique_ptr<SubsurfaceGlobals> mGlobals;  // none where GTK draws, or in tests

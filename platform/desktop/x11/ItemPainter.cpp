@@ -33,7 +33,7 @@ std::optional<int> ItemPainter::wholeRatio(double ratio) {
   return int(ratio);
 }
 
-void ItemPainter::paint(QPainter& painter, const Placed& placed, const QColor& background) {
+void ItemPainter::paint(QPainter& painter, const PlacedItem& placed, const QColor& background) {
   const std::shared_ptr<View> view = placed.item->view();
   if (const std::optional<int> ratio = wholeRatio(mWindow.devicePixelRatioF())) {
     painter.drawImage(placed.rect.topLeft(),
@@ -47,7 +47,7 @@ void ItemPainter::paint(QPainter& painter, const Placed& placed, const QColor& b
   drawView(painter, placed, background);
 }
 
-void ItemPainter::drawView(QPainter& painter, const Placed& placed, const QColor& background) {
+void ItemPainter::drawView(QPainter& painter, const PlacedItem& placed, const QColor& background) {
   const std::shared_ptr<View> view = placed.item->view();
   painter.save();
   painter.setClipRect(placed.rect, Qt::IntersectClip);
@@ -60,7 +60,7 @@ void ItemPainter::drawView(QPainter& painter, const Placed& placed, const QColor
   painter.restore();
 }
 
-bool ItemPainter::paintNow(const std::vector<Placed>& items, const QColor& background,
+bool ItemPainter::paintNow(const std::vector<PlacedItem>& items, const QColor& background,
                            const QRegion& vacated) {
   QBackingStore* store = mWindow.backingStore();
   QWindow* window = mWindow.windowHandle();
@@ -73,7 +73,7 @@ bool ItemPainter::paintNow(const std::vector<Placed>& items, const QColor& backg
   const std::optional<int> ratio = wholeRatio(window->devicePixelRatio());
   if (!ratio) return false;
   QRegion area = vacated;
-  for (const Placed& placed : items) area += placed.rect;
+  for (const PlacedItem& placed : items) area += placed.rect;
   store->beginPaint(area);
   auto* image = dynamic_cast<QImage*>(store->paintDevice());
   if (image == nullptr || image->devicePixelRatio() != *ratio ||
@@ -90,7 +90,7 @@ bool ItemPainter::paintNow(const std::vector<Placed>& items, const QColor& backg
       changed += QRect(rect.topLeft() * *ratio, rect.size() * *ratio);
     }
   }
-  for (const Placed& placed : items) {
+  for (const PlacedItem& placed : items) {
     ItemCanvas& canvas = canvasOf(placed.item);
     canvas.paint(placed.item->view().get(), placed.rect.size(), image->format(), background,
                  StatusBar::kThickness, *ratio);

@@ -27,9 +27,6 @@ namespace platform {
 // through Qt's own scaling in paint events instead.
 class ItemPainter {
  public:
-  // An item and its place in the window, in points.
-  using Placed = ItemPlaces::Placed;
-
   explicit ItemPainter(QWidget& window) : mWindow(window) {}
 
   // The ratio as a whole number of device pixels a point; absent when it is not one.
@@ -37,12 +34,12 @@ class ItemPainter {
 
   // Paints the item at its place with painter, a paint event's painter on the window: from its
   // picture, painted afresh, or at a fractional ratio by drawing its view straight through it.
-  void paint(QPainter& painter, const Placed& placed, const QColor& background);
+  void paint(QPainter& painter, const PlacedItem& placed, const QColor& background);
   // Paints the items into the backing store and sends what changed to the screen; false, having
   // done nothing, where the window cannot be painted that way now. vacated (points), where items
   // stood before and stand no more, is painted with the background and sent with them, so that
   // no frame shows an item's old pixels beside its new ones.
-  bool paintNow(const std::vector<Placed>& items, const QColor& background,
+  bool paintNow(const std::vector<PlacedItem>& items, const QColor& background,
                 const QRegion& vacated = QRegion());
   // Lets go of the pictures of items that are gone.
   void forgetGoneItems();
@@ -50,7 +47,7 @@ class ItemPainter {
   // as at a fractional ratio.
   const QImage* pictureOf(const StatusItem& item) const;
   // Draws the item's view straight through painter, over the background.
-  static void drawView(QPainter& painter, const Placed& placed, const QColor& background);
+  static void drawView(QPainter& painter, const PlacedItem& placed, const QColor& background);
 
  private:
   ItemCanvas& canvasOf(const std::shared_ptr<StatusItem>& item);

@@ -44,7 +44,7 @@ QAccessibleInterface* PanelAccessible::childFor(const std::shared_ptr<StatusItem
 }
 
 QAccessibleInterface* PanelAccessible::interfaceFor(const StatusItem& item) const {
-  for (const ItemPlaces::Placed& slot : mPanel.layout()) {
+  for (const PlacedItem& slot : mPanel.layout()) {
     if (slot.item.get() == &item) return childFor(slot.item);
   }
   return nullptr;
@@ -55,7 +55,7 @@ int PanelAccessible::childCount() const {
 }
 
 QAccessibleInterface* PanelAccessible::child(int index) const {
-  const std::vector<ItemPlaces::Placed> placed = mPanel.layout();
+  const std::vector<PlacedItem> placed = mPanel.layout();
   if (index < 0 || index >= static_cast<int>(placed.size())) return nullptr;
   return childFor(placed[static_cast<std::size_t>(index)].item);
 }
@@ -63,7 +63,7 @@ QAccessibleInterface* PanelAccessible::child(int index) const {
 int PanelAccessible::indexOfChild(const QAccessibleInterface* child) const {
   const auto* itemChild = dynamic_cast<const StatusItemAccessible*>(child);
   if (itemChild == nullptr) return -1;
-  const std::vector<ItemPlaces::Placed> placed = mPanel.layout();
+  const std::vector<PlacedItem> placed = mPanel.layout();
   for (std::size_t i = 0; i < placed.size(); ++i) {
     if (placed[i].item.get() == itemChild->item()) return static_cast<int>(i);
   }
@@ -72,7 +72,7 @@ int PanelAccessible::indexOfChild(const QAccessibleInterface* child) const {
 
 QAccessibleInterface* PanelAccessible::childAt(int x, int y) const {
   const QPoint local = mPanel.mapFromGlobal(QPoint(x, y));
-  for (const ItemPlaces::Placed& slot : mPanel.layout()) {
+  for (const PlacedItem& slot : mPanel.layout()) {
     if (slot.rect.contains(local)) return childFor(slot.item);
   }
   return nullptr;

@@ -176,7 +176,7 @@ std::vector<const QWidget*> PanelWindow::otherStrips() const {
   return strips;
 }
 
-void PanelWindow::updateOtherStrips(const std::vector<Slot>* items) {
+void PanelWindow::updateOtherStrips(const std::vector<PlacedItem>* items) {
   for (const auto& strip : mOtherStrips) {
     if (!strip->isVisible()) continue;
     if (items == nullptr) {
@@ -185,15 +185,15 @@ void PanelWindow::updateOtherStrips(const std::vector<Slot>* items) {
     }
     // Only where those items stand on that strip, so that a scroll step repaints no more there
     // than here.
-    const std::vector<Slot> placed = ItemPlaces::arrange(mBar, strip->width(), kThickness);
-    for (const Slot& slot : *items) strip->update(ItemPlaces::rectOf(placed, *slot.item));
+    const std::vector<PlacedItem> placed = ItemPlaces::arrange(mBar, strip->width(), kThickness);
+    for (const PlacedItem& slot : *items) strip->update(ItemPlaces::rectOf(placed, *slot.item));
   }
 }
 
 void PanelWindow::paintStrip(QPainter& painter, const QRect& dirty, int width) {
   const QColor background = toQColor(mBar.appearance().background);
   painter.fillRect(dirty, background);
-  for (const Slot& slot : ItemPlaces::arrange(mBar, width, kThickness)) {
+  for (const PlacedItem& slot : ItemPlaces::arrange(mBar, width, kThickness)) {
     if (slot.rect.isEmpty() || !slot.rect.intersects(dirty)) continue;
     // The panel's own picture of the item, where it keeps one; else the view is drawn here.
     if (const QImage* picture = mItems.pictureOf(*slot.item)) {
@@ -204,7 +204,7 @@ void PanelWindow::paintStrip(QPainter& painter, const QRect& dirty, int width) {
   }
 }
 
-std::vector<PanelWindow::Slot> PanelWindow::layout() const {
+std::vector<PlacedItem> PanelWindow::layout() const {
   return ItemPlaces::arrange(mBar, width(), kThickness);
 }
 
@@ -222,13 +222,13 @@ void PanelWindow::statusItemNeedsDisplay(StatusItem& item) {
 
 void PanelWindow::paintPendingItems() {
   if (mPendingItems.empty() && !mPlacesChanged) return;
-  const std::vector<Slot> placed = layout();
+  const std::vector<PlacedItem> placed = layout();
   QRegion vacated;
   if (mPlacesChanged) {
     for (const auto& [item, rect] : mPlaces) vacated += rect;
-    for (const Slot& slot : placed) vacated -= slot.rect;
+    for (const PlacedItem& slot : placed) vacated -= slot.rect;
   }
-  for (const Slot& slot : placed) {
+  for (const PlacedItem& slot : placed) {
     const bool pending = std::find(mPendingItems.begin(), mPendingItems.end(), slot.item.get()) !=
                          mPendingItems.end();
     // An item that moved is painted at its new place in the same step as the place it left.
@@ -242,7 +242,7 @@ void PanelWindow::paintPendingItems() {
   if ((!mDue.empty() || !vacated.isEmpty()) &&
       !mItems.paintNow(mDue, toQColor(mBar.appearance().background), vacated)) {
     QRegion area = vacated;
-    for (const Slot& slot : mDue) area += slot.rect;
+    for (const PlacedItem& slot : mDue) area += slot.rect;
     update(area);
   }
   // The other screens show the pictures just painted; where items moved, all of it changed.
@@ -255,9 +255,9 @@ void PanelWindow::paintPendingItems() {
   rememberPlaces(placed);
 }
 
-void PanelWindow::rememberPlaces(const std::vector<Slot>& placed) {
+void PanelWindow::rememberPlaces(const std::vector<PlacedItem>& placed) {
   mPlaces.clear();
-  for (const Slot& slot : placed) mPlaces.emplace_back(slot.item.get(), slot.rect);
+  for (const PlacedItem& slot : placed) mPlaces.emplace_back(slot.item.get(), slot.rect);
   mPlacesChanged = false;
 }
 
@@ -276,7 +276,7 @@ bool PanelWindow::event(QEvent* event) {
   std::string text;
   QRect area;
   if (!mMenus.isShowing()) {
-    for (const Slot& slot : layout()) {
+    for (const PlacedItem& slot : layout()) {
       if (!slot.rect.contains(help->pos())) continue;
       text = slot.item->toolTip();
       area = slot.rect;
@@ -329,8 +329,8 @@ void PanelWindow::paintEvent(QPaintEvent* event) {
   QPainter painter(this);
   const QColor background = toQColor(mBar.appearance().background);
   painter.fillRect(event->rect(), background);
-  const std::vector<Slot> placed = layout();
-  for (const Slot& slot : placed) {
+  const std::vector<PlacedItem> placed = layout();
+  for (const PlacedItem& slot : placed) {
     if (!slot.item->view() || slot.rect.isEmpty() || !slot.rect.intersects(event->rect())) continue;
     mItems.paint(painter, slot, background);
   }
@@ -345,7 +345,7 @@ void PanelWindow::mousePressEvent(QMouseEvent* event) {
 
 void PanelWindow::pressOn(const QWidget* strip, const QMouseEvent& event) {
   const QPointF position = event.position();
-  for (const Slot& slot : ItemPlaces::arrange(mBar, strip->width(), kThickness)) {
+  for (const PlacedItem& slot : ItemPlaces::arrange(mBar, strip->width(), kThickness)) {
     if (position.x() < slot.rect.left() || position.x() >= slot.rect.left() + slot.rect.width()) {
       continue;
     }
@@ -381,7 +381,7 @@ void PanelWindow::wheelEvent(QWheelEvent* event) {
 
 void PanelWindow::wheelOn(int width, const QWheelEvent& event) {
   const double x = event.position().x();
-  for (const Slot& slot : ItemPlaces::arrange(mBar, width, kThickness)) {
+  for (const PlacedItem& slot : ItemPlaces::arrange(mBar, width, kThickness)) {
     if (x < slot.rect.left() || x >= slot.rect.left() + slot.rect.width()) continue;
     const std::shared_ptr<View> view = slot.item->view();
     // Qt counts a wheel's click as 120 and a turn to the left as positive; buttons 4 to 7 of

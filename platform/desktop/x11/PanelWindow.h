@@ -60,8 +60,7 @@ class PanelWindow : public QWidget, public DesktopPanel {
   void wheelOn(int width, const QWheelEvent& event);
 
   // Where each item sits in the window, left to right.
-  using Slot = ItemPainter::Placed;
-  std::vector<Slot> layout() const;
+  std::vector<PlacedItem> layout() const;
 
   void statusItemsDidChange() override;
   void statusItemNeedsDisplay(StatusItem& item) override;
@@ -85,18 +84,18 @@ class PanelWindow : public QWidget, public DesktopPanel {
   // Where strip (this window or another screen's strip) lies on screen, in points.
   QRect stripFrame(const QWidget* strip) const;
   void paintPendingItems();
-  void rememberPlaces(const std::vector<Slot>& placed);
+  void rememberPlaces(const std::vector<PlacedItem>& placed);
   // One strip on each other screen while the bar shows on every screen, none otherwise.
   void keepStripsPerScreen(QScreen* primary);
   // Repaints the other screens' strips where items stand, or wholly without items.
-  void updateOtherStrips(const std::vector<Slot>* items = nullptr);
+  void updateOtherStrips(const std::vector<PlacedItem>* items = nullptr);
 
   StatusBar& mBar;
   MenuPresenter mMenus;
   bool mTraceFirstFrame;
   ItemPainter mItems{*this};
   std::vector<const StatusItem*> mPendingItems;  // asked to be redrawn since the last paint
-  std::vector<Slot> mDue;
+  std::vector<PlacedItem> mDue;
   // Where each item was last painted; the items are only told apart, never reached, through it.
   std::vector<std::pair<const StatusItem*, QRect>> mPlaces;
   bool mPlacesChanged = false;  // items came, went or changed width since then

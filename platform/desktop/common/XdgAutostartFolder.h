@@ -21,10 +21,10 @@ class FolderWatcher;
 // and "first" means nothing to it. Changes by anyone reach the observers through a file watcher.
 // The folder is read when first asked and again after each report of a change, so a burst of
 // changes costs one reading; an entry whose file is unchanged since then is not parsed again.
-class XdgAutostartList : public SharedFileList {
+class XdgAutostartFolder : public SharedFileList {
  public:
-  explicit XdgAutostartList(std::string folder);
-  ~XdgAutostartList() override;
+  explicit XdgAutostartFolder(std::string folder);
+  ~XdgAutostartFolder() override;
 
   // $XDG_CONFIG_HOME/autostart, with ~/.config for an unset, empty or relative variable.
   static std::string defaultFolder();

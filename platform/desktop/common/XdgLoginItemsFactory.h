@@ -9,10 +9,10 @@ namespace platform {
 
 // Makes the session's login items over an autostart folder: the user's own by default, or the
 // one given (tests, or a session that keeps it elsewhere).
-class XdgAutostartLists : public SharedFileListFactory {
+class XdgLoginItemsFactory : public SharedFileListFactory {
  public:
-  XdgAutostartLists();
-  explicit XdgAutostartLists(std::string autostartFolder);
+  XdgLoginItemsFactory();
+  explicit XdgLoginItemsFactory(std::string autostartFolder);
 
   std::shared_ptr<SharedFileList> createSessionLoginItems() override;
 

@@ -1,4 +1,4 @@
-#include "platform/desktop/common/XdgAutostartList.h"
+#include "platform/desktop/common/XdgAutostartFolder.h"
 
 // GLib before Qt: Qt's keyword macros break GLib's headers.
 #include <glib.h>
@@ -132,19 +132,19 @@ bool makeFolder(const std::filesystem::path& folder) {
 
 }  // namespace
 
-XdgAutostartList::XdgAutostartList(std::string folder)
+XdgAutostartFolder::XdgAutostartFolder(std::string folder)
     : mFolder(std::move(folder)),
       mWatcher(std::make_unique<FolderWatcher>(mFolder, [this] { folderChanged(); })) {}
 
-XdgAutostartList::~XdgAutostartList() = default;
+XdgAutostartFolder::~XdgAutostartFolder() = default;
 
-std::string XdgAutostartList::defaultFolder() {
+std::string XdgAutostartFolder::defaultFolder() {
   QString base = qEnvironmentVariable("XDG_CONFIG_HOME");
   if (base.isEmpty() || QDir::isRelativePath(base)) base = QDir::homePath() + "/.config";
   return (base + "/autostart").toStdString();
 }
 
-std::vector<SharedFileListItemRef> XdgAutostartList::copySnapshot() const {
+std::vector<SharedFileListItemRef> XdgAutostartFolder::copySnapshot() const {
   refresh();
   std::vector<SharedFileListItemRef> items;
   items.reserve(mEntries.size());
@@ -156,7 +156,7 @@ std::vector<SharedFileListItemRef> XdgAutostartList::copySnapshot() const {
   return items;
 }
 
-std::optional<FileURL> XdgAutostartList::resolveItem(const SharedFileListItem& item) const {
+std::optional<FileURL> XdgAutostartFolder::resolveItem(const SharedFileListItem& item) const {
   if (!entryPath(item)) return std::nullopt;
   refresh();
   const Entry* entry = findEntry(item.identifier());
@@ -164,7 +164,7 @@ std::optional<FileURL> XdgAutostartList::resolveItem(const SharedFileListItem& i
   return FileURL::fileURLWithPath(*entry->program);
 }
 
-SharedFileListItemRef XdgAutostartList::insertItemURLBeforeFirst(const FileURL& url) {
+SharedFileListItemRef XdgAutostartFolder::insertItemURLBeforeFirst(const FileURL& url) {
   const std::string& program = url.path();
   // A bare name would be looked up on the session's PATH, which may start another program.
   if (program.empty() || program.front() != '/') return nullptr;
@@ -198,7 +198,7 @@ SharedFileListItemRef XdgAutostartList::insertItemURLBeforeFirst(const FileURL& 
   return std::make_shared<SharedFileListItem>(*this, *name);
 }
 
-void XdgAutostartList::removeItem(const SharedFileListItem& item) {
+void XdgAutostartFolder::removeItem(const SharedFileListItem& item) {
   const std::optional<std::string> path = entryPath(item);
   if (!path) return;
   refresh();
@@ -208,13 +208,13 @@ void XdgAutostartList::removeItem(const SharedFileListItem& item) {
   listChanged();
 }
 
-std::optional<std::string> XdgAutostartList::entryPath(const SharedFileListItem& item) const {
+std::optional<std::string> XdgAutostartFolder::entryPath(const SharedFileListItem& item) const {
   // Only this list's own names lead to a file: nothing outside the folder is ever touched.
   if (!item.belongsTo(*this) || !isEntryName(item.identifier())) return std::nullopt;
   return mFolder + "/" + item.identifier();
 }
 
-std::optional<std::string> XdgAutostartList::freeEntryName() const {
+std::optional<std::string> XdgAutostartFolder::freeEntryName() const {
   for (int n = 1; n <= kMaximumNameTries; ++n) {
     const std::string name =
         n == 1 ? std::string("lyrabar.desktop") : "lyrabar-" + std::to_string(n) + ".desktop";
@@ -227,12 +227,12 @@ std::optional<std::string> XdgAutostartList::freeEntryName() const {
   return std::nullopt;
 }
 
-void XdgAutostartList::folderChanged() {
+void XdgAutostartFolder::folderChanged() {
   mStale = true;
   listChanged();
 }
 
-void XdgAutostartList::refresh() const {
+void XdgAutostartFolder::refresh() const {
   // Unwatched, the folder is read at every query, as nothing would say that it changed.
   if (!mStale && mWatcher->isWatching()) return;
   mStale = false;
@@ -272,8 +272,8 @@ void XdgAutostartList::refresh() const {
   mEntries = std::move(entries);
 }
 
-XdgAutostartList::Entry XdgAutostartList::readEntry(std::string name,
-                                                    std::optional<Stamp> stamp) const {
+XdgAutostartFolder::Entry XdgAutostartFolder::readEntry(std::string name,
+                                                        std::optional<Stamp> stamp) const {
   Entry entry{std::move(name), stamp, false, false, std::nullopt};
   const KeyFile keyFile = readKeyFile(mFolder + "/" + entry.name);
   if (!keyFile) return entry;
@@ -283,7 +283,7 @@ XdgAutostartList::Entry XdgAutostartList::readEntry(std::string name,
   return entry;
 }
 
-std::optional<XdgAutostartList::Stamp> XdgAutostartList::stampOf(const std::string& path) {
+std::optional<XdgAutostartFolder::Stamp> XdgAutostartFolder::stampOf(const std::string& path) {
   struct stat info {};
   if (::stat(path.c_str(), &info) != 0) return std::nullopt;
   return Stamp{static_cast<std::uint64_t>(info.st_dev),
@@ -295,7 +295,7 @@ std::optional<XdgAutostartList::Stamp> XdgAutostartList::stampOf(const std::stri
                info.st_ctim.tv_nsec};
 }
 
-const XdgAutostartList::Entry* XdgAutostartList::findEntry(const std::string& name) const {
+const XdgAutostartFolder::Entry* XdgAutostartFolder::findEntry(const std::string& name) const {
   const auto it = std::lower_bound(mEntries.begin(), mEntries.end(), name,
                                    [](const Entry& e, const std::string& n) { return e.name < n; });
   return it != mEntries.end() && it->name == name ? &*it : nullptr;

@@ -18,8 +18,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/desktop/common/XdgAutostartList.h"
-#include "platform/desktop/common/XdgAutostartLists.h"
+#include "platform/desktop/common/XdgAutostartFolder.h"
+#include "platform/desktop/common/XdgLoginItemsFactory.h"
 #include "platform/foundation/RunLoop.h"
 #include "tests/doubles/ManualClock.h"
 #include "tests/support/PollEventLoop.h"
@@ -27,7 +27,7 @@
 namespace platform {
 namespace {
 
-class XdgAutostartListTest : public ::testing::Test {
+class XdgAutostartFolderTest : public ::testing::Test {
  protected:
   QString path(const QString& relative) const { return root.filePath(relative); }
   std::string folderPath() const { return path(QStringLiteral("autostart")).toStdString(); }
@@ -47,7 +47,7 @@ class XdgAutostartListTest : public ::testing::Test {
         .entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
   }
 
-  std::vector<std::string> names(const XdgAutostartList& list) const {
+  std::vector<std::string> names(const XdgAutostartFolder& list) const {
     std::vector<std::string> result;
     for (const auto& item : list.copySnapshot()) result.push_back(item->identifier());
     return result;
@@ -56,7 +56,7 @@ class XdgAutostartListTest : public ::testing::Test {
   QTemporaryDir root;
 };
 
-TEST_F(XdgAutostartListTest, EntriesReadInFileNameOrderAndBrokenOnesHaveNoLocation) {
+TEST_F(XdgAutostartFolderTest, EntriesReadInFileNameOrderAndBrokenOnesHaveNoLocation) {
   ASSERT_TRUE(root.isValid());
   struct Case {
     const char* name;
@@ -87,7 +87,7 @@ TEST_F(XdgAutostartListTest, EntriesReadInFileNameOrderAndBrokenOnesHaveNoLocati
   ASSERT_EQ(
       ::mkfifo(path(QStringLiteral("autostart/pipe.desktop")).toLocal8Bit().constData(), 0600), 0);
 
-  XdgAutostartList list(folderPath());
+  XdgAutostartFolder list(folderPath());
   EXPECT_EQ(names(list),
             (std::vector<std::string>{"Z.desktop", "a.desktop", "b.desktop", "empty-exec.desktop",
                                       "empty-program.desktop", "garbage.desktop", "link.desktop",
@@ -104,25 +104,25 @@ TEST_F(XdgAutostartListTest, EntriesReadInFileNameOrderAndBrokenOnesHaveNoLocati
   }
 
   // An item of another list names nothing here, even with a name that exists.
-  XdgAutostartList elsewhere(path(QStringLiteral("elsewhere")).toStdString());
+  XdgAutostartFolder elsewhere(path(QStringLiteral("elsewhere")).toStdString());
   const SharedFileListItem foreign(elsewhere, "a.desktop");
   EXPECT_FALSE(list.resolveItem(foreign));
   list.removeItem(foreign);
   EXPECT_TRUE(QFile::exists(path(QStringLiteral("autostart/a.desktop"))));
 }
 
-TEST_F(XdgAutostartListTest, AMissingOrUnusableFolderHoldsNothing) {
-  XdgAutostartList missing(folderPath());
+TEST_F(XdgAutostartFolderTest, AMissingOrUnusableFolderHoldsNothing) {
+  XdgAutostartFolder missing(folderPath());
   EXPECT_TRUE(missing.copySnapshot().empty());
   write(QStringLiteral("file-not-folder"), "[Desktop Entry]\nExec=/usr/bin/x\n");
-  XdgAutostartList notAFolder(path(QStringLiteral("file-not-folder")).toStdString());
+  XdgAutostartFolder notAFolder(path(QStringLiteral("file-not-folder")).toStdString());
   EXPECT_TRUE(notAFolder.copySnapshot().empty());
   EXPECT_EQ(notAFolder.insertItemURLBeforeFirst(FileURL::fileURLWithPath("/usr/bin/x")), nullptr);
 }
 
 // Every path, however awkward, is written so that the desktop starts exactly that program: each
 // one is a script that notes the name it was started by, and GIO launches the written entry.
-TEST_F(XdgAutostartListTest, WrittenEntriesStartExactlyTheProgram) {
+TEST_F(XdgAutostartFolderTest, WrittenEntriesStartExactlyTheProgram) {
   ASSERT_TRUE(root.isValid());
   const char* const programs[] = {
       "plain",
@@ -138,7 +138,7 @@ TEST_F(XdgAutostartListTest, WrittenEntriesStartExactlyTheProgram) {
       "glob*?[x]~ & | < > ( )",
   };
   const QString marker = path(QStringLiteral("started"));
-  XdgAutostartList list(folderPath());
+  XdgAutostartFolder list(folderPath());
   for (const char* name : programs) {
     SCOPED_TRACE(name);
     const QString program = path(QStringLiteral("bin/") + QString::fromUtf8(name));
@@ -173,11 +173,11 @@ TEST_F(XdgAutostartListTest, WrittenEntriesStartExactlyTheProgram) {
   EXPECT_TRUE(entries().isEmpty());
 }
 
-TEST_F(XdgAutostartListTest, AnEntryIsAPlainDesktopEntryUnderAFreeName) {
+TEST_F(XdgAutostartFolderTest, AnEntryIsAPlainDesktopEntryUnderAFreeName) {
   // Someone else's entry holds the first name; a hidden entry still holds it.
   write(QStringLiteral("autostart/lyrabar.desktop"),
         "[Desktop Entry]\nExec=/usr/bin/x\nHidden=true\n");
-  XdgAutostartList list(folderPath());
+  XdgAutostartFolder list(folderPath());
   const auto item = list.insertItemURLBeforeFirst(FileURL::fileURLWithPath("/opt/a b/c\"d\\e"));
   ASSERT_NE(item, nullptr);
   EXPECT_EQ(item->identifier(), "lyrabar-2.desktop");
@@ -197,9 +197,9 @@ TEST_F(XdgAutostartListTest, AnEntryIsAPlainDesktopEntryUnderAFreeName) {
       << "no temporary file is left beside them";
 }
 
-TEST_F(XdgAutostartListTest, MissingFoldersAreCreatedPrivate) {
+TEST_F(XdgAutostartFolderTest, MissingFoldersAreCreatedPrivate) {
   const std::string folder = path(QStringLiteral("config/deep/autostart")).toStdString();
-  XdgAutostartList list(folder);
+  XdgAutostartFolder list(folder);
   ASSERT_NE(list.insertItemURLBeforeFirst(FileURL::fileURLWithPath("/usr/bin/x")), nullptr);
   for (const char* created : {"config", "config/deep", "config/deep/autostart"}) {
     struct stat info {};
@@ -208,8 +208,8 @@ TEST_F(XdgAutostartListTest, MissingFoldersAreCreatedPrivate) {
   }
 }
 
-TEST_F(XdgAutostartListTest, ProgramsNoEntryCanNameSafelyAreRefused) {
-  XdgAutostartList list(folderPath());
+TEST_F(XdgAutostartFolderTest, ProgramsNoEntryCanNameSafelyAreRefused) {
+  XdgAutostartFolder list(folderPath());
   for (const std::string& program :
        {std::string(), std::string("relative/lyrabar"), std::string("lyrabar"),
         std::string("/opt/new\nline"), std::string("/opt/carriage\rreturn"),
@@ -221,11 +221,11 @@ TEST_F(XdgAutostartListTest, ProgramsNoEntryCanNameSafelyAreRefused) {
   EXPECT_FALSE(QFileInfo::exists(path(QStringLiteral("autostart")))) << "nothing was written";
 }
 
-TEST_F(XdgAutostartListTest, RemovingDeletesOnlyThatEntry) {
+TEST_F(XdgAutostartFolderTest, RemovingDeletesOnlyThatEntry) {
   const QByteArray other = "[Desktop Entry]\nExec=/usr/bin/other\n";
   write(QStringLiteral("autostart/other.desktop"), other);
   write(QStringLiteral("autostart/alpha.desktop"), other);
-  XdgAutostartList list(folderPath());
+  XdgAutostartFolder list(folderPath());
   const auto item = list.insertItemURLBeforeFirst(FileURL::fileURLWithPath("/usr/bin/lyrabar"));
   ASSERT_NE(item, nullptr);
   EXPECT_EQ(names(list),
@@ -237,7 +237,7 @@ TEST_F(XdgAutostartListTest, RemovingDeletesOnlyThatEntry) {
   EXPECT_EQ(read(QStringLiteral("autostart/other.desktop")), other);
 }
 
-TEST_F(XdgAutostartListTest, TheFolderComesFromTheEnvironmentWhenUsable) {
+TEST_F(XdgAutostartFolderTest, TheFolderComesFromTheEnvironmentWhenUsable) {
   const std::optional<QByteArray> saved = qEnvironmentVariableIsSet("XDG_CONFIG_HOME")
                                               ? std::optional(qgetenv("XDG_CONFIG_HOME"))
                                               : std::nullopt;
@@ -255,10 +255,10 @@ TEST_F(XdgAutostartListTest, TheFolderComesFromTheEnvironmentWhenUsable) {
     } else {
       qunsetenv("XDG_CONFIG_HOME");
     }
-    EXPECT_EQ(XdgAutostartList::defaultFolder(), expected);
-    const auto made = XdgAutostartLists().createSessionLoginItems();
+    EXPECT_EQ(XdgAutostartFolder::defaultFolder(), expected);
+    const auto made = XdgLoginItemsFactory().createSessionLoginItems();
     ASSERT_NE(made, nullptr);
-    EXPECT_EQ(static_cast<XdgAutostartList&>(*made).folder(), expected);
+    EXPECT_EQ(static_cast<XdgAutostartFolder&>(*made).folder(), expected);
   }
   qputenv("HOME", savedHome);
   if (saved) {
@@ -276,11 +276,11 @@ void noteSize(SharedFileList& list, void* context) {
   static_cast<Seen*>(context)->sizes.push_back(list.copySnapshot().size());
 }
 
-TEST_F(XdgAutostartListTest, ChangesByAnyoneReachTheObserverInTheDefaultMode) {
+TEST_F(XdgAutostartFolderTest, ChangesByAnyoneReachTheObserverInTheDefaultMode) {
   ManualClock clock;
   RunLoop loop(clock);
   Seen seen;
-  XdgAutostartList list(folderPath());  // the folder does not exist yet
+  XdgAutostartFolder list(folderPath());  // the folder does not exist yet
   list.addObserver(loop, TimerMode::Default, noteSize, &seen);
   // Turns the Qt event loop until the file watcher's report has been delivered and the observer
   // saw the list as expected.
@@ -328,11 +328,11 @@ TEST_F(XdgAutostartListTest, ChangesByAnyoneReachTheObserverInTheDefaultMode) {
 
 // A folder whose parents are missing too is seen once it is made, however many levels at once,
 // and an entry put in place by renaming, as editors save, is a change like any other.
-TEST_F(XdgAutostartListTest, AFolderMadeLevelsBelowAMissingOneIsSeen) {
+TEST_F(XdgAutostartFolderTest, AFolderMadeLevelsBelowAMissingOneIsSeen) {
   ManualClock clock;
   RunLoop loop(clock);
   Seen seen;
-  XdgAutostartList list(path(QStringLiteral("config/deep/autostart")).toStdString());
+  XdgAutostartFolder list(path(QStringLiteral("config/deep/autostart")).toStdString());
   list.addObserver(loop, TimerMode::Default, noteSize, &seen);
   const auto observerSees = [&](std::size_t size) {
     return test::pollEventLoop([&] {
@@ -354,7 +354,7 @@ TEST_F(XdgAutostartListTest, AFolderMadeLevelsBelowAMissingOneIsSeen) {
 // Every entry touched at once (as a sync tool or a backup restore does) is one change: the folder
 // is read once more, and no turn of the event loop takes long on the way. Watching each report
 // by itself took tens of seconds here.
-TEST_F(XdgAutostartListTest, ABurstOfChangesIsReadOnceAndTheLoopStaysResponsive) {
+TEST_F(XdgAutostartFolderTest, ABurstOfChangesIsReadOnceAndTheLoopStaysResponsive) {
   constexpr int kEntries = 2000;
   for (int i = 0; i < kEntries; ++i) {
     write(QStringLiteral("autostart/e%1.desktop").arg(i),
@@ -363,7 +363,7 @@ TEST_F(XdgAutostartListTest, ABurstOfChangesIsReadOnceAndTheLoopStaysResponsive)
   ManualClock clock;
   RunLoop loop(clock);
   Seen seen;
-  XdgAutostartList list(folderPath());
+  XdgAutostartFolder list(folderPath());
   list.addObserver(loop, TimerMode::Default, noteSize, &seen);
   ASSERT_EQ(list.copySnapshot().size(), std::size_t(kEntries));
   ASSERT_EQ(list.folderReads(), 1u);
@@ -392,13 +392,13 @@ TEST_F(XdgAutostartListTest, ABurstOfChangesIsReadOnceAndTheLoopStaysResponsive)
   EXPECT_LT(longestTurnMs, 1000) << "the loop was held up";
 }
 
-TEST_F(XdgAutostartListTest, AnUnreadableEntryIsReportedOnceAndNotAtEveryChange) {
+TEST_F(XdgAutostartFolderTest, AnUnreadableEntryIsReportedOnceAndNotAtEveryChange) {
   write(QStringLiteral("autostart/broken.desktop"), "\xff\xfe[[[ not a key file");
   write(QStringLiteral("autostart/fine.desktop"), "[Desktop Entry]\nExec=/usr/bin/fine\n");
   ManualClock clock;
   RunLoop loop(clock);
   Seen seen;
-  XdgAutostartList list(folderPath());
+  XdgAutostartFolder list(folderPath());
   list.addObserver(loop, TimerMode::Default, noteSize, &seen);
 
   testing::internal::CaptureStderr();
