@@ -8,6 +8,9 @@ set(LYRABAR_TEST_FONTS_CONF ${CMAKE_BINARY_DIR}/tests/fonts/fonts.conf)
 set(LYRABAR_TEST_BUS_CONF ${CMAKE_SOURCE_DIR}/tests/bus/session.conf)
 # With a font cache in the build tree, where nothing else writes one.
 set(LYRABAR_FONT_CACHE ${CMAKE_BINARY_DIR}/tests/fonts/cache)
+# Made here: tests that start at once would each make it, and those that lose the race say on
+# stderr that fontconfig has "No writable cache directories".
+file(MAKE_DIRECTORY ${LYRABAR_FONT_CACHE})
 configure_file(${CMAKE_SOURCE_DIR}/tests/fonts/fonts.conf.in ${LYRABAR_TEST_FONTS_CONF} @ONLY)
 
 # For ENVIRONMENT_MODIFICATION, which adds to what a test sets in ENVIRONMENT.

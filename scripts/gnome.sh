@@ -40,6 +40,9 @@ gnome_run_staged() {
   for file in "$@"; do
     staged+=("$(wayland_stage "$work" "$file")") || exit 1
   done
+  # The script too: inside the namespaces /tmp is a folder of their own, and the caller's copy
+  # may well lie under /tmp (a clone made with mktemp).
+  script=$(wayland_stage "$work" "$script") || exit 1
   # The tests' session bus, able to start the settings service alone, through which gsettings
   # and the shell write; the staged scripts take this copy, and the tests' fonts, from here.
   local dconf=/usr/share/dbus-1/services/ca.desrt.dconf.service

@@ -37,7 +37,8 @@ wayland_stage() {
   shift
   mkdir -p "$work/stage"
   for file in "$@"; do
-    cp "$file" "$work/stage/" || return 1
+    # A file staged already (a script run again from its staged copy) stays as it is.
+    [[ $file -ef $work/stage/$(basename "$file") ]] || cp "$file" "$work/stage/" || return 1
     echo "$work/stage/$(basename "$file")"
   done
 }
