@@ -100,15 +100,18 @@ headless_poll 50 0.1 has_lines "$out/json.txt" 2 || fail "--watch --json did not
 playerctl -p mpv play
 headless_poll 50 0.1 has_lines "$out/json.txt" 3 || fail "--watch --json did not tell the play"
 playerctl -p mpv next
-headless_poll 50 0.1 has_lines "$out/plain.txt" 2 || fail "--watch did not tell the next track"
-headless_poll 50 0.1 has_lines "$out/json.txt" 4 || fail "--watch --json did not tell the next track"
-[[ $(sed -n 2p "$out/plain.txt") == "Second Tone — Test Tones" ]] ||
-  fail "--watch went on with '$(sed -n 2p "$out/plain.txt")'"
-(($(lines "$out/plain.txt") == 2)) || fail "--watch printed more: $(cat "$out/plain.txt")"
+# Until mpv has read the new file's tags it may name the track by its file: the strip shows that
+# for a moment, and --watch tells it too (on a loaded machine the moment is long enough).
+plain_next() { [[ $(tail -n1 "$out/plain.txt") == "Second Tone — Test Tones" ]]; }
+json_next() { [[ $(tail -n1 "$out/json.txt" | jq -r .text) == "Second Tone — Test Tones" ]]; }
+headless_poll 50 0.1 plain_next || fail "--watch did not tell the next track: $(cat "$out/plain.txt")"
+headless_poll 50 0.1 json_next || fail "--watch --json did not tell the next track: $(cat "$out/json.txt")"
+between=$(sed -n '2,$p' "$out/plain.txt" | sed '$d' | grep -vx 'second.ogg')
+[[ -z $between ]] || fail "--watch printed more: $(cat "$out/plain.txt")"
 
 # Each JSON line is one object, as waybar reads it.
 classes=$(jq -r '.class' "$out/json.txt" | tr '\n' ' ') || fail "not JSON: $(cat "$out/json.txt")"
-[[ $classes == "playing paused playing playing " ]] || fail "the classes were: $classes"
+[[ $classes =~ ^playing\ paused\ playing\ (playing\ )?playing\ $ ]] || fail "the classes were: $classes"
 [[ $(jq -r '.alt' "$out/json.txt" | sort -u) == mpv ]] || fail "alt is not the player"
 [[ $(tail -n1 "$out/json.txt" | jq -r '.tooltip') == $'Second Tone\nTest Tones\nGenerated' ]] ||
   fail "the tooltip was: $(tail -n1 "$out/json.txt" | jq '.tooltip')"
