@@ -17,8 +17,8 @@
 #include <utility>
 #include <vector>
 
-#include "platform/desktop/common/IniDocument.h"
-#include "platform/desktop/common/QSettingsStore.h"
+#include "platform/desktop/files/IniDocument.h"
+#include "platform/desktop/files/QSettingsStore.h"
 #include "platform/foundation/Value.h"
 
 namespace {

@@ -19,7 +19,7 @@
 #include <vector>
 
 #include "app/MainInterface.h"
-#include "platform/desktop/common/ElidedTitleCache.h"
+#include "platform/desktop/panel/ElidedTitleCache.h"
 #include "platform/desktop/wayland/GtkMenuMirror.h"
 #include "platform/desktop/x11/MenuMirror.h"
 #include "platform/foundation/MemorySettingsStore.h"

@@ -10,7 +10,7 @@
 #include <utility>
 #include <vector>
 
-#include "platform/desktop/common/MenuLineElider.h"
+#include "platform/desktop/panel/MenuLineElider.h"
 #include "platform/desktop/x11/MenuMirror.h"
 #include "tests/unit/AppDelegateFixture.h"
 

@@ -18,7 +18,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/desktop/common/QSettingsStore.h"
+#include "platform/desktop/files/QSettingsStore.h"
 #include "platform/foundation/UserDefaults.h"
 
 namespace platform {

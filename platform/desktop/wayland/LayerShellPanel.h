@@ -6,7 +6,7 @@
 #include <QMetaObject>
 #include <QObject>
 
-#include "platform/desktop/common/DesktopPanel.h"
+#include "platform/desktop/DesktopPanel.h"
 #include "platform/desktop/wayland/GtkMenuPresenter.h"
 #include "platform/desktop/wayland/LayerStrip.h"
 #include "platform/desktop/wayland/OutputKeeper.h"

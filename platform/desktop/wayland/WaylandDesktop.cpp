@@ -7,7 +7,7 @@
 #include <cstring>
 #include <memory>
 
-#include "platform/desktop/common/ColorSchemeFollower.h"
+#include "platform/desktop/panel/ColorSchemeFollower.h"
 #include "platform/desktop/wayland/LayerShellPanel.h"
 #include "platform/desktop/wayland/MessageDialogAlertPanel.h"
 

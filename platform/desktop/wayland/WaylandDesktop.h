@@ -6,7 +6,7 @@
 
 #include <QByteArray>
 
-#include "platform/desktop/common/Desktop.h"
+#include "platform/desktop/Desktop.h"
 
 namespace platform {
 

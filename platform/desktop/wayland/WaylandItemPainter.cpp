@@ -4,7 +4,7 @@
 
 #include <QColor>
 
-#include "platform/desktop/common/DesktopLog.h"
+#include "platform/desktop/panel/DesktopLog.h"
 #include "platform/desktop/wayland/WaylandSubsurface.h"
 
 namespace platform {

@@ -9,7 +9,7 @@
 #include <cstring>
 #include <utility>
 
-#include "platform/desktop/common/DesktopLog.h"
+#include "platform/desktop/panel/DesktopLog.h"
 
 namespace platform {
 

@@ -8,7 +8,7 @@
 #include <QPixmap>
 #include <QVariant>
 
-#include "platform/desktop/common/MenuLineElider.h"
+#include "platform/desktop/panel/MenuLineElider.h"
 #include "platform/desktop/x11/MirrorMenu.h"
 
 namespace platform {

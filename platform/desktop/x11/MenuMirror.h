@@ -8,7 +8,7 @@
 #include <QMenu>
 #include <QScreen>
 
-#include "platform/desktop/common/ElidedTitleCache.h"
+#include "platform/desktop/panel/ElidedTitleCache.h"
 #include "platform/interface/Menu.h"
 
 namespace platform {

@@ -3,7 +3,7 @@
 #include <QAction>
 #include <QGuiApplication>
 
-#include "platform/desktop/common/OpenMenuScope.h"
+#include "platform/desktop/panel/OpenMenuScope.h"
 #include "platform/desktop/x11/MenuMirror.h"
 #include "platform/desktop/x11/XWaylandPopupGuard.h"
 

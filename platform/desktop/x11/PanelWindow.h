@@ -10,7 +10,7 @@
 #include <QScreen>
 #include <QWidget>
 
-#include "platform/desktop/common/DesktopPanel.h"
+#include "platform/desktop/DesktopPanel.h"
 #include "platform/desktop/x11/ItemPainter.h"
 #include "platform/desktop/x11/MenuPresenter.h"
 #include "platform/desktop/x11/ScreenStrip.h"

@@ -10,7 +10,7 @@
 #include <QStyleFactory>
 #include <QtGlobal>
 
-#include "platform/desktop/common/ColorSchemeFollower.h"
+#include "platform/desktop/panel/ColorSchemeFollower.h"
 #include "platform/desktop/x11/SchemePalette.h"
 #include "platform/desktop/x11/XSettings.h"
 #include "platform/desktop/x11/XSettingsWatcher.h"

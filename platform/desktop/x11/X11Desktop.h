@@ -6,7 +6,7 @@
 
 #include <QPalette>
 
-#include "platform/desktop/common/Desktop.h"
+#include "platform/desktop/Desktop.h"
 
 namespace platform {
 
