@@ -21,7 +21,7 @@
 #include "app/MainInterface.h"
 #include "platform/desktop/panel/ElidedTitleCache.h"
 #include "platform/desktop/wayland/GtkMenuMirror.h"
-#include "platform/desktop/x11/MenuMirror.h"
+#include "platform/desktop/x11/QtMenuMirror.h"
 #include "platform/foundation/MemorySettingsStore.h"
 #include "tests/doubles/ManualClock.h"
 #include "tests/doubles/MemorySharedFileList.h"
@@ -134,7 +134,7 @@ void qtOpening(benchmark::State& state, Kind kind, Depth depth, bool first) {
     // from the menu above it on screen.
     if (depth != kTop) state.PauseTiming();
     program.menu().willOpen();
-    platform::MenuMirror mirror(program.menu(), nullptr, &program.qtTitles);
+    platform::QtMenuMirror mirror(program.menu(), nullptr, &program.qtTitles);
     QMenu* shown = &mirror.qmenu();
     if (depth != kTop) {
       QMenu* options = qtSubmenu(*shown, "Options");

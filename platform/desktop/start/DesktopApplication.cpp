@@ -20,7 +20,7 @@
 #include "platform/desktop/bus/SessionBusConnector.h"
 #include "platform/desktop/bus/SessionBusKeeper.h"
 #include "platform/desktop/files/DesktopWorkspace.h"
-#include "platform/desktop/files/QSettingsStore.h"
+#include "platform/desktop/files/SettingsFileStore.h"
 #include "platform/desktop/files/XdgLoginItemsFactory.h"
 #include "platform/desktop/panel/ColorSchemeFollower.h"
 #include "platform/desktop/panel/WatchedAlertPanel.h"
@@ -107,7 +107,7 @@ int runPanel(Desktop& desktop, SessionBusConnector& sessionBus,
   RunLoopDriver driver(runLoop);
 
   // Another instance or an editor may change the file while this one runs.
-  auto settings = std::make_shared<QSettingsStore>(QSettingsStore::defaultPath());
+  auto settings = std::make_shared<SettingsFileStore>(SettingsFileStore::defaultPath());
   settings->followChanges();
   UserDefaults userDefaults(settings);
 

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/desktop/files/QSettingsStore.h"
+#include "platform/desktop/files/SettingsFileStore.h"
 #include "tests/support/PollEventLoop.h"
 
 namespace platform {
@@ -23,9 +23,9 @@ TEST(SettingsFileFollowTest, ChangesMadeFromOutsideAreReadWhileRunning) {
   ASSERT_TRUE(dir.isValid());
   const QString folder = dir.path() + "/lyrabar";
   const std::string path = (folder + "/lyrabar.conf").toStdString();
-  QSettingsStore store(path);  // no folder yet: the watch waits for it
+  SettingsFileStore store(path);  // no folder yet: the watch waits for it
   store.followChanges();
-  QSettingsStore other(path);
+  SettingsFileStore other(path);
   const auto becomes = [&](const char* key, const char* value) {
     return test::pollEventLoop([&] { return store.read(key) == Value(value); },
                                std::chrono::seconds(20));
@@ -60,13 +60,13 @@ TEST(SettingsFileFollowTest, KeysChangedElsewhereAreToldAndOurOwnAreNot) {
   QTemporaryDir dir;
   ASSERT_TRUE(dir.isValid());
   const std::string path = (dir.path() + "/lyrabar/lyrabar.conf").toStdString();
-  QSettingsStore store(path);
+  SettingsFileStore store(path);
   store.followChanges();
   std::vector<std::string> told;
   store.setChangeHandler([&](const std::string& key) {
     told.push_back(key + "=" + store.read(key).value_or(Value("(none)")).toText());
   });
-  QSettingsStore other(path);
+  SettingsFileStore other(path);
   const auto tells = [&](std::vector<std::string> expected) {
     const bool came = test::pollEventLoop([&] { return told.size() >= expected.size(); },
                                           std::chrono::seconds(20));

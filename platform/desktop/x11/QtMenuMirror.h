@@ -24,7 +24,7 @@ namespace platform {
 // whole text in the tooltip, and measured again only when it changes (ElidedTitleCache, which
 // may be kept from one opening to the next). The mirror does not own the model menu and must not
 // outlive it.
-class MenuMirror {
+class QtMenuMirror {
  public:
   // The model item behind an action and the menu that holds it.
   struct Choice {
@@ -34,11 +34,11 @@ class MenuMirror {
 
   // Titles are fitted to screen, the primary screen when none is given; titles is where their
   // fitted forms are kept, the mirror's own when none is given.
-  explicit MenuMirror(Menu& menu, const QScreen* screen = nullptr,
-                      ElidedTitleCache* titles = nullptr);
-  ~MenuMirror();
-  MenuMirror(const MenuMirror&) = delete;
-  MenuMirror& operator=(const MenuMirror&) = delete;
+  explicit QtMenuMirror(Menu& menu, const QScreen* screen = nullptr,
+                        ElidedTitleCache* titles = nullptr);
+  ~QtMenuMirror();
+  QtMenuMirror(const QtMenuMirror&) = delete;
+  QtMenuMirror& operator=(const QtMenuMirror&) = delete;
 
   QMenu& qmenu() { return *mRoot; }
   // Brings every action up to date, remaking the actions of menus whose items changed.

@@ -1,4 +1,4 @@
-#include "platform/desktop/x11/MenuMirror.h"
+#include "platform/desktop/x11/QtMenuMirror.h"
 
 #include <QAction>
 #include <QFontMetricsF>
@@ -9,7 +9,7 @@
 #include <QVariant>
 
 #include "platform/desktop/panel/MenuLineElider.h"
-#include "platform/desktop/x11/MirrorMenu.h"
+#include "platform/desktop/x11/SubmenuPlacingMenu.h"
 
 namespace platform {
 
@@ -34,8 +34,8 @@ QIcon iconOf(const std::shared_ptr<const Image>& image) {
 
 }  // namespace
 
-MenuMirror::MenuMirror(Menu& menu, const QScreen* screen, ElidedTitleCache* titles)
-    : mRoot(std::make_unique<MirrorMenu>()),
+QtMenuMirror::QtMenuMirror(Menu& menu, const QScreen* screen, ElidedTitleCache* titles)
+    : mRoot(std::make_unique<SubmenuPlacingMenu>()),
       mTitles(titles ? *titles : mOwnTitles),
       mTop{&menu, mRoot.get(), {}, {}, {}} {
   if (!screen) screen = QGuiApplication::primaryScreen();
@@ -45,9 +45,9 @@ MenuMirror::MenuMirror(Menu& menu, const QScreen* screen, ElidedTitleCache* titl
   prepare(mTop);
 }
 
-MenuMirror::~MenuMirror() = default;
+QtMenuMirror::~QtMenuMirror() = default;
 
-void MenuMirror::build(Level& level) {
+void QtMenuMirror::build(Level& level) {
   level.built = true;
   level.qmenu->setToolTipsVisible(true);
   level.qmenu->clear();
@@ -65,8 +65,8 @@ void MenuMirror::build(Level& level) {
       refresh(level.entries.back(), *level.qmenu);
       continue;
     }
-    auto& qsubmenu =
-        static_cast<MirrorMenu&>(*level.submenus.emplace_back(std::make_unique<MirrorMenu>()));
+    auto& qsubmenu = static_cast<SubmenuPlacingMenu&>(
+        *level.submenus.emplace_back(std::make_unique<SubmenuPlacingMenu>()));
     qsubmenu.setParentMenu(level.qmenu);
     level.entries.push_back({item, submenu, level.qmenu->addMenu(&qsubmenu), {}});
     refresh(level.entries.back(), *level.qmenu);
@@ -82,14 +82,14 @@ void MenuMirror::build(Level& level) {
   }
 }
 
-void MenuMirror::prepare(Level& level) {
+void QtMenuMirror::prepare(Level& level) {
   if (!level.built) build(level);
   for (const auto& child : level.children) {
     if (!child->built) build(*child);
   }
 }
 
-MenuMirror::Level* MenuMirror::levelShowing(Level& level, const QMenu* qmenu) {
+QtMenuMirror::Level* QtMenuMirror::levelShowing(Level& level, const QMenu* qmenu) {
   if (level.qmenu == qmenu) return &level;
   for (const auto& child : level.children) {
     if (Level* found = levelShowing(*child, qmenu)) return found;
@@ -97,7 +97,7 @@ MenuMirror::Level* MenuMirror::levelShowing(Level& level, const QMenu* qmenu) {
   return nullptr;
 }
 
-bool MenuMirror::structureMatches(const Level& level) {
+bool QtMenuMirror::structureMatches(const Level& level) {
   const auto& items = level.model->items();
   if (items.size() != level.entries.size()) return false;
   for (std::size_t i = 0; i < items.size(); ++i) {
@@ -108,11 +108,11 @@ bool MenuMirror::structureMatches(const Level& level) {
   return true;
 }
 
-void MenuMirror::sync() {
+void QtMenuMirror::sync() {
   sync(mTop);
 }
 
-void MenuMirror::sync(Level& level) {
+void QtMenuMirror::sync(Level& level) {
   if (!level.built) return;
   if (!structureMatches(level)) {
     build(level);
@@ -122,7 +122,7 @@ void MenuMirror::sync(Level& level) {
   for (const auto& child : level.children) sync(*child);
 }
 
-void MenuMirror::refresh(Entry& entry, const QMenu& qmenu) {
+void QtMenuMirror::refresh(Entry& entry, const QMenu& qmenu) {
   const MenuItem& item = *entry.item;
   QAction& action = *entry.action;
   action.setVisible(!item.isHidden());
@@ -139,14 +139,14 @@ void MenuMirror::refresh(Entry& entry, const QMenu& qmenu) {
     entry.shownTitle = item.title();
   }
   action.setEnabled(item.isEnabled() && !item.isInformational());
-  action.setProperty(MirrorMenu::kInformational, item.isInformational());
+  action.setProperty(SubmenuPlacingMenu::kInformational, item.isInformational());
   action.setIcon(iconOf(item.image()));
   const bool on = item.state() == MenuItemState::On;
   action.setCheckable(on);
   action.setChecked(on);
 }
 
-MenuMirror::Choice MenuMirror::find(const Level& level, const QAction* action) {
+QtMenuMirror::Choice QtMenuMirror::find(const Level& level, const QAction* action) {
   for (const Entry& entry : level.entries) {
     if (entry.action == action && !entry.submenu && !entry.item->isSeparatorItem()) {
       return {level.model, entry.item};
@@ -158,7 +158,7 @@ MenuMirror::Choice MenuMirror::find(const Level& level, const QAction* action) {
   return {};
 }
 
-MenuMirror::Choice MenuMirror::choiceFor(const QAction* action) const {
+QtMenuMirror::Choice QtMenuMirror::choiceFor(const QAction* action) const {
   return find(mTop, action);
 }
 

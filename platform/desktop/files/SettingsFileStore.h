@@ -21,12 +21,12 @@ class IniDocument;
 // never overwritten: the first change renames it aside ("lyrabar.conf.damaged-<date>") and
 // starts a new one. A file over 1 MiB is not ours to read or replace: the session then keeps its
 // changes in memory only. Temporaries left by a killed writer are cleared when the store is made.
-class QSettingsStore : public SettingsStore {
+class SettingsFileStore : public SettingsStore {
  public:
-  explicit QSettingsStore(std::string path);
-  ~QSettingsStore() override;
-  QSettingsStore(const QSettingsStore&) = delete;
-  QSettingsStore& operator=(const QSettingsStore&) = delete;
+  explicit SettingsFileStore(std::string path);
+  ~SettingsFileStore() override;
+  SettingsFileStore(const SettingsFileStore&) = delete;
+  SettingsFileStore& operator=(const SettingsFileStore&) = delete;
 
   // $XDG_CONFIG_HOME/lyrabar/lyrabar.conf, with ~/.config for an unset or relative variable.
   static std::string defaultPath();

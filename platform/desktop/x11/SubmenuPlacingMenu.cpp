@@ -1,4 +1,4 @@
-#include "platform/desktop/x11/MirrorMenu.h"
+#include "platform/desktop/x11/SubmenuPlacingMenu.h"
 
 #include <QAction>
 #include <QScreen>
@@ -8,7 +8,8 @@
 
 namespace platform {
 
-void MirrorMenu::initStyleOption(QStyleOptionMenuItem* option, const QAction* action) const {
+void SubmenuPlacingMenu::initStyleOption(QStyleOptionMenuItem* option,
+                                         const QAction* action) const {
   QMenu::initStyleOption(option, action);
   if (!action || !action->property(kInformational).toBool()) return;
   // A disabled action is drawn from the disabled colour group; this one reads as normal text.
@@ -17,7 +18,8 @@ void MirrorMenu::initStyleOption(QStyleOptionMenuItem* option, const QAction* ac
   option->palette.setCurrentColorGroup(isActiveWindow() ? QPalette::Active : QPalette::Inactive);
 }
 
-int MirrorMenu::besideParent(int width, const QRect& parent, const QRect& screen, bool leftwards) {
+int SubmenuPlacingMenu::besideParent(int width, const QRect& parent, const QRect& screen,
+                                     bool leftwards) {
   const int right = parent.right() + 1;
   const int left = parent.left() - width;
   const bool fitsRight = right + width <= screen.right() + 1;
@@ -30,14 +32,14 @@ int MirrorMenu::besideParent(int width, const QRect& parent, const QRect& screen
   return roomLeft > roomRight ? screen.left() : std::max(screen.left(), screen.right() + 1 - width);
 }
 
-void MirrorMenu::showEvent(QShowEvent* event) {
+void SubmenuPlacingMenu::showEvent(QShowEvent* event) {
   QMenu::showEvent(event);
   if (!mParentMenu || !mParentMenu->isVisible()) return;
   // Qt has placed the sub-menu by its own rule, which can put it over the menus it opens from;
   // it is moved before it is mapped, keeping the height Qt chose.
   const QScreen* screen = mParentMenu->screen();
   const QRect area = screen ? screen->availableGeometry() : QRect();
-  const auto* parent = dynamic_cast<const MirrorMenu*>(mParentMenu.data());
+  const auto* parent = dynamic_cast<const SubmenuPlacingMenu*>(mParentMenu.data());
   const bool leftwards = parent != nullptr && parent->opensLeftwards();
   const QRect frame = mParentMenu->geometry();
   const int x = area.isValid() ? besideParent(width(), frame, area, leftwards) : frame.right() + 1;

@@ -18,13 +18,13 @@
 #include <string>
 #include <vector>
 
-#include "platform/desktop/files/QSettingsStore.h"
+#include "platform/desktop/files/SettingsFileStore.h"
 #include "platform/foundation/UserDefaults.h"
 
 namespace platform {
 namespace {
 
-class QSettingsStoreTest : public ::testing::Test {
+class SettingsFileStoreTest : public ::testing::Test {
  protected:
   QTemporaryDir dir;
   std::string path = (dir.path() + "/lyrabar/lyrabar.conf").toStdString();
@@ -59,14 +59,14 @@ QByteArray settingsFileOfSize(qint64 size) {
   return bytes;
 }
 
-TEST_F(QSettingsStoreTest, EveryChangeReachesTheFileAtOnce) {
+TEST_F(SettingsFileStoreTest, EveryChangeReachesTheFileAtOnce) {
   ASSERT_TRUE(dir.isValid());
-  QSettingsStore store(path);  // its folder does not exist yet
+  SettingsFileStore store(path);  // its folder does not exist yet
   store.write("Interval", Value(300));
-  EXPECT_EQ(QSettingsStore(path).read("Interval"), Value("300"));
+  EXPECT_EQ(SettingsFileStore(path).read("Interval"), Value("300"));
   store.write("Launch", Value(false));
   store.remove("Interval");
-  QSettingsStore reread(path);
+  SettingsFileStore reread(path);
   EXPECT_FALSE(reread.read("Interval"));
   EXPECT_EQ(reread.read("Launch"), Value("false"));
   EXPECT_EQ(QDir(dir.path() + "/lyrabar").entryList(QDir::Files | QDir::Hidden),
@@ -74,7 +74,7 @@ TEST_F(QSettingsStoreTest, EveryChangeReachesTheFileAtOnce) {
       << "no temporary file is left beside it";
 }
 
-TEST_F(QSettingsStoreTest, AwkwardKeysAndValuesReadBackExactly) {
+TEST_F(SettingsFileStoreTest, AwkwardKeysAndValuesReadBackExactly) {
   const std::pair<std::string, std::string> entries[] = {
       {"plain", "text with = and ; inside"},
       {"multi\nline=key", "first\nsecond\r\n"},
@@ -87,29 +87,29 @@ TEST_F(QSettingsStoreTest, AwkwardKeysAndValuesReadBackExactly) {
       {" spaced ", "  padded  "},
   };
   {
-    QSettingsStore store(path);
+    SettingsFileStore store(path);
     for (const auto& [key, value] : entries) store.write(key, Value(value));
   }
-  QSettingsStore reread(path);
+  SettingsFileStore reread(path);
   for (const auto& [key, value] : entries) EXPECT_EQ(reread.read(key), Value(value)) << key;
 }
 
-TEST_F(QSettingsStoreTest, TypedReadsConvertTheStoredTexts) {
+TEST_F(SettingsFileStoreTest, TypedReadsConvertTheStoredTexts) {
   {
-    UserDefaults defaults(std::make_shared<QSettingsStore>(path));
+    UserDefaults defaults(std::make_shared<SettingsFileStore>(path));
     defaults.setInteger(-42, "I");
     defaults.setDouble(0.1, "D");
     defaults.setBool(true, "B");
   }
-  UserDefaults defaults(std::make_shared<QSettingsStore>(path));
+  UserDefaults defaults(std::make_shared<SettingsFileStore>(path));
   EXPECT_EQ(defaults.integerForKey("I"), -42);
   EXPECT_EQ(defaults.doubleForKey("D"), 0.1);
   EXPECT_TRUE(defaults.boolForKey("B"));
 }
 
-TEST_F(QSettingsStoreTest, UnreadableStoredValuesLeaveTheDefaults) {
+TEST_F(SettingsFileStoreTest, UnreadableStoredValuesLeaveTheDefaults) {
   writeFile("[General]\nmaxWidth=abc\nshowArtist=maybe\nscroll=no\nviewStyle=2\n");
-  UserDefaults defaults(std::make_shared<QSettingsStore>(path));
+  UserDefaults defaults(std::make_shared<SettingsFileStore>(path));
   defaults.registerDefaults(
       {{"viewStyle", 0}, {"maxWidth", 500.0}, {"showArtist", true}, {"scroll", true}});
   EXPECT_DOUBLE_EQ(defaults.doubleForKey("maxWidth"), 500.0);
@@ -120,8 +120,8 @@ TEST_F(QSettingsStoreTest, UnreadableStoredValuesLeaveTheDefaults) {
 
 // The child is killed by SIGKILL inside its write: the file-size limit stops the write partway,
 // and the signal that brings turns into a kill -9 before the rename can happen.
-TEST_F(QSettingsStoreTest, WriterKilledMidWriteLeavesTheOldFileAndNextStartClearsItsTemporary) {
-  QSettingsStore store(path);
+TEST_F(SettingsFileStoreTest, WriterKilledMidWriteLeavesTheOldFileAndNextStartClearsItsTemporary) {
+  SettingsFileStore store(path);
   store.write("Name", Value("old"));
   const QByteArray before = readFile();
 
@@ -146,22 +146,22 @@ TEST_F(QSettingsStoreTest, WriterKilledMidWriteLeavesTheOldFileAndNextStartClear
       << "killed partway through";
   EXPECT_EQ(readFile(), before);
 
-  QSettingsStore next(path);
+  SettingsFileStore next(path);
   EXPECT_EQ(folderEntries(folder), std::vector<std::string>{"lyrabar.conf"});
   EXPECT_EQ(next.read("Name"), Value("old"));
 }
 
 // Past the limit the file is neither parsed nor ever replaced: the session's changes stay in
 // memory, and the user's file is left as it was.
-TEST_F(QSettingsStoreTest, OversizedFileIsRefusedAndNeverOverwritten) {
+TEST_F(SettingsFileStoreTest, OversizedFileIsRefusedAndNeverOverwritten) {
   constexpr qint64 kLimit = 1024 * 1024;
   writeFile(settingsFileOfSize(kLimit));
-  EXPECT_EQ(QSettingsStore(path).read("maxWidth"), Value("300")) << "the limit itself is fine";
+  EXPECT_EQ(SettingsFileStore(path).read("maxWidth"), Value("300")) << "the limit itself is fine";
 
   const QByteArray big = settingsFileOfSize(kLimit + 1);
   writeFile(big);
   ::testing::internal::CaptureStderr();
-  QSettingsStore store(path);
+  SettingsFileStore store(path);
   const std::string said = ::testing::internal::GetCapturedStderr();
   EXPECT_FALSE(store.read("maxWidth"));
   EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
@@ -178,7 +178,7 @@ TEST_F(QSettingsStoreTest, OversizedFileIsRefusedAndNeverOverwritten) {
 }
 
 // Text a person may have left: every line that reads is read, and the rest is kept as it was.
-TEST_F(QSettingsStoreTest, OddLinesAreReadAroundAndKeptThroughAWrite) {
+TEST_F(SettingsFileStoreTest, OddLinesAreReadAroundAndKeptThroughAWrite) {
   struct Case {
     QByteArray file;
     std::map<std::string, std::string> read;
@@ -206,7 +206,7 @@ TEST_F(QSettingsStoreTest, OddLinesAreReadAroundAndKeptThroughAWrite) {
     SCOPED_TRACE(test.file.toStdString());
     writeFile(test.file);
     ::testing::internal::CaptureStderr();
-    QSettingsStore store(path);
+    SettingsFileStore store(path);
     for (const auto& [key, value] : test.read) EXPECT_EQ(store.read(key), Value(value)) << key;
     for (const char* key : {"Name", "Interval", "Launch"}) {
       if (!test.read.count(key)) {
@@ -222,7 +222,7 @@ TEST_F(QSettingsStoreTest, OddLinesAreReadAroundAndKeptThroughAWrite) {
 
 // Bytes that are no text are not ours to edit: nothing is read from them, and the first change
 // moves them aside whole before a new file takes their place.
-TEST_F(QSettingsStoreTest, AFileThatIsNoTextIsKeptAsideBeforeTheFirstChange) {
+TEST_F(SettingsFileStoreTest, AFileThatIsNoTextIsKeptAsideBeforeTheFirstChange) {
   const QByteArray files[] = {
       QByteArray("\x7F"
                  "ELF\x02\x01\x01\0\0\0\x89PNG\r\n\x1A\n",
@@ -236,7 +236,7 @@ TEST_F(QSettingsStoreTest, AFileThatIsNoTextIsKeptAsideBeforeTheFirstChange) {
     SCOPED_TRACE(bytes.toStdString());
     writeFile(bytes);
     ::testing::internal::CaptureStderr();
-    QSettingsStore store(path);
+    SettingsFileStore store(path);
     EXPECT_FALSE(store.read("maxWidth"));
     EXPECT_EQ(readFile(), bytes) << "reading changes nothing";
     store.write("Name", Value("fresh"));
@@ -263,7 +263,7 @@ TEST_F(QSettingsStoreTest, AFileThatIsNoTextIsKeptAsideBeforeTheFirstChange) {
 }
 
 // Root reads a file of mode 000, so as root the store runs in a child that is nobody.
-TEST_F(QSettingsStoreTest, AnUnreadableFileIsKeptAsideNotOverwritten) {
+TEST_F(SettingsFileStoreTest, AnUnreadableFileIsKeptAsideNotOverwritten) {
   writeFile("[General]\nmaxWidth=300\n");
   const QString folder = dir.path() + "/lyrabar";
   ASSERT_TRUE(QFile::setPermissions(QString::fromStdString(path), {}));
@@ -275,7 +275,7 @@ TEST_F(QSettingsStoreTest, AnUnreadableFileIsKeptAsideNotOverwritten) {
   ASSERT_GE(child, 0);
   if (child == 0) {
     if (::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0)) ::_exit(2);
-    QSettingsStore store(path);
+    SettingsFileStore store(path);
     store.write("Name", Value("fresh"));
     ::_exit(store.read("maxWidth") ? 3 : 0);
   }
@@ -292,12 +292,12 @@ TEST_F(QSettingsStoreTest, AnUnreadableFileIsKeptAsideNotOverwritten) {
 
 // Another section, unknown keys, comments and blank lines are the user's: every write keeps
 // them where they stand.
-TEST_F(QSettingsStoreTest, ForeignSectionsKeysAndCommentsSurviveEveryWrite) {
+TEST_F(SettingsFileStoreTest, ForeignSectionsKeysAndCommentsSurviveEveryWrite) {
   writeFile(
       "; mine\n[General]\nmaxWidth=300\n# my own key:\nmyKey=1\n\n[Other]\nshowAlbum=no\n"
       "[General]\nscroll=false\n");
   {
-    QSettingsStore store(path);
+    SettingsFileStore store(path);
     store.write("showAlbum", Value(true));
     store.write("maxWidth", Value(250.0));
     store.remove("scroll");
@@ -308,20 +308,20 @@ TEST_F(QSettingsStoreTest, ForeignSectionsKeysAndCommentsSurviveEveryWrite) {
             "[General]\nshowAlbum=true\n");
 
   writeFile("; only others here\n[Other]\nx=1\n");
-  QSettingsStore(path).write("viewStyle", Value(2));
+  SettingsFileStore(path).write("viewStyle", Value(2));
   EXPECT_EQ(readFile(), "; only others here\n[General]\nviewStyle=2\n[Other]\nx=1\n");
 
   writeFile("[General]\nviewStyle=1\nmaxWidth=300\nviewStyle=2\n");
-  QSettingsStore(path).write("viewStyle", Value(0));
+  SettingsFileStore(path).write("viewStyle", Value(0));
   EXPECT_EQ(readFile(), "[General]\nmaxWidth=300\nviewStyle=0\n")
       << "the key that was read is changed, and its shadowed copy goes";
 }
 
 // As two Lyrabars on two displays of one user do, and an editor beside them: each change is
 // made to the file as it is, so none undoes another's.
-TEST_F(QSettingsStoreTest, ChangesMergeWithTheFileAsItIsOnDisk) {
-  QSettingsStore first(path);
-  QSettingsStore second(path);
+TEST_F(SettingsFileStoreTest, ChangesMergeWithTheFileAsItIsOnDisk) {
+  SettingsFileStore first(path);
+  SettingsFileStore second(path);
   first.write("showAlbum", Value(true));
   second.write("player", Value("mpv"));
   EXPECT_EQ(second.read("showAlbum"), Value("true")) << "read along with its own change";
@@ -346,16 +346,16 @@ std::string writerKey(int writer, int key) {
 
 // Two processes writing at once take turns on the file, so no change is lost between one's read
 // and the other's rename.
-TEST_F(QSettingsStoreTest, WritersInTwoProcessesAtOnceLoseNoChange) {
+TEST_F(SettingsFileStoreTest, WritersInTwoProcessesAtOnceLoseNoChange) {
   constexpr int kWriters = 3;
   constexpr int kKeys = 40;
-  QSettingsStore(path).write("start", Value(true));
+  SettingsFileStore(path).write("start", Value(true));
   std::vector<pid_t> children;
   for (int writer = 0; writer < kWriters; ++writer) {
     const pid_t child = ::fork();
     ASSERT_GE(child, 0);
     if (child == 0) {
-      QSettingsStore store(path);
+      SettingsFileStore store(path);
       for (int key = 0; key < kKeys; ++key) {
         store.write(writerKey(writer, key), Value(key));
       }
@@ -368,7 +368,7 @@ TEST_F(QSettingsStoreTest, WritersInTwoProcessesAtOnceLoseNoChange) {
     ASSERT_EQ(::waitpid(child, &status, 0), child);
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
   }
-  QSettingsStore reread(path);
+  SettingsFileStore reread(path);
   for (int writer = 0; writer < kWriters; ++writer) {
     for (int key = 0; key < kKeys; ++key) {
       const std::string name = writerKey(writer, key);
@@ -377,32 +377,32 @@ TEST_F(QSettingsStoreTest, WritersInTwoProcessesAtOnceLoseNoChange) {
   }
 }
 
-TEST_F(QSettingsStoreTest, ReadsAHandWrittenFile) {
+TEST_F(SettingsFileStoreTest, ReadsAHandWrittenFile) {
   writeFile("; made by hand\r\nInterval=5\r\n\r\n[Other]\nInterval=9\n[General]\nName=x=y\n");
-  QSettingsStore store(path);
+  SettingsFileStore store(path);
   EXPECT_EQ(store.read("Interval"), Value("5")) << "other sections are not ours";
   EXPECT_EQ(store.read("Name"), Value("x=y"));
 }
 
-TEST_F(QSettingsStoreTest, UnwritableLocationKeepsTheSessionGoing) {
+TEST_F(SettingsFileStoreTest, UnwritableLocationKeepsTheSessionGoing) {
   writeFile("");
-  QSettingsStore store(path + "/inside-a-file.conf");
+  SettingsFileStore store(path + "/inside-a-file.conf");
   store.write("Name", Value("kept"));
   EXPECT_EQ(store.read("Name"), Value("kept"));
 }
 
-TEST(QSettingsStorePathTest, DefaultPathFollowsTheConfigHome) {
+TEST(SettingsFileStorePathTest, DefaultPathFollowsTheConfigHome) {
   const QByteArray savedConfig = qgetenv("XDG_CONFIG_HOME");
   const bool hadConfig = qEnvironmentVariableIsSet("XDG_CONFIG_HOME");
   const QByteArray savedHome = qgetenv("HOME");
   qputenv("HOME", "/home/someone");
 
   qputenv("XDG_CONFIG_HOME", "/tmp/config");
-  EXPECT_EQ(QSettingsStore::defaultPath(), "/tmp/config/lyrabar/lyrabar.conf");
+  EXPECT_EQ(SettingsFileStore::defaultPath(), "/tmp/config/lyrabar/lyrabar.conf");
   qputenv("XDG_CONFIG_HOME", "relative/config");
-  EXPECT_EQ(QSettingsStore::defaultPath(), "/home/someone/.config/lyrabar/lyrabar.conf");
+  EXPECT_EQ(SettingsFileStore::defaultPath(), "/home/someone/.config/lyrabar/lyrabar.conf");
   qunsetenv("XDG_CONFIG_HOME");
-  EXPECT_EQ(QSettingsStore::defaultPath(), "/home/someone/.config/lyrabar/lyrabar.conf");
+  EXPECT_EQ(SettingsFileStore::defaultPath(), "/home/someone/.config/lyrabar/lyrabar.conf");
 
   qputenv("HOME", savedHome);
   if (hadConfig) qputenv("XDG_CONFIG_HOME", savedConfig);

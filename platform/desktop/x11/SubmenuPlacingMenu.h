@@ -10,7 +10,7 @@ namespace platform {
 // so it cannot be chosen or reached from the keyboard. A sub-menu opens beside the menu it
 // belongs to, never over it or over the menus before that: on the side the menus already open
 // towards (rightwards at first), and on the other side where the screen has no room there.
-class MirrorMenu : public QMenu {
+class SubmenuPlacingMenu : public QMenu {
  public:
   // The action's property that marks it informational.
   static constexpr const char* kInformational = "informational";

@@ -1,4 +1,4 @@
-#include "platform/desktop/x11/MenuMirror.h"
+#include "platform/desktop/x11/QtMenuMirror.h"
 
 #include <gtest/gtest.h>
 
@@ -28,7 +28,7 @@ std::shared_ptr<MenuItem> command(Menu& menu, const std::string& title, MenuTarg
   return item;
 }
 
-TEST(MenuMirrorTest, EachItemBecomesAnActionThatShowsItsFlags) {
+TEST(QtMenuMirrorTest, EachItemBecomesAnActionThatShowsItsFlags) {
   SwitchTarget target;
   Menu menu;
   auto plain = command(menu, "Rock & Roll", target);
@@ -40,7 +40,7 @@ TEST(MenuMirrorTest, EachItemBecomesAnActionThatShowsItsFlags) {
   disabled->setEnabled(false);
   menu.addItem(MenuItem::separatorItem());
 
-  MenuMirror mirror(menu);
+  QtMenuMirror mirror(menu);
   const QList<QAction*> actions = mirror.qmenu().actions();
   ASSERT_EQ(actions.size(), 5);
   EXPECT_EQ(actions[0]->text(), "Rock && Roll");  // shown as "Rock & Roll", not a mnemonic
@@ -54,11 +54,11 @@ TEST(MenuMirrorTest, EachItemBecomesAnActionThatShowsItsFlags) {
   EXPECT_EQ(mirror.choiceFor(actions[4]).menu, nullptr);
 }
 
-TEST(MenuMirrorTest, FollowsChangesAndNewItems) {
+TEST(QtMenuMirrorTest, FollowsChangesAndNewItems) {
   SwitchTarget target;
   Menu menu;
   auto item = command(menu, "Before", target);
-  MenuMirror mirror(menu);
+  QtMenuMirror mirror(menu);
   menu.setChangeHandler([&] { mirror.sync(); });
 
   item->setTitle("After");
@@ -78,7 +78,7 @@ TEST(MenuMirrorTest, FollowsChangesAndNewItems) {
   menu.setChangeHandler(nullptr);
 }
 
-TEST(MenuMirrorTest, SubmenusAreBuiltAndValidatedWhenTheyOpen) {
+TEST(QtMenuMirrorTest, SubmenusAreBuiltAndValidatedWhenTheyOpen) {
   SwitchTarget target;
   Menu menu;
   auto parent = std::make_shared<MenuItem>("More", "");
@@ -87,7 +87,7 @@ TEST(MenuMirrorTest, SubmenusAreBuiltAndValidatedWhenTheyOpen) {
   parent->setSubmenu(submenu);
   menu.addItem(parent);
 
-  MenuMirror mirror(menu);
+  QtMenuMirror mirror(menu);
   menu.setChangeHandler([&] { mirror.sync(); });
   QAction* parentAction = mirror.qmenu().actions().at(0);
   ASSERT_NE(parentAction->menu(), nullptr);
@@ -104,7 +104,7 @@ TEST(MenuMirrorTest, SubmenusAreBuiltAndValidatedWhenTheyOpen) {
   menu.setChangeHandler(nullptr);
 }
 
-TEST(MenuMirrorTest, NewItemsInASubMenuRemakeOnlyThatMenu) {
+TEST(QtMenuMirrorTest, NewItemsInASubMenuRemakeOnlyThatMenu) {
   SwitchTarget target;
   Menu root;
   auto outer = std::make_shared<Menu>("Outer");
@@ -117,7 +117,7 @@ TEST(MenuMirrorTest, NewItemsInASubMenuRemakeOnlyThatMenu) {
   outerItem->setSubmenu(outer);
   root.addItem(outerItem);
 
-  MenuMirror mirror(root);
+  QtMenuMirror mirror(root);
   root.setChangeHandler([&] { mirror.sync(); });
   QMenu* outerMenu = mirror.qmenu().actions()[0]->menu();
   // Shown, it gives the menu below it its actions.
@@ -138,7 +138,7 @@ TEST(MenuMirrorTest, NewItemsInASubMenuRemakeOnlyThatMenu) {
 
 // A chain of menus, as "More" makes of a long list of players: each has actions only once the
 // menu above it has shown, so that an opening costs what can show next.
-TEST(MenuMirrorTest, OnlyTheMenusThatCanShowNextHaveActions) {
+TEST(QtMenuMirrorTest, OnlyTheMenusThatCanShowNextHaveActions) {
   SwitchTarget target;
   Menu root;
   Menu* level = &root;
@@ -152,7 +152,7 @@ TEST(MenuMirrorTest, OnlyTheMenusThatCanShowNextHaveActions) {
     chain.push_back(more);
     level = more.get();
   }
-  MenuMirror mirror(root);
+  QtMenuMirror mirror(root);
   const auto below = [](const QMenu* menu) { return menu->actions().back()->menu(); };
   std::vector<QMenu*> menus{&mirror.qmenu(), below(&mirror.qmenu())};
   ASSERT_EQ(menus[1]->actions().size(), 2) << "the menu's own sub-menus are ready";
@@ -170,13 +170,13 @@ TEST(MenuMirrorTest, OnlyTheMenusThatCanShowNextHaveActions) {
   EXPECT_TRUE(menus[3]->actions().empty());
 }
 
-TEST(MenuMirrorTest, AnItemsImageBecomesItsIcon) {
+TEST(QtMenuMirrorTest, AnItemsImageBecomesItsIcon) {
   SwitchTarget target;
   Menu menu;
   auto item = command(menu, "Song", target);
   item->setImage(
       std::make_shared<const Image>(2, 1, std::vector<std::uint32_t>{0xFFFF0000u, 0xFF0000FFu}));
-  MenuMirror mirror(menu);
+  QtMenuMirror mirror(menu);
   const QImage icon = mirror.qmenu().actions()[0]->icon().pixmap(QSize(2, 1)).toImage();
   ASSERT_FALSE(icon.isNull());
   EXPECT_EQ(icon.pixel(0, 0), 0xFFFF0000u);

@@ -1,4 +1,4 @@
-#include "platform/desktop/files/QSettingsStore.h"
+#include "platform/desktop/files/SettingsFileStore.h"
 
 #include "platform/desktop/files/AtomicFileWriter.h"
 #include "platform/desktop/files/FolderWatcher.h"
@@ -32,45 +32,45 @@ constexpr std::size_t kLargestFile = 1024 * 1024;
 
 }  // namespace
 
-QSettingsStore::QSettingsStore(std::string path) : mPath(std::move(path)) {
+SettingsFileStore::SettingsFileStore(std::string path) : mPath(std::move(path)) {
   AtomicFileWriter::removeStaleTemporaries(mPath);
   load();
 }
 
-QSettingsStore::~QSettingsStore() = default;
+SettingsFileStore::~SettingsFileStore() = default;
 
-std::string QSettingsStore::defaultPath() {
+std::string SettingsFileStore::defaultPath() {
   QString base = qEnvironmentVariable("XDG_CONFIG_HOME");
   if (base.isEmpty() || QDir::isRelativePath(base)) base = QDir::homePath() + "/.config";
   return (base + "/lyrabar/lyrabar.conf").toStdString();
 }
 
-void QSettingsStore::followChanges() {
+void SettingsFileStore::followChanges() {
   const QString folder = QFileInfo(QString::fromStdString(mPath)).absolutePath();
   mWatcher = std::make_unique<FolderWatcher>(folder.toStdString(), [this] { reload(); });
 }
 
-std::optional<Value> QSettingsStore::read(const std::string& key) const {
+std::optional<Value> SettingsFileStore::read(const std::string& key) const {
   auto it = mValues.find(key);
   if (it == mValues.end()) return std::nullopt;
   return Value(it->second);
 }
 
-void QSettingsStore::write(const std::string& key, const Value& value) {
+void SettingsFileStore::write(const std::string& key, const Value& value) {
   const std::string text = value.toText();
   mValues.insert_or_assign(key, text);
   mKnown.insert_or_assign(key, text);
   save([&](IniDocument& document) { document.set(key, text); });
 }
 
-void QSettingsStore::remove(const std::string& key) {
+void SettingsFileStore::remove(const std::string& key) {
   // Also when it is not here: another instance may have written it since we last read.
   mValues.erase(key);
   mKnown.erase(key);
   save([&](IniDocument& document) { document.remove(key); });
 }
 
-QSettingsStore::File QSettingsStore::readFile(const std::string& path) {
+SettingsFileStore::File SettingsFileStore::readFile(const std::string& path) {
   // Not waiting on a pipe put in its place; only a regular file is a settings file.
   const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
   if (fd < 0) return {errno == ENOENT ? Contents::Missing : Contents::Unreadable, {}};
@@ -97,7 +97,7 @@ QSettingsStore::File QSettingsStore::readFile(const std::string& path) {
   return file;
 }
 
-void QSettingsStore::load() {
+void SettingsFileStore::load() {
   const File file = readFile(mPath);
   switch (file.contents) {
     case Contents::Missing:
@@ -124,7 +124,7 @@ void QSettingsStore::load() {
   mKnown = mValues;
 }
 
-void QSettingsStore::reload() {
+void SettingsFileStore::reload() {
   const File file = readFile(mPath);
   // What cannot be read now tells nothing about the settings: those in memory stand. So do
   // changes that never reached a file, as where its folder cannot be made.
@@ -152,7 +152,7 @@ void QSettingsStore::reload() {
   }
 }
 
-void QSettingsStore::save(const std::function<void(IniDocument&)>& change) {
+void SettingsFileStore::save(const std::function<void(IniDocument&)>& change) {
   if (!mSaving) return;
   QDir().mkpath(QFileInfo(QString::fromStdString(mPath)).absolutePath());
   const auto error = AtomicFileWriter::update(
@@ -165,8 +165,8 @@ void QSettingsStore::save(const std::function<void(IniDocument&)>& change) {
   }
 }
 
-std::optional<std::string> QSettingsStore::edit(const std::string& target,
-                                                const std::function<void(IniDocument&)>& change) {
+std::optional<std::string> SettingsFileStore::edit(
+    const std::string& target, const std::function<void(IniDocument&)>& change) {
   const File file = readFile(target);
   // Grown too large since the start: still not ours to replace.
   if (file.contents == Contents::TooLarge) return std::nullopt;
@@ -183,7 +183,7 @@ std::optional<std::string> QSettingsStore::edit(const std::string& target,
   return after;
 }
 
-bool QSettingsStore::keepAside(const std::string& target) {
+bool SettingsFileStore::keepAside(const std::string& target) {
   struct stat info {};
   if (::lstat(target.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) {
     std::fprintf(stderr, "lyrabar: %s is not a file; settings are not saved\n", target.c_str());
