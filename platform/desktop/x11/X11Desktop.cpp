@@ -56,13 +56,14 @@ bool X11Desktop::connect() {
                  display != nullptr ? display : "");
     return false;
   }
-  qputenv("QT_QPA_PLATFORM", "xcb");
+  mPlatform.pick("xcb");
   sQtMessages = qInstallMessageHandler(reportDisplayEnd);
   return true;
 }
 
 void X11Desktop::applicationStarted() {
   mProbe.reset();
+  mPlatform.giveBack();
   mDesktopPalette = QApplication::palette();
 }
 
