@@ -7,6 +7,7 @@
 #include <QObject>
 
 #include "platform/desktop/DesktopPanel.h"
+#include "platform/desktop/panel/FirstFrameTrace.h"
 #include "platform/desktop/wayland/GtkMenuPresenter.h"
 #include "platform/desktop/wayland/LayerStrip.h"
 #include "platform/desktop/wayland/OutputKeeper.h"
@@ -56,7 +57,7 @@ class LayerShellPanel : public DesktopPanel, public LayerStrip::Owner {
 
   StatusBar& mBar;
   GtkMenuPresenter mMenus;
-  bool mTraceFirstFrame;
+  FirstFrameTrace mFirstFrame;
   WaylandItemPainter mPainter;  // outlives the strips
   StatusBarEdge mEdge = StatusBarEdge::Top;
   std::unique_ptr<OutputKeeper> mOutputs;
