@@ -51,8 +51,12 @@ std::string nameOf(Kind kind, int i) {
       return repeated("Long name ", 30).substr(0, 300 - number.size()) + number;
     case kHuge:
       return repeated("Very long name ", 700).substr(0, 10000 - number.size()) + number;
-    case kMarks:
-      return "a" + repeated("\xCC\x81", 550) + number;
+    case kMarks: {
+      // Appended, not "a" + ...: g++ 12's optimiser warns of an overlap in that operator+.
+      std::string marks = "a";
+      marks += repeated("\xCC\x81", 550);
+      return marks + number;
+    }
     case kMixed:
       return repeated("\xD7\xA0\xD7\x92\xD7\x9F mixed \xD7\xA9\xD7\x99\xD7\xA8 ", 20) + number;
     case kIgnored:
