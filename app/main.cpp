@@ -1,7 +1,7 @@
 #include <memory>
 
 #include "app/MainInterface.h"
-#include "platform/desktop/common/DesktopApplication.h"
+#include "platform/desktop/start/DesktopApplication.h"
 
 int main(int argc, char** argv) {
   return platform::DesktopApplication::applicationMain(

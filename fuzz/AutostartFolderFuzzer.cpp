@@ -16,8 +16,8 @@
 #include <iterator>
 #include <string>
 
-#include "platform/desktop/common/DesktopEntryExec.h"
-#include "platform/desktop/common/XdgAutostartFolder.h"
+#include "platform/desktop/files/DesktopEntryExec.h"
+#include "platform/desktop/files/XdgAutostartFolder.h"
 #include "platform/foundation/FileURL.h"
 
 namespace {

@@ -17,13 +17,13 @@
 #include <utility>
 #include <vector>
 
-#include "platform/desktop/common/IniDocument.h"
-#include "platform/desktop/common/QSettingsStore.h"
+#include "platform/desktop/files/IniDocument.h"
+#include "platform/desktop/files/SettingsFileStore.h"
 #include "platform/foundation/Value.h"
 
 namespace {
 
-using platform::QSettingsStore;
+using platform::SettingsFileStore;
 using platform::Value;
 
 void require(bool holds, const char* what) {
@@ -86,7 +86,7 @@ void readAnyFile(FuzzedDataProvider& input) {
   const std::string path = pathOf("any.conf");
   const std::string original = input.ConsumeRemainingBytesAsString();
   writeFile(path, original);
-  QSettingsStore store(path);
+  SettingsFileStore store(path);
   for (const char* key : kKeys) {
     if (const auto value = store.read(key)) {
       value->toInteger();
@@ -100,7 +100,7 @@ void readAnyFile(FuzzedDataProvider& input) {
   require(!platform::IniDocument::isText(original) || original.size() > 1024 * 1024 ||
               keepsTheOtherLines(original, saved),
           "a write keeps the lines it does not change");
-  QSettingsStore again(path);
+  SettingsFileStore again(path);
   again.write("viewStyle", Value(std::int64_t{2}));
   require(readFile(path) == saved, "a saved file reads back to the same settings");
   // A file that was no text was kept aside; the next input starts without those copies.
@@ -116,7 +116,7 @@ void writeAndReadBack(FuzzedDataProvider& input) {
   QFile::remove(QString::fromStdString(path));
   std::vector<std::pair<std::string, Value>> written;
   {
-    QSettingsStore store(path);
+    SettingsFileStore store(path);
     while (input.remaining_bytes() > 0 && written.size() < 16) {
       std::string key = input.ConsumeRandomLengthString(64);
       Value value = input.ConsumeBool() ? Value(input.ConsumeRandomLengthString(256))
@@ -133,7 +133,7 @@ void writeAndReadBack(FuzzedDataProvider& input) {
       written.emplace_back(std::move(key), std::move(value));
     }
   }
-  QSettingsStore reread(path);
+  SettingsFileStore reread(path);
   for (const auto& [key, value] : written) {
     const auto read = reread.read(key);
     require(read.has_value(), "a written key is there after reading the file again");

@@ -32,7 +32,7 @@
 #include "FakeMprisPlayer.h"
 #include "FloodSender.h"
 #include "app/MainInterface.h"
-#include "platform/desktop/common/RunLoopDriver.h"
+#include "platform/desktop/session/RunLoopDriver.h"
 #include "platform/desktop/x11/PanelWindow.h"
 #include "platform/foundation/MemorySettingsStore.h"
 #include "platform/foundation/SteadyClock.h"

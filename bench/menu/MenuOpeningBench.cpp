@@ -19,9 +19,9 @@
 #include <vector>
 
 #include "app/MainInterface.h"
-#include "platform/desktop/common/ElidedTitleCache.h"
+#include "platform/desktop/panel/ElidedTitleCache.h"
 #include "platform/desktop/wayland/GtkMenuMirror.h"
-#include "platform/desktop/x11/MenuMirror.h"
+#include "platform/desktop/x11/QtMenuMirror.h"
 #include "platform/foundation/MemorySettingsStore.h"
 #include "tests/doubles/ManualClock.h"
 #include "tests/doubles/MemorySharedFileList.h"
@@ -51,8 +51,12 @@ std::string nameOf(Kind kind, int i) {
       return repeated("Long name ", 30).substr(0, 300 - number.size()) + number;
     case kHuge:
       return repeated("Very long name ", 700).substr(0, 10000 - number.size()) + number;
-    case kMarks:
-      return "a" + repeated("\xCC\x81", 550) + number;
+    case kMarks: {
+      // Appended, not "a" + ...: g++ 12's optimiser warns of an overlap in that operator+.
+      std::string marks = "a";
+      marks += repeated("\xCC\x81", 550);
+      return marks + number;
+    }
     case kMixed:
       return repeated("\xD7\xA0\xD7\x92\xD7\x9F mixed \xD7\xA9\xD7\x99\xD7\xA8 ", 20) + number;
     case kIgnored:
@@ -134,7 +138,7 @@ void qtOpening(benchmark::State& state, Kind kind, Depth depth, bool first) {
     // from the menu above it on screen.
     if (depth != kTop) state.PauseTiming();
     program.menu().willOpen();
-    platform::MenuMirror mirror(program.menu(), nullptr, &program.qtTitles);
+    platform::QtMenuMirror mirror(program.menu(), nullptr, &program.qtTitles);
     QMenu* shown = &mirror.qmenu();
     if (depth != kTop) {
       QMenu* options = qtSubmenu(*shown, "Options");

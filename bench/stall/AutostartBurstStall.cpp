@@ -23,8 +23,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/desktop/common/RunLoopDriver.h"
-#include "platform/desktop/common/XdgAutostartFolder.h"
+#include "platform/desktop/files/XdgAutostartFolder.h"
+#include "platform/desktop/session/RunLoopDriver.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/SteadyClock.h"
 

@@ -1,4 +1,4 @@
-#include "platform/desktop/common/DesktopChoice.h"
+#include "platform/desktop/DesktopChoice.h"
 
 #include <gtest/gtest.h>
 

@@ -10,8 +10,8 @@
 #include <utility>
 #include <vector>
 
-#include "platform/desktop/common/MenuLineElider.h"
-#include "platform/desktop/x11/MenuMirror.h"
+#include "platform/desktop/panel/MenuLineElider.h"
+#include "platform/desktop/x11/QtMenuMirror.h"
 #include "tests/unit/AppDelegateFixture.h"
 
 namespace {
@@ -35,12 +35,12 @@ class LongMenuLines : public AppDelegate {
   }
   void mirrorTheMenu() {
     openMenu();
-    mirror = std::make_unique<platform::MenuMirror>(*interface->menu());
+    mirror = std::make_unique<platform::QtMenuMirror>(*interface->menu());
   }
   // The action of the first line titled, before eliding, title.
   QAction* actionFor(const QMenu& qmenu, const std::string& title) {
     for (QAction* action : qmenu.actions()) {
-      const platform::MenuMirror::Choice choice = mirror->choiceFor(action);
+      const platform::QtMenuMirror::Choice choice = mirror->choiceFor(action);
       if (choice.item && choice.item->title() == title) return action;
     }
     return nullptr;
@@ -60,7 +60,7 @@ class LongMenuLines : public AppDelegate {
     return QGuiApplication::primaryScreen()->availableGeometry().height();
   }
 
-  std::unique_ptr<platform::MenuMirror> mirror;
+  std::unique_ptr<platform::QtMenuMirror> mirror;
 };
 
 TEST_F(LongMenuLines, ALongIdentityAndTitleStayWithinAThirdOfTheScreenAndOpenUnderTheItem) {

@@ -17,7 +17,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/desktop/x11/MenuMirror.h"
+#include "platform/desktop/x11/QtMenuMirror.h"
 #include "platform/desktop/x11/X11Desktop.h"
 #include "tests/unit/AppDelegateFixture.h"
 
@@ -71,7 +71,7 @@ std::vector<Span> wordsOf(const QImage& line) {
 }
 
 // Opens the mirror's menu, as the desktop shows it, and takes its picture.
-Picture openAndGrab(MenuMirror& mirror) {
+Picture openAndGrab(QtMenuMirror& mirror) {
   QMenu& qmenu = mirror.qmenu();
   qmenu.popup(QPoint(0, 0));
   QApplication::processEvents();
@@ -167,7 +167,7 @@ TEST_F(ProgramMenuPicture, TrackAndTimeLinesAreDrawnInTheTextColourInBothSchemes
     SCOPED_TRACE(dark ? "dark" : "light");
     desktop.applyColorScheme(dark);
     openMenu();
-    MenuMirror mirror(*interface->menu());
+    QtMenuMirror mirror(*interface->menu());
     const Picture picture = openAndGrab(mirror);
     const QList<QAction*> actions = mirror.qmenu().actions();
     const auto line = [&](const QString& start) {
@@ -222,7 +222,7 @@ TEST(MenuPictureTest, AnInformationalLineKeepsItsIconsColoursAndIsNeverHighlight
   dimmed->setImage(redSquare());
   menu.addItem(dimmed);
   menu.update();
-  MenuMirror mirror(menu);
+  QtMenuMirror mirror(menu);
   const Picture before = openAndGrab(mirror);
   EXPECT_GT(looksOf(before.image, before.lines[0]).redPixels, 0);
   EXPECT_EQ(looksOf(before.image, before.lines[1]).redPixels, 0) << "a dimmed icon is grey";
@@ -241,7 +241,7 @@ TEST(MenuPictureTest, ALineThatBeginsRightToLeftIsLaidOutRightToLeft) {
   Menu menu;
   menu.addItem(std::make_shared<MenuItem>("\u05E9\u05DC\u05D5\u05DD abc", ""));
   menu.addItem(std::make_shared<MenuItem>("abc \u05E9\u05DC\u05D5\u05DD", ""));
-  MenuMirror mirror(menu);
+  QtMenuMirror mirror(menu);
   const Picture picture = openAndGrab(mirror);
   ASSERT_EQ(picture.lines.size(), 2u);
   // Inside the lines, clear of the menu's frame above the first and below the last.

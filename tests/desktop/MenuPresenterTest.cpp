@@ -8,7 +8,7 @@
 #include <QMenu>
 #include <QTimer>
 
-#include "platform/desktop/common/RunLoopDriver.h"
+#include "platform/desktop/session/RunLoopDriver.h"
 #include "platform/interface/MenuDelegate.h"
 #include "platform/interface/MenuTarget.h"
 #include "tests/doubles/ManualClock.h"

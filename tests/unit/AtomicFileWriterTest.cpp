@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/desktop/common/AtomicFileWriter.h"
+#include "platform/desktop/files/AtomicFileWriter.h"
 
 namespace platform {
 namespace {

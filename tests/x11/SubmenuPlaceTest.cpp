@@ -8,8 +8,8 @@
 #include <QTimer>
 #include <vector>
 
-#include "platform/desktop/x11/MenuMirror.h"
-#include "platform/desktop/x11/MirrorMenu.h"
+#include "platform/desktop/x11/QtMenuMirror.h"
+#include "platform/desktop/x11/SubmenuPlacingMenu.h"
 
 namespace platform {
 namespace {
@@ -59,7 +59,7 @@ TEST(SubmenuPlaceTest, EachSubmenuOpensBesideItsParentNeverOverAnyOpenMenu) {
                         Case{"at the left end", screen.left(), false}}) {
     SCOPED_TRACE(c.where);
     top->update();
-    MenuMirror mirror(*top);
+    QtMenuMirror mirror(*top);
     std::vector<QRect> opened;
     QTimer::singleShot(0, [&] {
       opened.push_back(mirror.qmenu().geometry());
@@ -104,7 +104,7 @@ TEST(SubmenuPlaceTest, AWayIsFoundWhereTheScreenIsNarrow) {
       {300, QRect(50, 0, 150, 50), true, 100},    // room on neither: the right, kept on screen
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(MirrorMenu::besideParent(c.width, c.parent, screen, c.leftwards), c.x)
+    EXPECT_EQ(SubmenuPlacingMenu::besideParent(c.width, c.parent, screen, c.leftwards), c.x)
         << c.parent.left() << " " << c.leftwards;
   }
 }

@@ -7,7 +7,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "platform/desktop/common/MenuLineElider.h"
+#include "platform/desktop/panel/MenuLineElider.h"
 #include "platform/interface/MenuItem.h"
 
 namespace platform {

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/desktop/common/ElidedTitleCache.h"
+#include "platform/desktop/panel/ElidedTitleCache.h"
 #include "platform/interface/Menu.h"
 
 typedef struct _GtkWidget GtkWidget;

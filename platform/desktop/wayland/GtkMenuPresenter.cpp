@@ -7,7 +7,7 @@
 #include <QEventLoop>
 #include <QMetaObject>
 
-#include "platform/desktop/common/OpenMenuScope.h"
+#include "platform/desktop/panel/OpenMenuScope.h"
 #include "platform/desktop/wayland/GtkMenuMirror.h"
 
 namespace platform {

@@ -2,7 +2,7 @@
 
 #include <QRect>
 
-#include "platform/desktop/common/ElidedTitleCache.h"
+#include "platform/desktop/panel/ElidedTitleCache.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/interface/Menu.h"
 #include "platform/interface/StatusBarPlacement.h"

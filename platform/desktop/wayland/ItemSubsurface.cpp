@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "platform/desktop/common/DesktopLog.h"
+#include "platform/desktop/panel/DesktopLog.h"
 
 namespace platform {
 

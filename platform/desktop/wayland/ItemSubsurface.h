@@ -9,7 +9,7 @@
 #include <QRect>
 #include <QSize>
 
-#include "platform/desktop/common/ItemCanvas.h"
+#include "platform/desktop/panel/ItemCanvas.h"
 
 struct wl_surface;
 

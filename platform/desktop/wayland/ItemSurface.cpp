@@ -4,6 +4,8 @@
 
 #include <algorithm>
 
+#include "platform/desktop/panel/DevicePixels.h"
+
 namespace platform {
 
 namespace {
@@ -42,8 +44,7 @@ QRect ItemSurface::update(const ItemCanvas& picture) {
   // The surface's pixels were written behind cairo's back.
   cairo_surface_mark_dirty_rectangle(mSurface, changed.x(), changed.y(), changed.width(),
                                      changed.height());
-  return QRect(QPoint(changed.left() / ratio, changed.top() / ratio),
-               QPoint(changed.right() / ratio, changed.bottom() / ratio));
+  return DevicePixels::pointsHolding(changed, ratio);
 }
 
 void ItemSurface::draw(cairo_t* context, QPoint origin) const {

@@ -4,7 +4,7 @@
 #include <QRect>
 #include <QSize>
 
-#include "platform/desktop/common/ItemCanvas.h"
+#include "platform/desktop/panel/ItemCanvas.h"
 
 typedef struct _cairo cairo_t;
 typedef struct _cairo_surface cairo_surface_t;

@@ -3,8 +3,6 @@
 #include <gtk/gtk.h>
 
 #include <algorithm>
-#include <cstdio>
-#include <ctime>
 
 #include <QAbstractEventDispatcher>
 #include <QEventLoop>
@@ -19,21 +17,10 @@ namespace {
 // How long a menu asked for on a strip just shown waits for the compositor to place it.
 constexpr int kPlacingMs = 2000;
 
-// For start-up measurements: the wall-clock time once the first frame has been drawn.
-void traceFirstFrame() {
-  std::timespec now{};
-  std::timespec_get(&now, TIME_UTC);
-  std::fprintf(stderr, "lyrabar: first frame at %lld.%09ld\n", static_cast<long long>(now.tv_sec),
-               now.tv_nsec);
-}
-
 }  // namespace
 
 LayerShellPanel::LayerShellPanel(StatusBar& bar, RunLoop& runLoop)
-    : mBar(bar),
-      mMenus(runLoop),
-      mTraceFirstFrame(qEnvironmentVariableIsSet("LYRABAR_TRACE_FIRST_PAINT")),
-      mPainter(bar, gdk_display_get_default()) {
+    : mBar(bar), mMenus(runLoop), mPainter(bar, gdk_display_get_default()) {
   mEdge = mBar.placement().edge;
   mOutputs = std::make_unique<OutputKeeper>(gdk_display_get_default(), [this](GdkMonitor* monitor) {
     auto strip = std::make_unique<LayerStrip>(mBar, *this, mPainter, monitor, mEdge);
@@ -205,10 +192,7 @@ void LayerShellPanel::stripDrawn(LayerStrip& strip) {
     // Quit once GTK has sent the frame it is drawing.
     QMetaObject::invokeMethod(mAwaiting, &QEventLoop::quit, Qt::QueuedConnection);
   }
-  if (mTraceFirstFrame) {
-    mTraceFirstFrame = false;
-    traceFirstFrame();
-  }
+  if (mFirstFrame.firstFrame()) FirstFrameTrace::say();
 }
 
 }  // namespace platform

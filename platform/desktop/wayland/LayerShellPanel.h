@@ -6,7 +6,8 @@
 #include <QMetaObject>
 #include <QObject>
 
-#include "platform/desktop/common/DesktopPanel.h"
+#include "platform/desktop/DesktopPanel.h"
+#include "platform/desktop/panel/FirstFrameTrace.h"
 #include "platform/desktop/wayland/GtkMenuPresenter.h"
 #include "platform/desktop/wayland/LayerStrip.h"
 #include "platform/desktop/wayland/OutputKeeper.h"
@@ -56,7 +57,7 @@ class LayerShellPanel : public DesktopPanel, public LayerStrip::Owner {
 
   StatusBar& mBar;
   GtkMenuPresenter mMenus;
-  bool mTraceFirstFrame;
+  FirstFrameTrace mFirstFrame;
   WaylandItemPainter mPainter;  // outlives the strips
   StatusBarEdge mEdge = StatusBarEdge::Top;
   std::unique_ptr<OutputKeeper> mOutputs;

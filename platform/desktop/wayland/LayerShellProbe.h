@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/desktop/common/DesktopChoice.h"
+#include "platform/desktop/DesktopChoice.h"
 
 namespace platform {
 

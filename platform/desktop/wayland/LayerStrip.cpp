@@ -10,6 +10,7 @@
 
 #include <QColor>
 
+#include "platform/desktop/panel/QtColor.h"
 #include "platform/desktop/wayland/GdkScrollMapping.h"
 #include "platform/desktop/wayland/StripArea.h"
 #include "platform/interface/MouseEvent.h"
@@ -17,11 +18,6 @@
 namespace platform {
 
 namespace {
-
-QColor toQColor(const Color& color) {
-  return QColor::fromRgbF(static_cast<float>(color.red), static_cast<float>(color.green),
-                          static_cast<float>(color.blue), static_cast<float>(color.alpha));
-}
 
 void roundTripDone(void* data, wl_callback*, std::uint32_t) {
   *static_cast<bool*>(data) = true;
@@ -167,7 +163,7 @@ void LayerStrip::draw(cairo_t* context) {
   GdkRectangle clip;
   if (!gdk_cairo_get_clip_rectangle(context, &clip)) return;
   const QRect area(clip.x, clip.y, clip.width, clip.height);
-  const QColor background = toQColor(mBar.appearance().background);
+  const QColor background = QtColor::from(mBar.appearance().background);
   cairo_set_source_rgba(context, background.redF(), background.greenF(), background.blueF(),
                         background.alphaF());
   cairo_paint(context);

@@ -4,7 +4,7 @@
 
 #include <QRect>
 
-#include "platform/desktop/common/ItemPlaces.h"
+#include "platform/desktop/panel/ItemPlaces.h"
 #include "platform/desktop/wayland/WaylandItemPainter.h"
 #include "platform/interface/StatusBar.h"
 #include "platform/interface/StatusBarPlacement.h"

@@ -7,7 +7,7 @@
 #include <cstring>
 #include <memory>
 
-#include "platform/desktop/common/ColorSchemeFollower.h"
+#include "platform/desktop/panel/ColorSchemeFollower.h"
 #include "platform/desktop/wayland/LayerShellPanel.h"
 #include "platform/desktop/wayland/MessageDialogAlertPanel.h"
 
@@ -96,18 +96,12 @@ bool WaylandDesktop::connect() {
   g_log_set_writer_func(reportDisplayEnd, nullptr, nullptr);
   outliveTheBus();
   // Qt paints the items offscreen; GTK puts them on screen.
-  if (qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) mPlatformBefore = qgetenv("QT_QPA_PLATFORM");
-  qputenv("QT_QPA_PLATFORM", "offscreen");
+  mPlatform.pick("offscreen");
   return true;
 }
 
 void WaylandDesktop::applicationStarted() {
-  // Players the program starts inherit its environment and must find their own desktop.
-  if (mPlatformBefore) {
-    qputenv("QT_QPA_PLATFORM", *mPlatformBefore);
-  } else {
-    qunsetenv("QT_QPA_PLATFORM");
-  }
+  mPlatform.giveBack();
 }
 
 WaylandDesktop::~WaylandDesktop() {

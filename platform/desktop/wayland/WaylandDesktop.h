@@ -4,9 +4,8 @@
 #include <memory>
 #include <optional>
 
-#include <QByteArray>
-
-#include "platform/desktop/common/Desktop.h"
+#include "platform/desktop/Desktop.h"
+#include "platform/desktop/QtPlatformChoice.h"
 
 namespace platform {
 
@@ -31,8 +30,7 @@ class WaylandDesktop : public Desktop {
   void colorSettingChanged();
 
  private:
-  // QT_QPA_PLATFORM as it was before Qt was pointed at its offscreen platform.
-  std::optional<QByteArray> mPlatformBefore;
+  QtPlatformChoice mPlatform;
   // The dark variant as the user's settings prefer it, before the program set it itself.
   std::optional<bool> mUserPrefersDark;
   bool mApplying = false;

@@ -2,19 +2,13 @@
 
 #include <algorithm>
 
-#include <QColor>
-
-#include "platform/desktop/common/DesktopLog.h"
+#include "platform/desktop/panel/DesktopLog.h"
+#include "platform/desktop/panel/QtColor.h"
 #include "platform/desktop/wayland/WaylandSubsurface.h"
 
 namespace platform {
 
 namespace {
-
-QColor toQColor(const Color& color) {
-  return QColor::fromRgbF(static_cast<float>(color.red), static_cast<float>(color.green),
-                          static_cast<float>(color.blue), static_cast<float>(color.alpha));
-}
 
 bool among(const std::vector<const StatusItem*>& items, const StatusItem* item) {
   return std::find(items.begin(), items.end(), item) != items.end();
@@ -103,9 +97,9 @@ const ItemCanvas* WaylandItemPainter::pictureOf(const StatusItem& item, QSize si
   } else if (picture->frame == mFrame && picture->canvas->image().size() == size * ratio) {
     return picture->canvas.get();
   }
-  const QImage& painted =
-      picture->canvas->paint(item.view().get(), size, ItemSubsurface::kFormat,
-                             toQColor(mBar.appearance().background), StatusBar::kThickness, ratio);
+  const QImage& painted = picture->canvas->paint(item.view().get(), size, ItemSubsurface::kFormat,
+                                                 QtColor::from(mBar.appearance().background),
+                                                 StatusBar::kThickness, ratio);
   if (painted.isNull()) {
     DesktopLog::tookFallback(
         DesktopLog::Fallback::PaintFailed,

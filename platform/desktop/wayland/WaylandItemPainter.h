@@ -7,8 +7,8 @@
 #include <QRect>
 #include <QSize>
 
-#include "platform/desktop/common/ItemCanvas.h"
-#include "platform/desktop/common/ItemPlaces.h"
+#include "platform/desktop/panel/ItemCanvas.h"
+#include "platform/desktop/panel/ItemPlaces.h"
 #include "platform/desktop/wayland/ItemSubsurface.h"
 #include "platform/desktop/wayland/ItemSurface.h"
 #include "platform/desktop/wayland/SubsurfaceGlobals.h"

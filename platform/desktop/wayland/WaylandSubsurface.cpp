@@ -9,7 +9,8 @@
 #include <cstring>
 #include <utility>
 
-#include "platform/desktop/common/DesktopLog.h"
+#include "platform/desktop/panel/DesktopLog.h"
+#include "platform/desktop/panel/DevicePixels.h"
 
 namespace platform {
 
@@ -112,9 +113,8 @@ void WaylandSubsurface::commit(Buffer& buffer, QRect changed, int ratio) {
       WL_SURFACE_DAMAGE_BUFFER_SINCE_VERSION) {
     wl_surface_damage_buffer(mSurface, changed.x(), changed.y(), changed.width(), changed.height());
   } else {
-    const QPoint from(changed.left() / ratio, changed.top() / ratio);
-    const QPoint to(changed.right() / ratio, changed.bottom() / ratio);
-    wl_surface_damage(mSurface, from.x(), from.y(), to.x() - from.x() + 1, to.y() - from.y() + 1);
+    const QRect points = DevicePixels::pointsHolding(changed, ratio);
+    wl_surface_damage(mSurface, points.x(), points.y(), points.width(), points.height());
   }
   wl_surface_commit(mSurface);
 }

@@ -8,24 +8,11 @@
 #include <QWidget>
 #include <QWindow>
 
+#include "platform/desktop/panel/DevicePixels.h"
 #include "platform/graphics/PainterGraphicsContext.h"
 #include "platform/interface/StatusBar.h"
 
 namespace platform {
-
-namespace {
-
-// The points that hold the device pixels of region, at ratio pixels a point.
-QRegion inPoints(const QRegion& region, int ratio) {
-  QRegion points;
-  for (const QRect& rect : region) {
-    points += QRect(QPoint(rect.left() / ratio, rect.top() / ratio),
-                    QPoint(rect.right() / ratio, rect.bottom() / ratio));
-  }
-  return points;
-}
-
-}  // namespace
 
 std::optional<int> ItemPainter::wholeRatio(double ratio) {
   // No screen comes near the bound; it keeps a picture's size in pixels well inside an int.
@@ -117,7 +104,8 @@ bool ItemPainter::paintNow(const std::vector<PlacedItem>& items, const QColor& b
            x11->send(change.canvas->image(), change.changed.top() - change.slot.top(),
                      change.changed.height(), QPoint(change.slot.left(), change.changed.top()));
   }
-  if (!sent) store->flush(*ratio == 1 ? changed : inPoints(changed, *ratio), window);
+  if (!sent)
+    store->flush(*ratio == 1 ? changed : DevicePixels::pointsHolding(changed, *ratio), window);
   return true;
 }
 

@@ -10,8 +10,8 @@
 #include <QRect>
 #include <QRegion>
 
-#include "platform/desktop/common/ItemCanvas.h"
-#include "platform/desktop/common/ItemPlaces.h"
+#include "platform/desktop/panel/ItemCanvas.h"
+#include "platform/desktop/panel/ItemPlaces.h"
 #include "platform/desktop/x11/X11ImageSender.h"
 #include "platform/interface/StatusItem.h"
 

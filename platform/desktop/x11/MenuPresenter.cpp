@@ -3,8 +3,8 @@
 #include <QAction>
 #include <QGuiApplication>
 
-#include "platform/desktop/common/OpenMenuScope.h"
-#include "platform/desktop/x11/MenuMirror.h"
+#include "platform/desktop/panel/OpenMenuScope.h"
+#include "platform/desktop/x11/QtMenuMirror.h"
 #include "platform/desktop/x11/XWaylandPopupGuard.h"
 
 namespace platform {
@@ -15,8 +15,8 @@ void MenuPresenter::popUp(Menu& menu, QPoint globalPosition, bool above,
 
   menu.willOpen();
   // Fitted to the screen it opens on.
-  MenuMirror mirror(menu, QGuiApplication::screenAt(globalPosition), &mTitles);
-  MenuMirror::Choice choice;
+  QtMenuMirror mirror(menu, QGuiApplication::screenAt(globalPosition), &mTitles);
+  QtMenuMirror::Choice choice;
   {
     OpenMenuScope scope(
         mRunLoop, menu, [&mirror] { mirror.sync(); }, mShowing);

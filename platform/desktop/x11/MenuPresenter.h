@@ -5,7 +5,7 @@
 #include <QPoint>
 #include <QRect>
 
-#include "platform/desktop/common/ElidedTitleCache.h"
+#include "platform/desktop/panel/ElidedTitleCache.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/interface/Menu.h"
 

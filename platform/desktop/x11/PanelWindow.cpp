@@ -2,8 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
-#include <ctime>
 
 #include <QAbstractEventDispatcher>
 #include <QAccessible>
@@ -17,28 +15,14 @@
 #include <QToolTip>
 #include <QWheelEvent>
 
+#include "platform/desktop/panel/FirstFrameTrace.h"
+#include "platform/desktop/panel/QtColor.h"
 #include "platform/desktop/x11/PanelAccessible.h"
 #include "platform/desktop/x11/X11PanelHints.h"
 
 namespace platform {
 
 namespace {
-
-QColor toQColor(const Color& color) {
-  return QColor::fromRgbF(static_cast<float>(color.red), static_cast<float>(color.green),
-                          static_cast<float>(color.blue), static_cast<float>(color.alpha));
-}
-
-// For start-up measurements: the wall-clock time once the first frame has gone to the X server.
-// Posted from the paint, so it runs after the backing store's flush.
-void traceFirstFrame() {
-  QTimer::singleShot(0, [] {
-    std::timespec now{};
-    std::timespec_get(&now, TIME_UTC);
-    std::fprintf(stderr, "lyrabar: first frame at %lld.%09ld\n", static_cast<long long>(now.tv_sec),
-                 now.tv_nsec);
-  });
-}
 
 // Whether screen is one of the desktop's screens now, and not the primary one. A screen being
 // removed is told of while it still exists.
@@ -52,8 +36,7 @@ PanelWindow::PanelWindow(StatusBar& bar, RunLoop& runLoop)
     : QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint | Qt::WindowDoesNotAcceptFocus |
                            Qt::WindowStaysOnTopHint),
       mBar(bar),
-      mMenus(runLoop),
-      mTraceFirstFrame(qEnvironmentVariableIsSet("LYRABAR_TRACE_FIRST_PAINT")) {
+      mMenus(runLoop) {
   setWindowTitle(QStringLiteral("Lyrabar"));
   setAttribute(Qt::WA_X11NetWmWindowTypeDock);
   setAttribute(Qt::WA_ShowWithoutActivating);
@@ -191,7 +174,7 @@ void PanelWindow::updateOtherStrips(const std::vector<PlacedItem>* items) {
 }
 
 void PanelWindow::paintStrip(QPainter& painter, const QRect& dirty, int width) {
-  const QColor background = toQColor(mBar.appearance().background);
+  const QColor background = QtColor::from(mBar.appearance().background);
   painter.fillRect(dirty, background);
   for (const PlacedItem& slot : ItemPlaces::arrange(mBar, width, kThickness)) {
     if (slot.rect.isEmpty() || !slot.rect.intersects(dirty)) continue;
@@ -240,7 +223,7 @@ void PanelWindow::paintPendingItems() {
   }
   mPendingItems.clear();
   if ((!mDue.empty() || !vacated.isEmpty()) &&
-      !mItems.paintNow(mDue, toQColor(mBar.appearance().background), vacated)) {
+      !mItems.paintNow(mDue, QtColor::from(mBar.appearance().background), vacated)) {
     QRegion area = vacated;
     for (const PlacedItem& slot : mDue) area += slot.rect;
     update(area);
@@ -322,12 +305,10 @@ void PanelWindow::popUpMenu(Menu& menu, StatusItem& item) {
 }
 
 void PanelWindow::paintEvent(QPaintEvent* event) {
-  if (mTraceFirstFrame) {
-    mTraceFirstFrame = false;
-    traceFirstFrame();
-  }
+  // Once the frame has gone to the X server: posted, so it runs after the backing store's flush.
+  if (mFirstFrame.firstFrame()) QTimer::singleShot(0, &FirstFrameTrace::say);
   QPainter painter(this);
-  const QColor background = toQColor(mBar.appearance().background);
+  const QColor background = QtColor::from(mBar.appearance().background);
   painter.fillRect(event->rect(), background);
   const std::vector<PlacedItem> placed = layout();
   for (const PlacedItem& slot : placed) {

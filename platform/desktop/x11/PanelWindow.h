@@ -10,7 +10,8 @@
 #include <QScreen>
 #include <QWidget>
 
-#include "platform/desktop/common/DesktopPanel.h"
+#include "platform/desktop/DesktopPanel.h"
+#include "platform/desktop/panel/FirstFrameTrace.h"
 #include "platform/desktop/x11/ItemPainter.h"
 #include "platform/desktop/x11/MenuPresenter.h"
 #include "platform/desktop/x11/ScreenStrip.h"
@@ -92,7 +93,7 @@ class PanelWindow : public QWidget, public DesktopPanel {
 
   StatusBar& mBar;
   MenuPresenter mMenus;
-  bool mTraceFirstFrame;
+  FirstFrameTrace mFirstFrame;
   ItemPainter mItems{*this};
   std::vector<const StatusItem*> mPendingItems;  // asked to be redrawn since the last paint
   std::vector<PlacedItem> mDue;

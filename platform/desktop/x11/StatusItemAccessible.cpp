@@ -3,7 +3,7 @@
 #include <QMetaObject>
 #include <QPointer>
 
-#include "platform/desktop/common/ItemPlaces.h"
+#include "platform/desktop/panel/ItemPlaces.h"
 #include "platform/desktop/x11/PanelWindow.h"
 #include "platform/interface/MouseEvent.h"
 #include "platform/interface/View.h"

@@ -10,7 +10,7 @@
 #include <QStyleFactory>
 #include <QtGlobal>
 
-#include "platform/desktop/common/ColorSchemeFollower.h"
+#include "platform/desktop/panel/ColorSchemeFollower.h"
 #include "platform/desktop/x11/SchemePalette.h"
 #include "platform/desktop/x11/XSettings.h"
 #include "platform/desktop/x11/XSettingsWatcher.h"
@@ -56,13 +56,14 @@ bool X11Desktop::connect() {
                  display != nullptr ? display : "");
     return false;
   }
-  qputenv("QT_QPA_PLATFORM", "xcb");
+  mPlatform.pick("xcb");
   sQtMessages = qInstallMessageHandler(reportDisplayEnd);
   return true;
 }
 
 void X11Desktop::applicationStarted() {
   mProbe.reset();
+  mPlatform.giveBack();
   mDesktopPalette = QApplication::palette();
 }
 

@@ -6,7 +6,8 @@
 
 #include <QPalette>
 
-#include "platform/desktop/common/Desktop.h"
+#include "platform/desktop/Desktop.h"
+#include "platform/desktop/QtPlatformChoice.h"
 
 namespace platform {
 
@@ -36,6 +37,7 @@ class X11Desktop : public Desktop {
   // Held until Qt has its own: a bare X server resets when its last client leaves, and would
   // refuse Qt while it does.
   std::unique_ptr<xcb_connection_t, decltype(&xcb_disconnect)> mProbe;
+  QtPlatformChoice mPlatform;
   // Qt's palette for this desktop, as it was before the program set one.
   QPalette mDesktopPalette;
   std::unique_ptr<XSettingsWatcher> mSettingsWatcher;

@@ -1,4 +1,4 @@
-#include "platform/desktop/common/DesktopLog.h"
+#include "platform/desktop/panel/DesktopLog.h"
 
 #include <gtest/gtest.h>
 #include <gtk/gtk.h>

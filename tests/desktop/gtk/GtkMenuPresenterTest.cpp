@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/desktop/common/RunLoopDriver.h"
+#include "platform/desktop/session/RunLoopDriver.h"
 #include "platform/interface/MenuDelegate.h"
 #include "platform/interface/MenuTarget.h"
 #include "tests/doubles/ManualClock.h"

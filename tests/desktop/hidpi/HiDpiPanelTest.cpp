@@ -3,7 +3,7 @@
 #include <QPainter>
 
 #include "PanelFixture.h"
-#include "platform/desktop/common/ItemCanvas.h"
+#include "platform/desktop/panel/ItemCanvas.h"
 #include "platform/graphics/PainterGraphicsContext.h"
 #include "tests/desktop/PictureDetail.h"
 
