@@ -31,6 +31,13 @@ void StatusItem::setAccessibilityDescription(std::string description) {
   if (mBar->host() != nullptr) mBar->host()->statusItemDescriptionDidChange(*this);
 }
 
+void StatusItem::performClick() {
+  const std::shared_ptr<View> view = mView.lock();
+  if (!view) return;
+  const Size size = view->frame().size;
+  view->mouseDown(MouseEvent{MouseButton::Left, Point{size.width / 2, size.height / 2}});
+}
+
 void StatusItem::drawStatusBarBackground(GraphicsContext& context, const Rect& rect,
                                          bool highlight) const {
   const StatusBarAppearance& look = mBar->appearance();

@@ -53,6 +53,10 @@ class StatusItem : public ViewHost {
   const std::string& accessibilityDescription() const { return mAccessibilityDescription; }
   void setView(const std::shared_ptr<View>& view);
   std::shared_ptr<View> view() const { return mView.lock(); }
+  // A click in the middle of the item's view, as a second start or a screen reader asks for;
+  // nothing without a view. The view is held for the whole click, and the caller holds the item:
+  // a menu the click opens may outlive every other reference to either.
+  void performClick();
 
   // Paints the bar's background over rect, in the selected look when highlight is true.
   void drawStatusBarBackground(GraphicsContext& context, const Rect& rect, bool highlight) const;

@@ -42,10 +42,8 @@
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/SteadyClock.h"
 #include "platform/foundation/UserDefaults.h"
-#include "platform/interface/MouseEvent.h"
 #include "platform/interface/StatusBar.h"
 #include "platform/interface/StatusItem.h"
-#include "platform/interface/View.h"
 
 namespace platform {
 
@@ -80,10 +78,7 @@ void clickNewestItem(StatusBar& statusBar) {
   if (items.empty()) return;
   // Held for the whole click, as a real click holds them.
   const std::shared_ptr<StatusItem> item = items.back();
-  const std::shared_ptr<View> view = item->view();
-  if (!view) return;
-  const Size size = view->frame().size;
-  view->mouseDown(MouseEvent{MouseButton::Left, Point{size.width / 2, size.height / 2}});
+  item->performClick();
 }
 
 std::optional<std::string> playerFilter() {

@@ -8,8 +8,6 @@
 #include <QEventLoop>
 #include <QTimer>
 
-#include "platform/interface/MouseEvent.h"
-
 namespace platform {
 
 namespace {
@@ -119,10 +117,7 @@ void LayerShellPanel::pressNewestItem() {
   if (items.empty()) return;
   // Held for the whole click, as a real click holds them.
   const std::shared_ptr<StatusItem> item = items.back();
-  const std::shared_ptr<View> view = item->view();
-  if (!view) return;
-  const Size size = view->frame().size;
-  view->mouseDown(MouseEvent{MouseButton::Left, Point{size.width / 2, size.height / 2}});
+  item->performClick();
 }
 
 LayerStrip* LayerShellPanel::menuStrip() const {

@@ -5,8 +5,6 @@
 
 #include "platform/desktop/panel/ItemPlaces.h"
 #include "platform/desktop/x11/PanelWindow.h"
-#include "platform/interface/MouseEvent.h"
-#include "platform/interface/View.h"
 
 namespace platform {
 
@@ -66,11 +64,10 @@ void StatusItemAccessible::doAction(const QString& actionName) {
   QMetaObject::invokeMethod(
       mPanel,
       [panel = QPointer<PanelWindow>(mPanel), weak = mItem] {
+        // Held for the whole click.
         const std::shared_ptr<StatusItem> item = weak.lock();
-        const std::shared_ptr<View> view = item ? item->view() : nullptr;
-        if (!panel || !view) return;
-        const Size size = view->frame().size;
-        view->mouseDown(MouseEvent{MouseButton::Left, Point{size.width / 2, size.height / 2}});
+        if (!panel || !item) return;
+        item->performClick();
       },
       Qt::QueuedConnection);
 }
