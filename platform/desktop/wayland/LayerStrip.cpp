@@ -10,6 +10,7 @@
 
 #include <QColor>
 
+#include "platform/desktop/panel/ItemClick.h"
 #include "platform/desktop/panel/QtColor.h"
 #include "platform/desktop/wayland/GdkScrollMapping.h"
 #include "platform/desktop/wayland/StripArea.h"
@@ -178,28 +179,12 @@ void LayerStrip::press(const GdkEventButton& event) {
   // A double click arrives as two presses and then this; the presses were enough.
   if (event.type != GDK_BUTTON_PRESS) return;
   mOwner.stripPressed(*this);
-  for (const PlacedItem& slot : layout()) {
-    if (event.x < slot.rect.left() || event.x >= slot.rect.left() + slot.rect.width()) continue;
-    // Held for the whole click: a menu opened from it may outlive other references, this strip
-    // among them.
-    const std::shared_ptr<View> view = slot.item->view();
-    const std::shared_ptr<StatusItem> item = slot.item;
-    if (!view) return;
-    const MouseButton button = event.button == GDK_BUTTON_SECONDARY ? MouseButton::Right
-                               : event.button == GDK_BUTTON_MIDDLE  ? MouseButton::Other
-                                                                    : MouseButton::Left;
-    const MouseEvent mouse{button,
-                           Point{event.x - slot.rect.left(), StatusBar::kThickness - event.y}};
-    // The side buttons stay unused: on many mice they are thumb keys meant for going back.
-    if (event.button == GDK_BUTTON_PRIMARY) {
-      view->mouseDown(mouse);
-    } else if (event.button == GDK_BUTTON_SECONDARY) {
-      view->rightMouseDown(mouse);
-    } else if (event.button == GDK_BUTTON_MIDDLE) {
-      view->otherMouseDown(mouse);
-    }
-    return;
-  }
+  const std::optional<MouseButton> button =
+      event.button == GDK_BUTTON_PRIMARY     ? std::optional(MouseButton::Left)
+      : event.button == GDK_BUTTON_SECONDARY ? std::optional(MouseButton::Right)
+      : event.button == GDK_BUTTON_MIDDLE    ? std::optional(MouseButton::Other)
+                                             : std::nullopt;
+  ItemClick::dispatch(layout(), event.x, event.y, button);
 }
 
 void LayerStrip::scroll(GdkEventScroll& event) {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 #include <QAbstractEventDispatcher>
 #include <QAccessible>
@@ -16,6 +17,7 @@
 #include <QWheelEvent>
 
 #include "platform/desktop/panel/FirstFrameTrace.h"
+#include "platform/desktop/panel/ItemClick.h"
 #include "platform/desktop/panel/QtColor.h"
 #include "platform/desktop/x11/PanelAccessible.h"
 #include "platform/desktop/x11/X11PanelHints.h"
@@ -325,35 +327,18 @@ void PanelWindow::mousePressEvent(QMouseEvent* event) {
 }
 
 void PanelWindow::pressOn(const QWidget* strip, const QMouseEvent& event) {
-  const QPointF position = event.position();
-  for (const PlacedItem& slot : ItemPlaces::arrange(mBar, strip->width(), kThickness)) {
-    if (position.x() < slot.rect.left() || position.x() >= slot.rect.left() + slot.rect.width()) {
-      continue;
-    }
-    // Held for the whole click: a menu opened from it may outlive other references.
-    const std::shared_ptr<View> view = slot.item->view();
-    const std::shared_ptr<StatusItem> item = slot.item;
-    if (!view) return;
-    const MouseButton button = event.button() == Qt::RightButton    ? MouseButton::Right
-                               : event.button() == Qt::MiddleButton ? MouseButton::Other
-                                                                    : MouseButton::Left;
-    const MouseEvent mouse{
-        button, Point{position.x() - slot.rect.left(), StatusBar::kThickness - position.y()}};
-    // A menu the press opens opens on the strip pressed, which stays until the press is over.
-    mPressedStrip = strip;
-    // The side buttons stay unused: on many mice they are thumb keys meant for going back.
-    if (event.button() == Qt::LeftButton) {
-      view->mouseDown(mouse);
-    } else if (event.button() == Qt::RightButton) {
-      view->rightMouseDown(mouse);
-    } else if (event.button() == Qt::MiddleButton) {
-      view->otherMouseDown(mouse);
-    }
-    mPressedStrip = nullptr;
-    // Screens may have gone meanwhile.
-    if (strip != this) placeSoon();
-    return;
-  }
+  const std::optional<MouseButton> button =
+      event.button() == Qt::LeftButton     ? std::optional(MouseButton::Left)
+      : event.button() == Qt::RightButton  ? std::optional(MouseButton::Right)
+      : event.button() == Qt::MiddleButton ? std::optional(MouseButton::Other)
+                                           : std::nullopt;
+  // A menu the press opens opens on the strip pressed, which stays until the press is over.
+  mPressedStrip = strip;
+  const bool pressed = ItemClick::dispatch(ItemPlaces::arrange(mBar, strip->width(), kThickness),
+                                           event.position().x(), event.position().y(), button);
+  mPressedStrip = nullptr;
+  // Screens may have gone meanwhile.
+  if (pressed && strip != this) placeSoon();
 }
 
 void PanelWindow::wheelEvent(QWheelEvent* event) {
