@@ -13,16 +13,13 @@
 #include "platform/desktop/panel/ItemClick.h"
 #include "platform/desktop/panel/QtColor.h"
 #include "platform/desktop/wayland/GdkScrollMapping.h"
+#include "platform/desktop/wayland/PrivateQueue.h"
 #include "platform/desktop/wayland/StripArea.h"
 #include "platform/interface/MouseEvent.h"
 
 namespace platform {
 
 namespace {
-
-void roundTripDone(void* data, wl_callback*, std::uint32_t) {
-  *static_cast<bool*>(data) = true;
-}
 
 // The compositor hands the strip the keyboard on the surface's next commit, and no longer once
 // a menu's grab has begun: commit now, and wait until the compositor has handled it. A queue of
@@ -34,18 +31,7 @@ void commitAndWait(GtkWidget* window) {
   wl_display* display = gdk_wayland_display_get_wl_display(gdk_window_get_display(gdkWindow));
   if (surface == nullptr || display == nullptr) return;
   wl_surface_commit(surface);
-  wl_event_queue* queue = wl_display_create_queue(display);
-  auto* wrapper = static_cast<wl_display*>(wl_proxy_create_wrapper(display));
-  wl_proxy_set_queue(reinterpret_cast<wl_proxy*>(wrapper), queue);
-  wl_callback* callback = wl_display_sync(wrapper);
-  bool done = false;
-  static const wl_callback_listener listener = {.done = &roundTripDone};
-  wl_callback_add_listener(callback, &listener, &done);
-  while (!done && wl_display_dispatch_queue(display, queue) >= 0) {
-  }
-  wl_callback_destroy(callback);
-  wl_proxy_wrapper_destroy(wrapper);
-  wl_event_queue_destroy(queue);
+  PrivateQueue(display).roundTrip();
 }
 
 }  // namespace

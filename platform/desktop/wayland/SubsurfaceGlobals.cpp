@@ -5,6 +5,8 @@
 
 #include <cstring>
 
+#include "platform/desktop/wayland/PrivateQueue.h"
+
 namespace platform {
 
 namespace {
@@ -20,23 +22,22 @@ std::unique_ptr<SubsurfaceGlobals> SubsurfaceGlobals::bind(GdkDisplay* display) 
   globals->mCompositor = compositor;
   // The globals are listed on a queue of our own, so that waiting for them dispatches none of
   // GDK's events.
-  wl_event_queue* queue = wl_display_create_queue(connection);
-  auto* wrapper = static_cast<wl_display*>(wl_proxy_create_wrapper(connection));
-  wl_proxy_set_queue(reinterpret_cast<wl_proxy*>(wrapper), queue);
-  globals->mRegistry = wl_display_get_registry(wrapper);
-  wl_proxy_wrapper_destroy(wrapper);
-  static const wl_registry_listener listener = {.global = &onGlobal,
-                                                .global_remove = &onGlobalRemoved};
-  wl_registry_add_listener(globals->mRegistry, &listener, globals.get());
-  const int done = wl_display_roundtrip_queue(connection, queue);
-  // From now on GDK's queue carries their events.
-  for (void* proxy :
-       {static_cast<void*>(globals->mRegistry), static_cast<void*>(globals->mSubcompositor),
-        static_cast<void*>(globals->mShm)}) {
-    if (proxy != nullptr) wl_proxy_set_queue(static_cast<wl_proxy*>(proxy), nullptr);
+  bool done = false;
+  {
+    PrivateQueue queue(connection);
+    globals->mRegistry = wl_display_get_registry(queue.wrapper());
+    static const wl_registry_listener listener = {.global = &onGlobal,
+                                                  .global_remove = &onGlobalRemoved};
+    wl_registry_add_listener(globals->mRegistry, &listener, globals.get());
+    done = queue.roundTrip();
+    // From now on GDK's queue carries their events.
+    for (void* proxy :
+         {static_cast<void*>(globals->mRegistry), static_cast<void*>(globals->mSubcompositor),
+          static_cast<void*>(globals->mShm)}) {
+      if (proxy != nullptr) wl_proxy_set_queue(static_cast<wl_proxy*>(proxy), nullptr);
+    }
   }
-  wl_event_queue_destroy(queue);
-  if (done < 0 || globals->mSubcompositor == nullptr || globals->mShm == nullptr) return nullptr;
+  if (!done || globals->mSubcompositor == nullptr || globals->mShm == nullptr) return nullptr;
   return globals;
 }
 
