@@ -1,8 +1,5 @@
 #include "platform/desktop/wayland/WaylandSubsurface.h"
 
-#include <fcntl.h>
-#include <sys/mman.h>
-#include <unistd.h>
 #include <wayland-client.h>
 
 #include <cerrno>
@@ -11,6 +8,7 @@
 
 #include "platform/desktop/panel/DesktopLog.h"
 #include "platform/desktop/panel/DevicePixels.h"
+#include "platform/desktop/panel/SharedMemoryBuffer.h"
 
 namespace platform {
 
@@ -20,8 +18,8 @@ class ShmBuffer : public ItemSubsurface::Surface::Buffer {
  public:
   explicit ShmBuffer(std::function<void()> released) : mReleased(std::move(released)) {}
   ~ShmBuffer() override {
+    // The mapping goes after the buffer, with its member.
     if (buffer != nullptr) wl_buffer_destroy(buffer);
-    if (data != MAP_FAILED) munmap(data, bytes);
   }
   ShmBuffer(const ShmBuffer&) = delete;
   ShmBuffer& operator=(const ShmBuffer&) = delete;
@@ -29,8 +27,7 @@ class ShmBuffer : public ItemSubsurface::Surface::Buffer {
   static void onRelease(void* self, wl_buffer*) { static_cast<ShmBuffer*>(self)->mReleased(); }
 
   wl_buffer* buffer = nullptr;
-  void* data = MAP_FAILED;
-  std::size_t bytes = 0;
+  SharedMemoryBuffer memory;
 
  private:
   std::function<void()> mReleased;
@@ -72,30 +69,24 @@ std::unique_ptr<ItemSubsurface::Surface::Buffer> WaylandSubsurface::makeBuffer(
     QSize pixels, std::function<void()> released) {
   const int stride = pixels.width() * 4;
   auto buffer = std::make_unique<ShmBuffer>(std::move(released));
-  buffer->bytes = std::size_t(stride) * std::size_t(pixels.height());
-  const int fd = memfd_create("lyrabar-item", MFD_CLOEXEC);
-  if (fd < 0) {
-    noSharedMemory("memfd_create", errno);
+  const std::size_t bytes = std::size_t(stride) * std::size_t(pixels.height());
+  SharedMemoryBuffer::Failure failure;
+  buffer->memory = SharedMemoryBuffer::make("lyrabar-item", bytes, &failure);
+  if (buffer->memory.empty()) {
+    noSharedMemory(failure.step, failure.error);
     return nullptr;
   }
-  if (ftruncate(fd, off_t(buffer->bytes)) != 0) {
-    noSharedMemory("ftruncate", errno);
-  } else {
-    buffer->data = mmap(nullptr, buffer->bytes, PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0);
-    if (buffer->data == MAP_FAILED) noSharedMemory("mmap", errno);
-  }
-  if (buffer->data != MAP_FAILED) {
-    wl_shm_pool* pool = wl_shm_create_pool(mGlobals.shm(), fd, int(buffer->bytes));
-    buffer->buffer = wl_shm_pool_create_buffer(pool, 0, pixels.width(), pixels.height(), stride,
-                                               WL_SHM_FORMAT_ARGB8888);
-    wl_shm_pool_destroy(pool);
-  }
-  close(fd);
+  wl_shm_pool* pool = wl_shm_create_pool(mGlobals.shm(), buffer->memory.fd(), int(bytes));
+  buffer->buffer = wl_shm_pool_create_buffer(pool, 0, pixels.width(), pixels.height(), stride,
+                                             WL_SHM_FORMAT_ARGB8888);
+  wl_shm_pool_destroy(pool);
+  // The request went with a copy of the descriptor; the mapping is all the buffer needs now.
+  buffer->memory.closeFd();
   if (buffer->buffer == nullptr) return nullptr;
   static const wl_buffer_listener listener = {.release = &ShmBuffer::onRelease};
   wl_buffer_add_listener(buffer->buffer, &listener, buffer.get());
-  buffer->image = QImage(static_cast<uchar*>(buffer->data), pixels.width(), pixels.height(), stride,
-                         ItemSubsurface::kFormat);
+  buffer->image = QImage(static_cast<uchar*>(buffer->memory.data()), pixels.width(),
+                         pixels.height(), stride, ItemSubsurface::kFormat);
   return buffer;
 }
 

@@ -1,6 +1,5 @@
 #include "platform/desktop/x11/X11ImageSender.h"
 
-#include <sys/mman.h>
 #include <sys/socket.h>
 #include <unistd.h>
 #include <xcb/shm.h>
@@ -10,10 +9,13 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <utility>
 
 #include <QGuiApplication>
 #include <QSysInfo>
 #include <QWidget>
+
+#include "platform/desktop/panel/SharedMemoryBuffer.h"
 
 namespace platform {
 
@@ -65,8 +67,7 @@ bool laidOutAsImage(xcb_connection_t* connection, xcb_visualid_t visual, std::ui
 
 struct X11ImageSender::Segment {
   std::uint32_t id = 0;  // the server's name for it; 0 when there is none
-  void* memory = nullptr;
-  std::size_t size = 0;
+  SharedMemoryBuffer memory;
 };
 
 std::unique_ptr<X11ImageSender> X11ImageSender::forWindow(QWidget& window, QImage::Format format,
@@ -159,7 +160,7 @@ bool X11ImageSender::sendShared(const QImage& image, const QRect& area, QPoint p
   const std::size_t rowBytes = std::size_t(area.width()) * 4;
   const std::size_t bytes = rowBytes * std::size_t(area.height());
   Segment& segment = mSegments[mNext];
-  if (segment.size < bytes && !attach(segment, bytes)) {
+  if (segment.memory.size() < bytes && !attach(segment, bytes)) {
     // A server that would not take a segment will not take the next one either.
     if (mRoundRead) xcb_discard_reply(mConnection, *mRoundRead);
     mRoundRead.reset();
@@ -167,7 +168,7 @@ bool X11ImageSender::sendShared(const QImage& image, const QRect& area, QPoint p
     mSharedMemory = false;
     return false;
   }
-  auto* rows = static_cast<std::uint8_t*>(segment.memory);
+  auto* rows = static_cast<std::uint8_t*>(segment.memory.data());
   for (int y = 0; y < area.height(); ++y) {
     std::memcpy(rows + std::size_t(y) * rowBytes,
                 image.constScanLine(area.top() + y) + area.left() * 4, rowBytes);
@@ -201,31 +202,20 @@ bool X11ImageSender::roundRead() {
 bool X11ImageSender::attach(Segment& segment, std::size_t bytes) {
   detach(segment);
   const std::size_t size = (bytes + kSegmentStep - 1) / kSegmentStep * kSegmentStep;
-  const int fd = memfd_create("lyrabar-rows", MFD_CLOEXEC);
-  if (fd < 0) return false;
-  void* memory = ftruncate(fd, off_t(size)) == 0
-                     ? mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0)
-                     : MAP_FAILED;
-  if (memory == MAP_FAILED) {
-    close(fd);
-    return false;
-  }
+  SharedMemoryBuffer memory = SharedMemoryBuffer::make("lyrabar-rows", size);
+  if (memory.empty()) return false;
   const std::uint32_t id = xcb_generate_id(mConnection);
   // The library closes the descriptor once it has gone; the mapping keeps the memory.
-  const xcb_void_cookie_t attached = xcb_shm_attach_fd_checked(mConnection, id, fd, 1);
+  const xcb_void_cookie_t attached = xcb_shm_attach_fd_checked(mConnection, id, memory.takeFd(), 1);
   ReplyPointer<xcb_generic_error_t> error(xcb_request_check(mConnection, attached), &std::free);
-  if (error) {
-    munmap(memory, size);
-    return false;
-  }
-  segment = Segment{id, memory, size};
+  if (error) return false;
+  segment = Segment{id, std::move(memory)};
   return true;
 }
 
 void X11ImageSender::detach(Segment& segment) {
   // The server reads earlier requests' rows from its own mapping before it detaches.
   if (segment.id != 0) xcb_shm_detach(mConnection, segment.id);
-  if (segment.memory != nullptr) munmap(segment.memory, segment.size);
   segment = Segment{};
 }
 
