@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/desktop/panel/ElidedTitleCache.h"
+#include "platform/desktop/panel/MenuChoice.h"
 #include "platform/interface/Menu.h"
 
 typedef struct _GtkWidget GtkWidget;
@@ -28,11 +29,7 @@ namespace platform {
 // must not outlive it.
 class GtkMenuMirror {
  public:
-  // The model item behind a chosen line and the menu that holds it.
-  struct Choice {
-    Menu* menu = nullptr;
-    std::shared_ptr<MenuItem> item;
-  };
+  using Choice = MenuChoice;
 
   // titles is where the fitted forms of the titles are kept, the mirror's own when none is given.
   explicit GtkMenuMirror(Menu& menu, ElidedTitleCache* titles = nullptr);

@@ -7,7 +7,7 @@
 #include <QEventLoop>
 #include <QMetaObject>
 
-#include "platform/desktop/panel/OpenMenuScope.h"
+#include "platform/desktop/panel/MenuPopUp.h"
 #include "platform/desktop/wayland/GtkMenuMirror.h"
 
 namespace platform {
@@ -51,20 +51,12 @@ void runUntilClosed(GtkWidget* menu, GtkWidget* parent, const QRect& item, Statu
 }  // namespace
 
 void GtkMenuPresenter::popUp(Menu& menu, GtkWidget* parent, const QRect& item, StatusBarEdge edge) {
-  if (mShowing) return;
-
-  menu.willOpen();
-  GtkMenuMirror mirror(menu, &mTitles);
-  GtkMenuMirror::Choice choice;
-  {
-    OpenMenuScope scope(
-        mRunLoop, menu, [&mirror] { mirror.sync(); }, mShowing);
-    runUntilClosed(mirror.gtkMenu(), parent, item, edge);
-    choice = mirror.takeChoice();
-  }
-  menu.didClose();
-
-  if (choice.menu) choice.menu->performAction(*choice.item);
+  MenuPopUp::show(
+      mRunLoop, menu, mShowing, [&] { return GtkMenuMirror(menu, &mTitles); },
+      [&](GtkMenuMirror& mirror) {
+        runUntilClosed(mirror.gtkMenu(), parent, item, edge);
+        return mirror.takeChoice();
+      });
 }
 
 }  // namespace platform

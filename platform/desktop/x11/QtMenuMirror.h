@@ -9,6 +9,7 @@
 #include <QScreen>
 
 #include "platform/desktop/panel/ElidedTitleCache.h"
+#include "platform/desktop/panel/MenuChoice.h"
 #include "platform/interface/Menu.h"
 
 namespace platform {
@@ -26,11 +27,7 @@ namespace platform {
 // outlive it.
 class QtMenuMirror {
  public:
-  // The model item behind an action and the menu that holds it.
-  struct Choice {
-    Menu* menu = nullptr;
-    std::shared_ptr<MenuItem> item;
-  };
+  using Choice = MenuChoice;
 
   // Titles are fitted to screen, the primary screen when none is given; titles is where their
   // fitted forms are kept, the mirror's own when none is given.
