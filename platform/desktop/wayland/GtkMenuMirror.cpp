@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "platform/desktop/panel/MenuLineElider.h"
+#include "platform/desktop/panel/MenuMirrorLevels.h"
 #include "platform/interface/MenuItem.h"
 
 namespace platform {
@@ -142,31 +143,12 @@ void GtkMenuMirror::build(Level& level) {
 }
 
 void GtkMenuMirror::prepare(Level& level) {
-  if (!level.built) build(level);
-  for (const auto& child : level.children) {
-    if (!child->built) build(*child);
-  }
+  MenuMirrorLevels::prepare(level, [this](Level& each) { build(each); });
 }
 
 GtkMenuMirror::Level* GtkMenuMirror::levelShowing(Level& level, const GtkWidget* gtkMenu) {
-  if (level.gtkMenu == gtkMenu) return &level;
-  for (const auto& child : level.children) {
-    if (Level* found = levelShowing(*child, gtkMenu)) return found;
-  }
-  return nullptr;
-}
-
-bool GtkMenuMirror::structureMatches(const Level& level) {
-  const auto& items = level.model->items();
-  if (items.size() != level.entries.size()) return false;
-  for (std::size_t i = 0; i < items.size(); ++i) {
-    const Entry& entry = *level.entries[i];
-    if (entry.item != items[i] || entry.submenu != items[i]->submenu()) return false;
-    const bool checkable =
-        !entry.submenu && !items[i]->isSeparatorItem() && items[i]->state() == MenuItemState::On;
-    if (entry.checkable != checkable) return false;
-  }
-  return true;
+  return MenuMirrorLevels::find(level,
+                                [gtkMenu](const Level& each) { return each.gtkMenu == gtkMenu; });
 }
 
 void GtkMenuMirror::sync() {
@@ -174,13 +156,14 @@ void GtkMenuMirror::sync() {
 }
 
 void GtkMenuMirror::sync(Level& level) {
-  if (!level.built) return;
-  if (!structureMatches(level)) {
-    build(level);
-    return;
-  }
-  for (const auto& entry : level.entries) refresh(*entry);
-  for (const auto& child : level.children) sync(*child);
+  MenuMirrorLevels::sync(
+      level, [this](Level& each) { build(each); }, [this](Level&, Entry& entry) { refresh(entry); },
+      // A line gains or loses its check mark only by being made anew.
+      [](const MenuItem& item, const Entry& entry) {
+        const bool checkable =
+            !entry.submenu && !item.isSeparatorItem() && item.state() == MenuItemState::On;
+        return entry.checkable == checkable;
+      });
 }
 
 void GtkMenuMirror::refresh(Entry& entry) {

@@ -75,7 +75,6 @@ class GtkMenuMirror {
   void refresh(Entry& entry);
   // The text the line shows: the title, elided to mTextWidth as the label would draw it.
   const std::string& shownTitle(const Entry& entry) const;
-  static bool structureMatches(const Level& level);
   static void onActivate(GtkWidget* widget, void* entry);
   static void onSubmenuShow(GtkWidget* widget, void* level);
 

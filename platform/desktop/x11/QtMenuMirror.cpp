@@ -9,6 +9,7 @@
 #include <QVariant>
 
 #include "platform/desktop/panel/MenuLineElider.h"
+#include "platform/desktop/panel/MenuMirrorLevels.h"
 #include "platform/desktop/x11/SubmenuPlacingMenu.h"
 
 namespace platform {
@@ -83,29 +84,11 @@ void QtMenuMirror::build(Level& level) {
 }
 
 void QtMenuMirror::prepare(Level& level) {
-  if (!level.built) build(level);
-  for (const auto& child : level.children) {
-    if (!child->built) build(*child);
-  }
+  MenuMirrorLevels::prepare(level, [this](Level& each) { build(each); });
 }
 
 QtMenuMirror::Level* QtMenuMirror::levelShowing(Level& level, const QMenu* qmenu) {
-  if (level.qmenu == qmenu) return &level;
-  for (const auto& child : level.children) {
-    if (Level* found = levelShowing(*child, qmenu)) return found;
-  }
-  return nullptr;
-}
-
-bool QtMenuMirror::structureMatches(const Level& level) {
-  const auto& items = level.model->items();
-  if (items.size() != level.entries.size()) return false;
-  for (std::size_t i = 0; i < items.size(); ++i) {
-    if (level.entries[i].item != items[i] || level.entries[i].submenu != items[i]->submenu()) {
-      return false;
-    }
-  }
-  return true;
+  return MenuMirrorLevels::find(level, [qmenu](const Level& each) { return each.qmenu == qmenu; });
 }
 
 void QtMenuMirror::sync() {
@@ -113,13 +96,10 @@ void QtMenuMirror::sync() {
 }
 
 void QtMenuMirror::sync(Level& level) {
-  if (!level.built) return;
-  if (!structureMatches(level)) {
-    build(level);
-    return;
-  }
-  for (Entry& entry : level.entries) refresh(entry, *level.qmenu);
-  for (const auto& child : level.children) sync(*child);
+  MenuMirrorLevels::sync(
+      level, [this](Level& each) { build(each); },
+      [this](Level& each, Entry& entry) { refresh(entry, *each.qmenu); },
+      [](const MenuItem&, const Entry&) { return true; });
 }
 
 void QtMenuMirror::refresh(Entry& entry, const QMenu& qmenu) {

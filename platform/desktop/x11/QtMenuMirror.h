@@ -66,7 +66,6 @@ class QtMenuMirror {
   void prepare(Level& level);
   Level* levelShowing(Level& level, const QMenu* qmenu);
   void sync(Level& level);
-  static bool structureMatches(const Level& level);
   void refresh(Entry& entry, const QMenu& qmenu);
   static Choice find(const Level& level, const QAction* action);
 
