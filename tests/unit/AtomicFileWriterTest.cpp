@@ -8,6 +8,7 @@
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -90,6 +91,39 @@ TEST_F(AtomicFileWriterTest, RemovesOnlyOurOwnStaleTemporaries) {
   ::close(busy);
   AtomicFileWriter::removeStaleTemporaries(path);
   EXPECT_FALSE(QFile::exists(at("lyrabar.conf.saving-dddddddddddd")));
+}
+
+// A second Lyrabar that starts clears stale temporaries while this one writes: it may take a
+// temporary just made, before its writer has locked it, and be done with it by then. No write
+// may be lost to that, however the two processes take turns.
+TEST_F(AtomicFileWriterTest, ACleanerAtWorkBesideAWriterTakesNoneOfItsWrites) {
+  ASSERT_EQ(AtomicFileWriter::replace(path, "[General]\n"), std::nullopt);
+  int stop[2];
+  ASSERT_EQ(::pipe(stop), 0);
+  const pid_t cleaner = ::fork();
+  ASSERT_GE(cleaner, 0);
+  if (cleaner == 0) {
+    ::close(stop[1]);
+    ::fcntl(stop[0], F_SETFL, O_NONBLOCK);
+    char byte;
+    // Until the writer closes its end: read() then says end of file.
+    while (::read(stop[0], &byte, 1) < 0) AtomicFileWriter::removeStaleTemporaries(path);
+    ::_exit(0);
+  }
+  ::close(stop[0]);
+  int failed = 0;
+  std::string last;
+  for (int write = 0; write < 2000; ++write) {
+    last = "[General]\nWrite=" + std::to_string(write) + "\n";
+    if (AtomicFileWriter::replace(path, last, [](int) { return 0; })) ++failed;
+  }
+  ::close(stop[1]);
+  int status = 0;
+  ASSERT_EQ(::waitpid(cleaner, &status, 0), cleaner);
+  EXPECT_EQ(failed, 0);
+  QFile file(QString::fromStdString(path));
+  ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+  EXPECT_EQ(file.readAll().toStdString(), last);
 }
 
 TEST_F(AtomicFileWriterTest, TheNewContentsReachTheDiskBeforeTheyTakeTheFilesName) {

@@ -67,6 +67,14 @@ class FileDescriptor {
   int mFd;
 };
 
+// Whether the name still leads to the open file, not to nothing or to another file.
+bool namesFile(const std::string& name, int fd) {
+  struct stat opened {};
+  struct stat named {};
+  return ::fstat(fd, &opened) == 0 && ::lstat(name.c_str(), &named) == 0 &&
+         named.st_dev == opened.st_dev && named.st_ino == opened.st_ino;
+}
+
 // Holds an exclusive flock on a folder while it lives. Folders take flock on Linux, and locking
 // the folder leaves no lock file of its own beside the user's.
 class FolderLock {
@@ -119,9 +127,11 @@ std::optional<std::string> AtomicFileWriter::replace(const std::string& path,
                 exists ? 0600 : 0666);
     if (fd < 0 && errno != EEXIST) return describe("cannot create a temporary file", errno);
     // The lock tells a starting instance that this file is in use. A cleaner that locked it
-    // between our create and our lock removes it, so start over under another name. Where the
+    // between our create and our lock removes it, and may be done before we lock it: so once we
+    // hold it the name must still be our file, else start over under another name. Where the
     // file system has no locks we go on without: a cleaner there cannot lock it either.
-    if (fd >= 0 && ::flock(fd, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK) {
+    if (fd >= 0 && ((::flock(fd, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK) ||
+                    !namesFile(temporary, fd))) {
       ::close(fd);
       fd = -1;
     }
@@ -159,14 +169,10 @@ void AtomicFileWriter::removeStaleTemporaries(const std::string& path) {
     if (fd < 0) continue;
     const FileDescriptor file(fd);
     struct stat opened {};
-    struct stat named {};
     if (::fstat(fd, &opened) != 0 || !S_ISREG(opened.st_mode)) continue;
     if (::flock(fd, LOCK_EX | LOCK_NB) != 0) continue;  // its writer is still at work
     // The name must still be the file we hold: a writer may have renamed it away meanwhile.
-    if (::lstat(candidate.c_str(), &named) != 0 || named.st_dev != opened.st_dev ||
-        named.st_ino != opened.st_ino) {
-      continue;
-    }
+    if (!namesFile(candidate, fd)) continue;
     ::unlink(candidate.c_str());
   }
 }
