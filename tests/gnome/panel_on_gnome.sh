@@ -102,7 +102,9 @@ gnome_shot "$shots/first-run.png"
 answered() { dialog_gone && has_line "$conf" 'shownLaunchAtLoginPrompt=true'; }
 keys Return
 poll 50 0.1 answered || fail "the first-run question did not take Return from the keyboard"
-grep -qx "Exec=\"$lyrabar\"" "$entry" 2>/dev/null || fail "Return did not answer Yes: no autostart entry"
+# The answer is kept a moment before the entry is written.
+entry_written() { grep -qx "Exec=\"$lyrabar\"" "$entry" 2>/dev/null; }
+poll 50 0.1 entry_written || fail "Return did not answer Yes: no autostart entry"
 echo "e2e: the first-run question answered by Return through the shell"
 
 # --- the strip: a dock below the top bar, windows below both

@@ -102,8 +102,9 @@ wayland_shot "$shots/first-run.png"
 keys Return
 poll 50 0.1 dialog_gone || fail "the first-run question did not close on Return"
 poll 50 0.1 has_line "$conf" 'shownLaunchAtLoginPrompt=true' || fail "the answer was not remembered"
-grep -qx "Exec=\"$lyrabar\"" "$entry" 2>/dev/null ||
-  fail "Return did not add an autostart entry that starts $lyrabar"
+# The answer is kept a moment before the entry is written.
+entry_written() { grep -qx "Exec=\"$lyrabar\"" "$entry" 2>/dev/null; }
+poll 50 0.1 entry_written || fail "Return did not add an autostart entry that starts $lyrabar"
 echo "e2e: first run answered by Return: $(grep '^Exec=' "$entry")"
 
 # --- the strip across the top with the title at its right end, windows kept below it
